@@ -1,0 +1,40 @@
+# Shared compile settings: warnings as errors for project code, optional sanitizers.
+add_library(velm_warnings INTERFACE)
+target_compile_options(velm_warnings INTERFACE -Wall -Wextra -Werror -Wno-unused-parameter)
+
+if(VELM_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(VELM_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VELM_FUZZ needs clang")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# velm_library(NAME DIR [DEPS ...]): one static library per source folder, built from
+# every .cpp in it; dependencies point one way (host <- velm <- game).
+function(velm_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE velm_warnings ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# velm_test(NAME DIR DEPS...): one GoogleTest executable from every *_test.cpp in DIR.
+function(velm_test name dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_support.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main velm_warnings)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    VELM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VELM_THIRDPARTY_DIR="${PROJECT_SOURCE_DIR}/../shared/thirdparty"
+    VELM_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endfunction()

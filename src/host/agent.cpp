@@ -1,0 +1,183 @@
+// Runtime agents and the frame scheduler.
+#include "host/agent.h"
+
+#include <algorithm>
+#include <cassert>
+#include <ctime>
+
+namespace host {
+
+namespace {
+Scheduler* g_current = nullptr;
+TimerId g_lastTimer = 0;
+// Sums of frame steps drift by a few ulps; a timer due within this margin counts as due.
+constexpr double kEps = 1e-9;
+}  // namespace
+
+double epochSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+Agent::Agent(Scheduler* scheduler, Agent* parent) : scheduler_(scheduler), parent_(parent) {}
+
+Agent::~Agent() = default;
+
+std::shared_ptr<Agent> Agent::createChild() {
+    std::shared_ptr<Agent> child(new Agent(scheduler_, this));
+    if (removed_) {
+        child->removed_ = true;  // a child of a removed agent never runs
+        return child;
+    }
+    children_.push_back(child);
+    return child;
+}
+
+bool Agent::isStopped() const {
+    for (const Agent* a = this; a; a = a->parent_)
+        if (a->paused_) return true;
+    return false;
+}
+
+TimerId Agent::setTimeout(std::function<void()> fn, double delay) {
+    TimerId id = ++g_lastTimer;
+    if (removed_) return id;
+    timers_.push_back(Timer{id, time_ + std::max(0.0, delay), 0, scheduler_->nextSeq(),
+                            std::make_shared<std::function<void()>>(std::move(fn))});
+    return id;
+}
+
+TimerId Agent::setInterval(std::function<void()> fn, double interval) {
+    TimerId id = ++g_lastTimer;
+    if (removed_) return id;
+    // An interval of 0 would fire without end inside one frame; it fires once per frame instead.
+    double iv = interval > 0 ? interval : 1e-9;
+    timers_.push_back(Timer{id, time_ + iv, iv, scheduler_->nextSeq(),
+                            std::make_shared<std::function<void()>>(std::move(fn))});
+    return id;
+}
+
+bool Agent::cancelTimer(TimerId id) {
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if (it->id == id) {
+            timers_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Agent::hasTimer(TimerId id) const {
+    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id; });
+}
+
+ListenerId Agent::nextTick(std::function<void()> fn) {
+    auto id = std::make_shared<ListenerId>(0);
+    std::weak_ptr<Agent> weak = weak_from_this();
+    *id = onFrame.add([weak, id, fn = std::move(fn)](double, double) {
+        if (auto self = weak.lock()) self->onFrame.remove(*id);
+        fn();
+    });
+    return *id;
+}
+
+void Agent::remove() {
+    if (removed_) return;
+    removed_ = true;
+    auto keep = shared_from_this();  // stays alive until the end of this call
+    timers_.clear();
+    onFrame.clear();
+    auto children = children_;
+    for (auto& c : children) c->remove();
+    children_.clear();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), keep), sib.end());
+    }
+    onDestroy.dispatch();
+    onDestroy.clear();
+}
+
+void Agent::advance(double dt) {
+    double rate = rate_;
+    step_ = (paused_ ? 0 : dt * rate);
+    time_ += step_;
+    auto children = children_;
+    for (auto& c : children) c->advance(paused_ ? 0 : dt * rate);
+}
+
+void Agent::collectDue(std::vector<std::pair<std::weak_ptr<Agent>, Timer>>& out) {
+    if (paused_) return;  // a paused subtree neither ticks nor fires timers
+    for (auto& t : timers_)
+        if (t.due <= time_ + kEps) out.emplace_back(weak_from_this(), t);
+    for (auto& c : children_) c->collectDue(out);
+}
+
+void Agent::runFrame(std::vector<std::shared_ptr<Agent>>& order) {
+    if (paused_) return;
+    order.push_back(shared_from_this());
+    for (auto& c : children_) c->runFrame(order);
+}
+
+Scheduler::Scheduler(const Clock& clock)
+    : clock_(clock), root_(new Agent(this, nullptr)), previous_(g_current), lastTime_(clock.now()) {
+    g_current = this;
+}
+
+Scheduler::~Scheduler() {
+    root_->remove();
+    if (g_current == this) g_current = previous_;
+}
+
+Scheduler* Scheduler::current() { return g_current; }
+
+std::shared_ptr<Agent> rootAgent() {
+    assert(g_current && "no Scheduler exists: create a host::Scheduler (or ManualLoop) first");
+    return g_current->root();
+}
+
+void Scheduler::frame() {
+    double t = clock_.now();
+    double dt = std::max(0.0, t - lastTime_);
+    lastTime_ = t;
+    frameWithStep(dt);
+}
+
+void Scheduler::frameWithStep(double dt) {
+    ++frames_;
+    lastStep_ = dt;
+    root_->advance(dt);
+
+    // Due timers, over the whole tree, by due time and then by creation.
+    std::vector<std::pair<std::weak_ptr<Agent>, Agent::Timer>> due;
+    root_->collectDue(due);
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+        if (a.second.due != b.second.due) return a.second.due < b.second.due;
+        return a.second.seq < b.second.seq;
+    });
+    for (auto& entry : due) {
+        auto& timer = entry.second;
+        auto agent = entry.first.lock();
+        if (!agent || agent->removed_) continue;
+        auto it = std::find_if(agent->timers_.begin(), agent->timers_.end(),
+                               [&](const Agent::Timer& t) { return t.id == timer.id; });
+        if (it == agent->timers_.end()) continue;  // cancelled by an earlier timer
+        auto fn = it->fn;
+        if (it->interval > 0) {
+            // Catch up at most to the present: one call per frame, the next due time stays on grid.
+            while (it->due <= agent->time_ + kEps) it->due += it->interval;
+        } else {
+            agent->timers_.erase(it);
+        }
+        (*fn)();
+    }
+
+    // Per-frame listeners, parents before children.
+    std::vector<std::shared_ptr<Agent>> order;
+    root_->runFrame(order);
+    for (auto& agent : order) {
+        if (agent->removed_) continue;
+        agent->onFrame.dispatch(agent->time_, agent->step_);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,136 @@
+// Runtime agents, the frame order and the dispatcher snapshot rule.
+#include "host/agent.h"
+#include "host/random.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Signal, SnapshotRule) {
+    host::Signal<int> sig;
+    std::vector<std::string> log;
+    host::ListenerId b = 0;
+    sig.add([&](int v) {
+        log.push_back("a" + std::to_string(v));
+        sig.add([&](int w) { log.push_back("late" + std::to_string(w)); });
+        sig.remove(b);
+    });
+    b = sig.add([&](int v) { log.push_back("b" + std::to_string(v)); });
+    sig.dispatch(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1"}));
+    log.clear();
+    sig.dispatch(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a2", "late2"}));
+}
+
+TEST(Signal, ListenerRemovingItselfStaysAliveWhileRunning) {
+    host::Signal<> sig;
+    int calls = 0;
+    std::string captured = "kept";
+    host::ListenerId id = 0;
+    id = sig.add([&, captured] {
+        sig.remove(id);
+        sig.clear();
+        EXPECT_EQ(captured, "kept");
+        ++calls;
+    });
+    sig.dispatch();
+    sig.dispatch();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(sig.empty());
+}
+
+TEST(Agent, TimersBeforeFrameListenersParentsBeforeChildren) {
+    host::ManualLoop loop;
+    auto a = loop.root()->createChild();
+    auto b = a->createChild();
+    std::vector<std::string> log;
+    b->onFrame.add([&](double, double) { log.push_back("b-frame"); });
+    a->onFrame.add([&](double, double) { log.push_back("a-frame"); });
+    b->setTimeout([&] { log.push_back("b-timer"); }, 0.01);
+    a->setTimeout([&] { log.push_back("a-timer"); }, 0.012);
+    loop.step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"b-timer", "a-timer", "a-frame", "b-frame"}));
+}
+
+TEST(Agent, TimeRatePauseAndZeroDelay) {
+    host::ManualLoop loop;
+    auto a = loop.root()->createChild();
+    a->setTimeRate(2);
+    int fired = 0;
+    a->setTimeout([&] { ++fired; });  // no delay: next frame
+    EXPECT_EQ(fired, 0);
+    loop.step(0.5);
+    EXPECT_EQ(fired, 1);
+    EXPECT_DOUBLE_EQ(a->time(), 1.0);
+    a->pause();
+    loop.step(0.5);
+    EXPECT_DOUBLE_EQ(a->time(), 1.0);
+    a->resume();
+    loop.step(0.25);
+    EXPECT_DOUBLE_EQ(a->time(), 1.5);
+}
+
+TEST(Agent, IntervalAndCancel) {
+    host::ManualLoop loop;
+    auto a = loop.root()->createChild();
+    int n = 0;
+    auto id = a->setInterval([&] { ++n; }, 0.1);
+    for (int i = 0; i < 10; ++i) loop.step(0.05);
+    EXPECT_EQ(n, 5);
+    EXPECT_TRUE(a->cancelTimer(id));
+    loop.run(10, 0.05);
+    EXPECT_EQ(n, 5);
+    EXPECT_FALSE(a->cancelTimer(id));
+}
+
+TEST(Agent, RemoveCancelsEverythingAndFiresDestroyOnce) {
+    host::ManualLoop loop;
+    auto a = loop.root()->createChild();
+    auto c = a->createChild();
+    int frames = 0, timers = 0, destroyed = 0;
+    c->onFrame.add([&](double, double) { ++frames; });
+    c->setTimeout([&] { ++timers; }, 0.01);
+    c->onDestroy.add([&] { ++destroyed; });
+    a->onDestroy.add([&] { ++destroyed; });
+    a->remove();
+    a->remove();
+    loop.run(3);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(timers, 0);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_TRUE(c->isRemoved());
+    EXPECT_EQ(loop.root()->childCount(), 0u);
+}
+
+TEST(Agent, RemoveFromOwnFrameListenerAndNextTick) {
+    host::ManualLoop loop;
+    auto a = loop.root()->createChild();
+    std::weak_ptr<host::Agent> weak = a;
+    int ticks = 0;
+    a->nextTick([&] { ++ticks; });
+    a->onFrame.add([weak](double, double) {
+        if (auto s = weak.lock()) s->remove();
+    });
+    a.reset();
+    loop.run(3);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(Random, SeedReplaysAndStaysInRange) {
+    host::Random r1(42), r2(42);
+    for (int i = 0; i < 1000; ++i) {
+        auto v = r1.random(6);
+        EXPECT_EQ(v, r2.random(6));
+        EXPECT_GE(v, 1);
+        EXPECT_LE(v, 6);
+    }
+    EXPECT_EQ(r1.random(1), 1);
+    EXPECT_EQ(r1.random(0), 1);
+}
+
+}  // namespace
