@@ -82,6 +82,9 @@ public:
 
     void operator()(Args... args) { dispatch(args...); }
 
+    /// Expires when the signal is destroyed; lets hooks that may outlive it check first.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
+
 private:
     struct Entry {
         ListenerId id;
@@ -96,6 +99,7 @@ private:
     std::vector<Entry> entries_;
     ListenerId lastId_ = 0;
     int depth_ = 0;
+    std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace host
