@@ -251,6 +251,7 @@ class Reader {
 public:
     Reader(std::string_view text, const EvalLimits& limits) : s_(text), limits_(limits) {}
     Values document();
+    void release(const Values& kept);
 
 private:
     [[noreturn]] void fail(const std::string& what) const { failAt(p_, what); }
@@ -638,6 +639,33 @@ Values Reader::block() {
     return out;
 }
 
+// The records reachable from the roots, not entering those in `stop`.
+std::vector<TablePtr> reachable(const Values& roots, const std::unordered_set<const Table*>& stop) {
+    std::vector<TablePtr> found;
+    std::unordered_set<const Table*> seen(stop);
+    std::vector<Value> stack(roots.begin(), roots.end());
+    while (!stack.empty()) {
+        Value v = std::move(stack.back());
+        stack.pop_back();
+        if (!v.isTable() || !seen.insert(v.asTable().get()).second) continue;
+        found.push_back(v.asTable());
+        v.asTable()->forEach([&](const Value& k, const Value& item) {
+            stack.push_back(k);
+            stack.push_back(item);
+        });
+    }
+    return found;
+}
+
+// Slot records may form cycles, which reference counting never frees: every slot record that the
+// caller does not get back (all of them after a failure) is emptied.
+void Reader::release(const Values& kept) {
+    if (!slots_) return;
+    std::unordered_set<const Table*> keep;
+    for (auto& t : reachable(kept, {})) keep.insert(t.get());
+    for (auto& t : reachable({Value(slots_)}, keep)) *t = Table();
+}
+
 Values Reader::document() {
     if (s_.size() > limits_.maxBytes)
         throw Error("eval: text of " + std::to_string(s_.size()) + " bytes is over the limit of " +
@@ -671,6 +699,17 @@ std::optional<std::string> stringize(const Values& values, std::string* error) {
 
 Values eval(std::string_view text) { return eval(text, EvalLimits{}); }
 
-Values eval(std::string_view text, const EvalLimits& limits) { return Reader(text, limits).document(); }
+Values eval(std::string_view text, const EvalLimits& limits) {
+    Reader reader(text, limits);
+    Values out;
+    try {
+        out = reader.document();
+    } catch (const Error&) {
+        reader.release({});
+        throw;
+    }
+    reader.release(out);
+    return out;
+}
 
 }  // namespace velm

@@ -250,6 +250,13 @@ TEST(Eval, RefusesEverythingButData) {
     }
 }
 
+// Slot records can form cycles; those the caller does not get back must not stay allocated (the
+// leak checker of the test build fails the run otherwise).
+TEST(Eval, FreesCyclesItDoesNotReturn) {
+    EXPECT_EQ(write(velm::eval("do local _={[1]={};} _[1][1]=_[1] return 5 end")), "return 5");
+    EXPECT_THROW(velm::eval("do local _={[1]={};} _[1][1]=_[1] return f end"), velm::Error);
+}
+
 TEST(Eval, EnforcesLimits) {
     std::string deep = "return " + std::string(200, '{') + std::string(200, '}');
     EXPECT_NO_THROW(velm::eval(deep));
