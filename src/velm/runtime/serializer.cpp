@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-
 namespace velm {
 
 namespace {
@@ -103,7 +102,8 @@ private:
 
 // The walk that numbers shared records: arguments in order, each record's entries in order, key
 // before value, entering every record once. An explicit stack (items pushed in reverse) visits in
-// the same order as recursion would, and long chains of records cannot exhaust the call stack.
+// the same order as recursion would; chains of shared records, which are written flat as slots,
+// cannot exhaust the call stack here.
 void Writer::walk(const Value& root) {
     std::vector<Value> stack{root};
     while (!stack.empty()) {
