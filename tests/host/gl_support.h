@@ -1,4 +1,4 @@
-// A shared offscreen window and GL backend for the GL tests (header-only, used by several suites).
+// A shared offscreen window and GL backend for the GL tests; they draw on up to 256 by 256 pixels.
 #pragma once
 
 #include <cstdio>
@@ -17,8 +17,8 @@ inline SdlWindow* offscreenWindow() {
     static SdlWindow* window = [] {
         WindowOptions o;
         o.headless = true;
-        o.width = 64;
-        o.height = 64;
+        o.width = 256;
+        o.height = 256;
         std::string error;
         auto w = SdlWindow::open(o, &error);
         if (!w) std::fprintf(stderr, "offscreen window: %s\n", error.c_str());
