@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -115,7 +116,9 @@ public:
     using Order = std::function<bool(const T& a, const T& b)>;
     explicit PriorityQueue(Order before) : before_(std::move(before)) {}
     /// true: smaller first (a < b); false: larger first (b < a).
-    explicit PriorityQueue(bool smallerFirst)
+    template <class B>
+        requires std::is_same_v<B, bool>  // a lambda must not convert to bool here
+    explicit PriorityQueue(B smallerFirst)
         : before_(smallerFirst ? Order([](const T& a, const T& b) { return a < b; })
                                : Order([](const T& a, const T& b) { return b < a; })) {}
 

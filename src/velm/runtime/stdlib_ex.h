@@ -157,7 +157,7 @@ template <class... Args, class F>
 host::ListenerId addOnceListener(host::Signal<Args...>& signal, F fn) {
     auto id = std::make_shared<host::ListenerId>(0);
     host::Signal<Args...>* sig = &signal;
-    // Removing first: `fn` may destroy the signal or dispatch it again.
+    // Removed before `fn` runs, so a dispatch from inside `fn` cannot run it twice.
     *id = signal.add([sig, id, fn = std::move(fn)](Args... args) mutable {
         sig->remove(*id);
         fn(args...);
