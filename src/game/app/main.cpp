@@ -63,6 +63,12 @@ int main(int argc, char** argv) {
     host::Renderer renderer(gl);
     host::registerHostPresentations(host::presentations());
 
+    // The design is fitted to the height: 1280 units high, as wide as the window's aspect gives.
+    // Fixed at start, as screen fitting does; a resized window then shows it letterboxed.
+    host::display().setViewSize(window->width(), window->height());
+    double realWidth = std::ceil(double(host::display().viewWidth()) / host::display().viewHeight() * kDesignHeight);
+    host::display().setContentModeFit(realWidth, kDesignHeight);
+
     host::SteadyClock steady;
     host::ManualClock manual;
     host::Scheduler scheduler(options->fixedStep ? static_cast<const host::Clock&>(manual) : steady);
@@ -71,9 +77,6 @@ int main(int argc, char** argv) {
         if (!window->pumpEvents()) break;
         host::Display& display = host::display();
         display.setViewSize(window->width(), window->height());
-        // The design is fitted to the height: 1280 units high, as wide as the window's aspect gives.
-        double realWidth = std::ceil(double(display.viewWidth()) / display.viewHeight() * kDesignHeight);
-        display.setContentModeFit(realWidth, kDesignHeight);
         if (options->fixedStep) manual.advance(kFixedStep);
         guarded("frame", [&] { scheduler.frame(); });
         guarded("drawing", [&] { display.renderFrame(renderer); });
