@@ -214,6 +214,9 @@ TEST_F(SceneTest, ConversionsWithNegativeScaleAndRotation) {
     Vec2 l = child->screenToLocal({120, 301.5});
     EXPECT_NEAR(l.x, 1, 1e-9);
     EXPECT_NEAR(l.y, 0, 1e-9);
+    Vec2 content = display().screenToContent({540, 961.5});
+    EXPECT_NEAR(content.x, 360, 1e-9);
+    EXPECT_NEAR(content.y, 641, 1e-9);
     Vec2 world = stage->screenToWorld({540, 960});
     EXPECT_NEAR(world.x, 360, 1e-9);
     EXPECT_NEAR(world.y, 640, 1e-9);

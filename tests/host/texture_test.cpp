@@ -5,6 +5,7 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "host/resources.h"
 
 namespace host {
 namespace {
@@ -74,6 +75,29 @@ TEST_F(TextureTest, ClearAndUploadRectanglesGrowTheDirtyRegion) {
     EXPECT_EQ(tex->dirtyRect(), (PixelRect{2, 0, 14, 3}));
     tex->upload({14, 6, 4, 2}, white, 16);  // half outside: only the inside is copied
     EXPECT_EQ(tex->image().pixel(15, 7)[0], 255);
+}
+
+TEST_F(TextureTest, ResourceEventsAndTheFilterVariant) {
+    std::vector<std::string> events;
+    auto a = resourceLoaded().add([&](const ResourceInfo& r) {
+        events.push_back("+" + r.type + " " + r.uri + " " + std::to_string(r.bytes));
+    });
+    auto b = resourceReleased().add([&](const ResourceInfo& r) { events.push_back("-" + r.uri); });
+    auto old = setResourceFilter([](std::string_view uri) -> std::optional<ResourceVariant> {
+        if (uri == "res://hd.png") return ResourceVariant{"res://cocostudio_ui/UIButton/button_n.png", 2.0};
+        return std::nullopt;
+    });
+    {
+        auto tex = Texture::fromUri("res://hd.png");
+        ASSERT_TRUE(tex->ready()) << tex->error();
+        EXPECT_EQ(tex->resourceScale(), 2.0);
+        EXPECT_EQ(tex->width(), 103);
+        tex->ready();  // loads once
+    }
+    setResourceFilter(old);
+    resourceLoaded().remove(a);
+    resourceReleased().remove(b);
+    EXPECT_EQ(events, (std::vector<std::string>{"+texture res://hd.png 16480", "-res://hd.png"}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The game's entry: opens the window (or the offscreen surface) and runs the frame loop.
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <fstream>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "host/display.h"
 #include "host/files.h"
 #include "host/gl/gl_backend.h"
+#include "host/guard.h"
 #include "host/options.h"
 #include "host/presentation.h"
 #include "host/random.h"
@@ -20,16 +20,6 @@ namespace {
 constexpr double kDesignHeight = 1280;
 constexpr double kFixedStep = 1.0 / 60;
 host::SdlWindow* gKeptWindow = nullptr;
-
-/// Runs one step of the frame; an error raised inside is printed and the loop goes on.
-template <class Fn>
-void guarded(const char* what, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        host::print(std::string("Error in ") + what + ": " + e.what());
-    }
-}
 
 bool writeScreenshot(const std::string& path, host::GlBackend& gl) {
     std::string png = host::encodePng(gl.readPixels());
@@ -78,8 +68,8 @@ int main(int argc, char** argv) {
         host::Display& display = host::display();
         display.setViewSize(window->width(), window->height());
         if (options->fixedStep) manual.advance(kFixedStep);
-        guarded("frame", [&] { scheduler.frame(); });
-        guarded("drawing", [&] { display.renderFrame(renderer); });
+        host::runGuarded("frame", [&] { scheduler.frame(); });
+        host::runGuarded("drawing", [&] { display.renderFrame(renderer); });
         bool last = options->frames >= 0 && n + 1 == options->frames;
         if (last && !options->screenshot.empty() && !writeScreenshot(options->screenshot, gl))
             std::fprintf(stderr, "velmgame: cannot write %s\n", options->screenshot.c_str());
