@@ -28,7 +28,8 @@ void BM_SceneFrame1000Nodes(benchmark::State& state) {
         group->setPosition(g * 14.0, g * 25.0);
         group->setRotation(g * 0.01);
         for (int i = 0; i < 19; ++i) {
-            auto n = group->newPresentationNode(std::make_shared<host::ImageRect>(tex, host::Rect{0, 0, 32, 32}));
+            auto n =
+                group->newPresentationNode(std::make_shared<host::ImageRect>(tex, host::Rect{0, 0, 32, 32}));
             n->setPosition(i * 30.0, 0);
             n->setZOrder(i % 3);
             n->setScale(i % 2 ? -1 : 1, 1);

@@ -1,12 +1,12 @@
 // PNG (libpng's simplified interface) and JPEG (libjpeg) decoding; PNG encoding.
 #include "host/image.h"
 
+#include <jpeglib.h>
+#include <png.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-
-#include <jpeglib.h>
-#include <png.h>
 
 namespace host {
 

@@ -144,12 +144,15 @@ public:
     void setPresentation(std::shared_ptr<Presentation> p);
     const std::shared_ptr<Presentation>& presentation() const { return presentation_; }
     template <class P>
-    P* presentationAs() const { return dynamic_cast<P*>(presentation_.get()); }
+    P* presentationAs() const {
+        return dynamic_cast<P*>(presentation_.get());
+    }
     /// A new child node showing `p`.
     std::shared_ptr<Node> newPresentationNode(std::shared_ptr<Presentation> p);
     /// A new child showing a presentation made by a registered constructor ("newImageRect" ...);
     /// throws std::runtime_error naming an unknown constructor.
-    std::shared_ptr<Node> newPresentation(std::string_view constructorName, const PresentationArgs& args = {});
+    std::shared_ptr<Node> newPresentation(std::string_view constructorName,
+                                          const PresentationArgs& args = {});
 
     // Coordinates. "World" is the stage's space, "screen" the surface's pixels.
     Affine localTransform() const;
@@ -224,7 +227,9 @@ public:
     const std::shared_ptr<Node>& root() const { return root_; }
     std::shared_ptr<Node> newNode() { return root_->newNode(); }
     void addChild(const std::shared_ptr<Node>& child) { root_->addChild(child); }
-    void insertBefore(const std::shared_ptr<Node>& child, const Node* sibling) { root_->insertBefore(child, sibling); }
+    void insertBefore(const std::shared_ptr<Node>& child, const Node* sibling) {
+        root_->insertBefore(child, sibling);
+    }
 
     void setCamera(std::shared_ptr<Camera2D> camera) { camera_ = std::move(camera); }
     const std::shared_ptr<Camera2D>& camera() const { return camera_; }

@@ -7,8 +7,8 @@ namespace host {
 namespace {
 
 TEST(OptionsTest, ParsesEveryOptionAndKeepsTheRest) {
-    const char* argv[] = {"velmgame", "--headless", "--frames", "12", "--fixed-step", "--screenshot", "a.png",
-                          "--size", "720x1280", "--seed", "42", "level"};
+    const char* argv[] = {"velmgame", "--headless", "--frames", "12",     "--fixed-step", "--screenshot",
+                          "a.png",    "--size",     "720x1280", "--seed", "42",           "level"};
     std::string error;
     auto o = parseHostOptions(12, argv, &error);
     ASSERT_TRUE(o) << error;

@@ -240,7 +240,7 @@ TEST_F(SceneTest, CameraWidthWiderThanTheDesignShowsMoreAtTheSides) {
 }
 
 TEST_F(SceneTest, BlendFactorsByNameAndGlNumber) {
-    const char* names[] = {"zero",       "one",       "srcColor",    "invSrcColor", "srcAlpha",
+    const char* names[] = {"zero",        "one",      "srcColor",    "invSrcColor", "srcAlpha",
                            "invSrcAlpha", "dstAlpha", "invDstAlpha", "dstColor",    "invDestColor"};
     int numbers[] = {0, 1, 768, 769, 770, 771, 772, 773, 774, 775};
     for (int i = 0; i < 10; ++i) {

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     // The design is fitted to the height: 1280 units high, as wide as the window's aspect gives.
     // Fixed at start, as screen fitting does; a resized window then shows it letterboxed.
     host::display().setViewSize(window->width(), window->height());
-    double realWidth = std::ceil(double(host::display().viewWidth()) / host::display().viewHeight() * kDesignHeight);
+    double realWidth =
+        std::ceil(double(host::display().viewWidth()) / host::display().viewHeight() * kDesignHeight);
     host::display().setContentModeFit(realWidth, kDesignHeight);
 
     host::SteadyClock steady;
