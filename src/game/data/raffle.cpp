@@ -199,6 +199,10 @@ RewardCall grantOf(const Award& award, int num) { return {award.func, {static_ca
 
 RewardCall petGrant(int petId) { return {"addPet", {static_cast<double>(petId)}}; }
 
+PetAward makePetAward(const PetRecord& pet) {
+    return PetAward{"pet", "addPet", pet.id, &pet, true, "ui_public_candy" + std::to_string(pet.candyType) + ".png"};
+}
+
 std::string awardText(const Award& award, int num) {
     std::string text(award.miaoshu.value_or(""));
     if (auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(num));

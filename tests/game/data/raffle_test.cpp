@@ -79,6 +79,9 @@ TEST(RaffleTest, AwardsAndTheirTexts) {
     EXPECT_EQ(t.award("stuff2_pack")->flydis, "ui_public_stuff2_1.png");
     EXPECT_EQ(grantOf(pack, 24), (RewardCall{"addgem", {24}}));
     EXPECT_EQ(petGrant(3), (RewardCall{"addPet", {3}}));
+    const PetAward pet = makePetAward(*petTable().getPetFromIndex(3));
+    EXPECT_EQ(pet.func, "addPet");
+    EXPECT_EQ(pet.distitle, "ui_public_candy" + std::to_string(pet.pet->candyType) + ".png");
 }
 
 TEST(RaffleTest, WeightedWalk) {
