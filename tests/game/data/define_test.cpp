@@ -1,12 +1,13 @@
 // Board data, barrier kinds, level codes and themed display names.
-#include "game/data/barrier.h"
 #include "game/data/define.h"
-#include "game/data/levelcfg.h"
-#include "game/data/theme.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "game/data/barrier.h"
+#include "game/data/levelcfg.h"
+#include "game/data/theme.h"
 
 namespace {
 
@@ -127,11 +128,11 @@ TEST(ThemeTest, DisplayNames) {
         int theme, id;
         std::optional<std::string> want;
     };
-    for (const Case& c : {Case{"barrier", 1, 1, "stake"}, Case{"barrier", 1, 2, ""}, Case{"barrier", 1, 3, ""},
-                          Case{"barrier", 2, 2, "snow"}, Case{"barrier", 2, 4, std::nullopt},
-                          Case{"wall", 2, 4, "icewall"}, Case{"wall", 1, 2, ""}, Case{"wall", 1, 4, "lavawall"},
-                          Case{"wall", 1, 0, std::nullopt}, Case{"stone", 1, 1, std::nullopt},
-                          Case{"wall", 3, 1, std::nullopt}})
+    for (const Case& c :
+         {Case{"barrier", 1, 1, "stake"}, Case{"barrier", 1, 2, ""}, Case{"barrier", 1, 3, ""},
+          Case{"barrier", 2, 2, "snow"}, Case{"barrier", 2, 4, std::nullopt}, Case{"wall", 2, 4, "icewall"},
+          Case{"wall", 1, 2, ""}, Case{"wall", 1, 4, "lavawall"}, Case{"wall", 1, 0, std::nullopt},
+          Case{"stone", 1, 1, std::nullopt}, Case{"wall", 3, 1, std::nullopt}})
         EXPECT_EQ(t.getDisplay(c.name, c.theme, c.id), c.want) << c.name << " " << c.theme << " " << c.id;
 
     host::Random random(7);

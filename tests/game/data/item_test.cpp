@@ -26,7 +26,7 @@ TEST(ItemTest, Records) {
     const ItemTable& t = itemTable();
     std::vector<std::string_view> keys;
     for (const auto& [cls, rec] : t.getItems()) keys.push_back(cls);
-    std::vector<std::string_view> want{"step3", "step5",  "refresh",     "broom",     "shovel",
+    std::vector<std::string_view> want{"step3",      "step5",   "refresh",     "broom",     "shovel",
                                        "protection", "powerUp", "clearIgnore", "smallBomb", "enemyKiller"};
     std::sort(want.begin(), want.end());
     EXPECT_EQ(keys, want);

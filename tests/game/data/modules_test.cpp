@@ -24,9 +24,10 @@ TEST(ModulesTest, EveryNameLoadsTheSameTable) {
 }
 
 TEST(ModulesTest, RecordOperationsTheTablesName) {
-    EXPECT_EQ(recordOperationNames(),
-              (std::vector<std::string>{"addPet", "addenergy", "addgem", "addgold", "additem", "addkey", "addlife",
-                                        "addstuff1", "addstuff2", "buyPet", "getgem", "getgold", "setEnergyFull"}));
+    EXPECT_EQ(
+        recordOperationNames(),
+        (std::vector<std::string>{"addPet", "addenergy", "addgem", "addgold", "additem", "addkey", "addlife",
+                                  "addstuff1", "addstuff2", "buyPet", "getgem", "getgold", "setEnergyFull"}));
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // Pet records, their places in the colour columns, and the skill shapes.
 #include "game/data/pet.h"
-#include "game/data/point.h"
-#include "game/data/skill.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+
+#include "game/data/point.h"
+#include "game/data/skill.h"
 
 namespace {
 
@@ -21,23 +22,24 @@ TEST(PetTest, GivenRecords) {
     EXPECT_EQ(mao->name, "虎子");
     EXPECT_EQ(mao->dis, (std::array<std::string_view, 3>{"mao", "mao2", "mao3"}));
     EXPECT_EQ(mao->skillname, "变形攻击");
-    EXPECT_EQ(mao->skillIntroduction, "通过与该技能颜色相同的消除物进行\n连接,会使该技能周围不同种类的消除\n物变形");
+    EXPECT_EQ(mao->skillIntroduction,
+              "通过与该技能颜色相同的消除物进行\n连接,会使该技能周围不同种类的消除\n物变形");
     EXPECT_EQ(mao->petIntroduction, "虽然是一只紫色的小猫咪，但是暴躁的性格活脱\n脱的就是一只小老虎啊!");
     const PetRecord* panda = t.getPetIndex("xiongmao");
     ASSERT_NE(panda, nullptr);
     EXPECT_EQ(panda->id, 2);
     EXPECT_EQ(panda->dis, (std::array<std::string_view, 3>{"xiongmao1", "xiongmao2", "xiongmao"}));
     EXPECT_EQ(panda->skillType, 4);
-    EXPECT_EQ(panda->skillIntroduction, "通过与该技能颜色相同的消除物进行\n连接，会使该技能竖向一定范围所有\n物品被清除");
+    EXPECT_EQ(panda->skillIntroduction,
+              "通过与该技能颜色相同的消除物进行\n连接，会使该技能竖向一定范围所有\n物品被清除");
     EXPECT_EQ(panda->petIntroduction, "胖胖的，一只不爱吃竹子的大熊猫，实在是罕见，\n性格温顺");
 
-    constexpr std::array<PetLevelRow, 20> kRows{{{2, 16, 40, 0},      {2, 16, 180, 0},     {2, 16, 350, 0},
-                                                 {2, 16, 650, 0},     {3, 17, 1250, 0},    {3, 17, 2250, 10},
-                                                 {3, 17, 3500, 25},   {3, 17, 4900, 30},   {3, 17, 6200, 100},
-                                                 {4, 18, 7600, 150},  {4, 18, 9100, 200},  {4, 18, 10700, 250},
-                                                 {4, 18, 12400, 300}, {4, 18, 14200, 500}, {5, 19, 16100, 700},
-                                                 {5, 19, 18100, 1000}, {5, 19, 22000, 1500}, {5, 19, 27000, 2500},
-                                                 {5, 19, 35000, 5000}, {6, 20, 0, 0}}};
+    constexpr std::array<PetLevelRow, 20> kRows{
+        {{2, 16, 40, 0},       {2, 16, 180, 0},      {2, 16, 350, 0},      {2, 16, 650, 0},
+         {3, 17, 1250, 0},     {3, 17, 2250, 10},    {3, 17, 3500, 25},    {3, 17, 4900, 30},
+         {3, 17, 6200, 100},   {4, 18, 7600, 150},   {4, 18, 9100, 200},   {4, 18, 10700, 250},
+         {4, 18, 12400, 300},  {4, 18, 14200, 500},  {5, 19, 16100, 700},  {5, 19, 18100, 1000},
+         {5, 19, 22000, 1500}, {5, 19, 27000, 2500}, {5, 19, 35000, 5000}, {6, 20, 0, 0}}};
     for (const PetRecord* p : {mao, panda}) {
         EXPECT_EQ(p->grow, (std::array<int, 3>{1, 5, 20}));
         EXPECT_EQ(p->gradeNeed(1), 6);
@@ -46,7 +48,8 @@ TEST(PetTest, GivenRecords) {
         for (int lv = 1; lv <= 20; ++lv) {
             const PetLevelRow& r = *p->level(lv);
             const PetLevelRow& w = kRows[lv - 1];
-            EXPECT_EQ(std::tie(r.power, r.energy, r.stuff1, r.stuff2), std::tie(w.power, w.energy, w.stuff1, w.stuff2))
+            EXPECT_EQ(std::tie(r.power, r.energy, r.stuff1, r.stuff2),
+                      std::tie(w.power, w.energy, w.stuff1, w.stuff2))
                 << p->cls << " level " << lv;
         }
     }
@@ -78,11 +81,11 @@ TEST(PetTest, Places) {
 TEST(PetTest, EveryRecordKeepsTheRules) {
     const PetTable& t = petTable();
     const std::set<std::string_view> sheets{
-        "bailongmao", "diao1",      "huilongmao",  "lvgui1",      "xiongmao1",   "mao",      "hashiqi",
-        "samo",       "guibin1",    "langui1",     "bailongmao2", "diao",        "huilongmao2", "lvgui2",
-        "xiongmao2",  "mao2",       "hashiqi2",    "samo1",       "guibin2",     "langui2",  "bailongmao3",
-        "diao3",      "huilongmao3", "lvgui3",     "xiongmao",    "mao3",        "hashiqi3", "samo3",
-        "guibin3",    "langui3",    "xiaomei1",    "xiaomei2",    "xiaomei3"};
+        "bailongmao", "diao1",       "huilongmao", "lvgui1",      "xiongmao1", "mao",         "hashiqi",
+        "samo",       "guibin1",     "langui1",    "bailongmao2", "diao",      "huilongmao2", "lvgui2",
+        "xiongmao2",  "mao2",        "hashiqi2",   "samo1",       "guibin2",   "langui2",     "bailongmao3",
+        "diao3",      "huilongmao3", "lvgui3",     "xiongmao",    "mao3",      "hashiqi3",    "samo3",
+        "guibin3",    "langui3",     "xiaomei1",   "xiaomei2",    "xiaomei3"};
     ASSERT_EQ(t.pets.size(), 11u);
     std::set<int> ids;
     for (const PetRecord& p : t.pets) {

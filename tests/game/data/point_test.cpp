@@ -1,9 +1,9 @@
 // Energy costs, star gold and thresholds, material prices and the level lock.
-#include "game/data/levelcfg.h"
 #include "game/data/point.h"
 
 #include <gtest/gtest.h>
 
+#include "game/data/levelcfg.h"
 #include "host/console.h"
 
 namespace {
@@ -19,13 +19,16 @@ TEST(PointTest, MaterialPrices) {
         int gems;
     };
     const Case cases[] = {
-        {1, Material::stuff1, 0, 0},     {1, Material::stuff1, 1, 1},       {1, Material::stuff1, 2, 2},
-        {1, Material::stuff1, 20, 6},    {1, Material::stuff1, 39, 10},     {1, Material::stuff1, 40, 10},
-        {1, Material::stuff1, 41, 11},   {1, Material::stuff1, 100, 19},    {1, Material::stuff1, 179, 30},
-        {1, Material::stuff1, 35000, 1200}, {1, Material::stuff1, 35001, 1500}, {1, Material::stuff2, 5, 3},
-        {1, Material::stuff2, 20, 12},   {1, Material::stuff2, 27, 15},     {1, Material::stuff2, 5001, 1500},
-        {2, Material::stuff1, 200, 95},  {2, Material::stuff2, 4000, 350},  {2, Material::stuff2, 4001, 1500},
-        {3, Material::stuff1, 300, 110}, {3, Material::stuff2, 4200, 360},
+        {1, Material::stuff1, 0, 0},        {1, Material::stuff1, 1, 1},
+        {1, Material::stuff1, 2, 2},        {1, Material::stuff1, 20, 6},
+        {1, Material::stuff1, 39, 10},      {1, Material::stuff1, 40, 10},
+        {1, Material::stuff1, 41, 11},      {1, Material::stuff1, 100, 19},
+        {1, Material::stuff1, 179, 30},     {1, Material::stuff1, 35000, 1200},
+        {1, Material::stuff1, 35001, 1500}, {1, Material::stuff2, 5, 3},
+        {1, Material::stuff2, 20, 12},      {1, Material::stuff2, 27, 15},
+        {1, Material::stuff2, 5001, 1500},  {2, Material::stuff1, 200, 95},
+        {2, Material::stuff2, 4000, 350},   {2, Material::stuff2, 4001, 1500},
+        {3, Material::stuff1, 300, 110},    {3, Material::stuff2, 4200, 360},
     };
     for (const Case& c : cases)
         EXPECT_EQ(t.price(c.position, c.material, c.n), c.gems)

@@ -45,8 +45,8 @@ TEST(RaffleTest, PetChance) {
     struct Case {
         int pets, L, percent;
     };
-    for (const Case& c : {Case{2, 11, 40}, Case{2, 14, 100}, Case{2, 13, 80}, Case{3, 62, 90}, Case{10, 62, 0},
-                          Case{0, 30, 0}, Case{1, 30, 0}, Case{11, 30, 0}, Case{9, 61, 45}})
+    for (const Case& c : {Case{2, 11, 40}, Case{2, 14, 100}, Case{2, 13, 80}, Case{3, 62, 90},
+                          Case{10, 62, 0}, Case{0, 30, 0}, Case{1, 30, 0}, Case{11, 30, 0}, Case{9, 61, 45}})
         EXPECT_EQ(t.petChance(c.pets, c.L), c.percent) << c.pets << " pets at " << c.L;
 }
 

@@ -33,8 +33,10 @@ TEST(ShopTest, FirstThreePropEntries) {
         std::string_view icon, name, txt;
     };
     const Case want[] = {
-        {1, 20001, 1, 60, "ui_prop_3bu.png", "font_item_3bu.png", "关卡开始的时候额外增加3步有效\n步数，当前关卡有效"},
-        {2, 20002, 3, 20, "ui_prop_linshi.png", "font_item_shuaxin.png", "可以使用一次刷新功能，消除物随机刷新"},
+        {1, 20001, 1, 60, "ui_prop_3bu.png", "font_item_3bu.png",
+         "关卡开始的时候额外增加3步有效\n步数，当前关卡有效"},
+        {2, 20002, 3, 20, "ui_prop_linshi.png", "font_item_shuaxin.png",
+         "可以使用一次刷新功能，消除物随机刷新"},
         {3, 20003, 4, 40, "ui_prop_saozhou.png", "font_item_saozhou.png", "随机清除1-3个当前关卡敌兵障碍物"},
     };
     for (const Case& c : want) {
