@@ -1,7 +1,9 @@
 // The 2D scene graph: nodes with transforms, colours and effects; 2D stages with cameras; colour stages.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -168,6 +170,10 @@ public:
     /// Draws the node and its subtree; `dc` holds the parent's space, colour and state.
     void draw(DrawContext& dc);
 
+    // Records the library keeps on a node (on a stage: on its root); the host never reads them.
+    std::weak_ptr<void> ui;       // the gesture layer's touch node
+    std::optional<int> lockFlag;  // the input lock counter, absent until the first lock
+
 protected:
     Node() = default;
 
@@ -200,6 +206,18 @@ class Stage {
 public:
     virtual ~Stage() = default;
     virtual void render(Renderer& renderer) = 0;
+};
+
+/// A stage that is a drawing function.
+class FunctionStage final : public Stage {
+public:
+    explicit FunctionStage(std::function<void(Renderer&)> fn) : fn_(std::move(fn)) {}
+    void render(Renderer& renderer) override {
+        if (fn_) fn_(renderer);
+    }
+
+private:
+    std::function<void(Renderer&)> fn_;
 };
 
 /// A 2D camera: the world point at the centre of the content area and the world width it shows
