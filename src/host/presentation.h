@@ -69,7 +69,7 @@ PresentationRegistry& presentations();
 void registerHostPresentations(PresentationRegistry& registry);
 
 /// An image: a texture, or the source rectangle of one (in texture pixels), drawn at its pixel size
-/// by the anchor rule; flips mirror it about the node.
+/// by the anchor rule; flips mirror the image within its rectangle.
 class ImageRect : public Presentation {
 public:
     explicit ImageRect(std::shared_ptr<Texture> texture, std::optional<Rect> source = std::nullopt);

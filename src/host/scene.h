@@ -170,7 +170,9 @@ protected:
 
 private:
     friend class Stage2D;
+    friend class SceneLock;
     void detach();
+    void runPendingRemoval();
     void sortChildren();
 
     Node* parent_ = nullptr;
