@@ -132,17 +132,17 @@ void DragEvent::capture(const std::shared_ptr<TouchNode>& newTarget) {
     auto current = target.lock();
     if (current == newTarget) {
         if (current) {
-            auto events = current->events_;
+            auto events = current->eventsPtr();
             events->evDroppingOver.dispatch(*current, *this);
         }
         return;
     }
     if (current) {
-        auto events = current->events_;
+        auto events = current->eventsPtr();
         events->evDropOverEnd.dispatch(*current, *this);
     }
     if (newTarget) {
-        auto events = newTarget->events_;
+        auto events = newTarget->eventsPtr();
         events->evDropOverBegin.dispatch(*newTarget, *this);
     }
     target = newTarget;

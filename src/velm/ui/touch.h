@@ -184,6 +184,9 @@ public:
     TouchNode& stopCatchScroll();
     void scrollTo() {}
 
+    /// Set while the scroll recogniser added a tap recogniser to stop its inertia.
+    bool isCachTap = false;
+
 private:
     friend class Gesture;
     TouchNode() = default;
@@ -206,7 +209,6 @@ private:
     std::shared_ptr<host::Agent> agent_;  // roots end with their agent
     host::ListenerId agentHook_ = 0;
     std::shared_ptr<ScrollState> scroll_;
-    bool isCachTap = false;
     friend struct ScrollState;
 };
 
@@ -260,6 +262,7 @@ public:
 
 private:
     friend class TouchNode;
+    friend class FilterHandle;
     std::shared_ptr<TouchNode> makeRoot(const std::shared_ptr<host::Agent>& agent);
     void removeRoot(TouchNode* root);
     void bind(const void* display, const std::shared_ptr<TouchNode>& node);

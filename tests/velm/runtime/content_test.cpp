@@ -6,6 +6,7 @@
 #include "host/console.h"
 #include "host/display.h"
 #include "velm/runtime/display_ex.h"
+#include "velm/runtime/value.h"
 
 namespace {
 
