@@ -409,3 +409,12 @@ void Gesture::reset() {
 }
 
 }  // namespace velm::ui
+
+namespace velm::ui {
+void install() {
+    gesture().resetListeners();
+    velm::display::setLockHook([](const void* object, bool enabled) {
+        if (auto tn = gesture().touchNodeOf(object)) enabled ? tn->enable() : tn->disable();
+    });
+}
+}  // namespace velm::ui

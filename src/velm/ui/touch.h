@@ -287,3 +287,9 @@ host::Vec2 screenToContent(double x, double y);
 void tapAnywhere(std::shared_ptr<host::Agent> agent, std::function<void()> callback);
 
 }  // namespace velm::ui
+
+namespace velm::ui {
+/// Subscribes the gesture layer to the root agent's frames and the counted locks (idempotent per
+/// scheduler: call it again after making a new one).
+void install();
+}  // namespace velm::ui

@@ -150,3 +150,38 @@ TEST(Locks, CountedWithResetBelowZero) {
 }
 
 }  // namespace
+
+#include "host/console.h"
+#include "velm/runtime/base_library.h"
+#include "velm/runtime/stdlib_ex.h"
+
+namespace {
+
+TEST_F(DirectorTest, ModuleListenersDieWithTheSceneAgent) {
+    velm::loadBaseLibrary();
+    addScene("t.a");
+    addScene("t.b");
+    velm::director().load("t.a");
+    host::Signal<int> sig;
+    int calls = 0;
+    velm::addModuleListener(sig, [&](int) { ++calls; });
+    sig.dispatch(1);
+    velm::director().load("t.b");
+    sig.dispatch(2);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(GlobalAlert, WarnsOnNewNamesOnly) {
+    host::ConsoleCapture cap;
+    velm::setGlobalAlert(true);
+    velm::setGlobal("alertTestName", 1);
+    velm::setGlobal("alertTestName", 2);
+    {
+        velm::GlobalAlertExemption quiet;
+        velm::setGlobal("alertTestOther", 1);
+    }
+    velm::setGlobalAlert(false);
+    EXPECT_EQ(cap.text(), "Warning: writing global variant alertTestName\n");
+}
+
+}  // namespace
