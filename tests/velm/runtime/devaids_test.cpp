@@ -66,3 +66,73 @@ TEST(ErrorLog, AppendsAndReportsRepeatedPlacesOnce) {
 }
 
 }  // namespace
+
+#include "velm/runtime/director.h"
+#include "velm/runtime/input_key_ex.h"
+#include "velm/runtime/memory.h"
+#include "velm/runtime/resource_filter.h"
+
+namespace {
+
+TEST(ResourceMonitor, LinesTotalsAndReportTimes) {
+    EXPECT_EQ(velm::ResourceMonitor::memoryLine("code", 1536 * 1024), "\tcode\t1, 512");
+    EXPECT_EQ(velm::ResourceMonitor::memoryLine("code", 2048 * 1024), "\tcode\t2,   0");
+    host::ManualLoop loop;
+    velm::ResourceMonitor mon;
+    mon.setMemorySource([] { return std::size_t{1024}; });
+    host::ConsoleCapture cap;
+    host::resourceLoaded().dispatch({"res://a.png", "texture", 2048});
+    host::resourceLoaded().dispatch({"res://b.png", "texture", 0});
+    EXPECT_EQ(mon.total(), 2048u);
+    EXPECT_TRUE(cap.contains("texture\tres://a.png                                       \t+++loaded,\tsize(kb):\t2"));
+    host::resourceUnloaded().dispatch({"res://a.png", "texture", 2048});
+    EXPECT_EQ(mon.total(), 0u);
+    EXPECT_TRUE(cap.contains("-released,"));
+    cap.clear();
+    loop.run(4, 1.0);
+    EXPECT_FALSE(cap.contains("Memory total"));
+    loop.step(1.5);
+    EXPECT_TRUE(cap.contains("Memory total: \t1\tKBytes."));
+}
+
+TEST(ResourceFilter, ScaleSuffixAndLocaleCandidates) {
+    velm::resourceFilter::setContentScaleSource([] { return 2.0; });
+    velm::resourceFilter::setContentScaleSuffixFilter({{"_hd", 2}});
+    using C = velm::resourceFilter::Candidate;
+    EXPECT_EQ(velm::resourceFilter::filter("res://a/b.png"),
+              (std::vector<C>{{"res://a/b_hd.png", 2}, {"res://a/b.png", 1}}));
+    velm::resourceFilter::removeScaleFilter();
+    setenv("LANG", "zh_CN.UTF-8", 1);
+    velm::resourceFilter::setLocaleSubdirFilter();
+    EXPECT_EQ(velm::resourceFilter::filter("res://a/b.png"),
+              (std::vector<C>{{"res://a/zh/b.png", 1}, {"res://a/b.png", 1}}));
+    velm::resourceFilter::removeLocaleFilter();
+    EXPECT_EQ(velm::resourceFilter::filter("res://a/b.png"), (std::vector<C>{{"res://a/b.png", 1}}));
+}
+
+TEST(DebugKeys, PauseAndTimeRate) {
+    host::ManualLoop loop;
+    velm::director().reset();
+    velm::inputKeyEx::reset();
+    EXPECT_THROW(velm::inputKeyEx::onKey("down", "space"), velm::Error);
+    velm::scenes().add("t.keys", [](const std::shared_ptr<host::Agent>&, const velm::Values&) { return velm::Value(); });
+    velm::director().load("t.keys");
+    auto agent = velm::director().currentRuntimeAgent();
+    host::ConsoleCapture cap;
+    velm::inputKeyEx::onKey("down", "space");
+    EXPECT_TRUE(agent->isPaused());
+    velm::inputKeyEx::onKey("down", "space");
+    EXPECT_FALSE(agent->isPaused());
+    velm::inputKeyEx::onKey("down", "0");
+    velm::inputKeyEx::onKey("down", "-");
+    velm::inputKeyEx::onKey("down", "-");
+    EXPECT_NEAR(agent->timeRate(), 0.64, 1e-12);
+    velm::inputKeyEx::onKey("down", "3");
+    EXPECT_EQ(agent->timeRate(), 3);
+    EXPECT_TRUE(cap.contains("rtAgent:已暂停"));
+    EXPECT_TRUE(cap.contains("设置时间倍率:0.64"));
+    velm::inputKeyEx::reset();
+    velm::director().reset();
+}
+
+}  // namespace
