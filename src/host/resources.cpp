@@ -1,6 +1,9 @@
 // Resource events and the resource-name filter.
 #include "host/resources.h"
 
+#include <cstdlib>
+#include <malloc.h>
+
 namespace host {
 
 namespace {
@@ -32,6 +35,22 @@ ResourceVariant filterResource(std::string_view uri) {
         if (auto v = currentFilter()(uri)) return *v;
     }
     return ResourceVariant{std::string(uri), std::nullopt};
+}
+
+std::string localeName() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (!v || !*v || std::string_view(v) == "C" || std::string_view(v) == "POSIX") continue;
+        std::string s(v);
+        auto cut = s.find_first_of("_.@");
+        return cut == std::string::npos ? s : s.substr(0, cut);
+    }
+    return "en";
+}
+
+std::size_t memoryInUse() {
+    struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
 }
 
 }  // namespace host

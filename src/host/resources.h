@@ -33,4 +33,10 @@ ResourceFilter setResourceFilter(ResourceFilter filter);
 /// The variant of a URI through the installed filter (the URI itself at scale 1 without one).
 ResourceVariant filterResource(std::string_view uri);
 
+/// The locale's name ("en", "zh" ...), from the environment.
+std::string localeName();
+
+/// Bytes of heap memory in use by the program.
+std::size_t memoryInUse();
+
 }  // namespace host
