@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "velm/runtime/uri.h"
+
 namespace velm::gfx {
 
 namespace {
@@ -62,10 +64,7 @@ std::optional<double> toNumber(std::string_view s) {
     return negative ? -v : v;
 }
 
-std::string absoluteUri(std::string_view uri) {
-    if (schemeEnd(uri) != 0) return std::string(uri);
-    return std::string(kRes) + std::string(uri);
-}
+std::string absoluteUri(std::string_view uri) { return velm::uri::absolute(uri); }
 
 std::string folderOf(std::string_view uri) {
     std::size_t root = schemeEnd(uri);

@@ -12,7 +12,7 @@ namespace velm::gfx {
 /// integer, white space around allowed; no inf or nan.
 std::optional<double> toNumber(std::string_view text);
 
-/// `uri` made absolute against "res://": a URI with a scheme stays as it is.
+/// `uri` made absolute against "res://" and normalised (`absolute` of the URI module).
 std::string absoluteUri(std::string_view uri);
 
 /// The folder part of an absolute URI, with its trailing "/" ("res://a/b.plist" -> "res://a/").

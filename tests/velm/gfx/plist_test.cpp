@@ -223,14 +223,17 @@ TEST_F(PlistFiles, ParseUriResolvesAgainstTheResourceRoot) {
     write("ui/a.plist", xml("<dict><key>k</key><string>v</string></dict>"));
     EXPECT_EQ(velm::plist::parseUri("ui/a.plist")["k"], Value("v"));
     EXPECT_EQ(velm::plist::parseUri("res://ui/a.plist")["k"], Value("v"));
-    for (const char* missing : {"ui/none.plist", "res://../etc/passwd", "file:///etc/passwd"}) {
+    const std::pair<const char*, const char*> missing[] = {
+        {"ui/none.plist", "res://ui/none.plist"},
+        {"res://../etc/passwd", "res://etc/passwd"},  // ".." stops at the root
+        {"file:///etc/passwd", "file:///etc/passwd"},  // other schemes are never opened
+    };
+    for (const auto& [uri, resolved] : missing) {
         try {
-            velm::plist::parseUri(missing);
-            ADD_FAILURE() << missing;
+            velm::plist::parseUri(uri);
+            ADD_FAILURE() << uri;
         } catch (const velm::Error& e) {
-            std::string expected = std::string("Cannot open uri ") +
-                                   (std::string(missing).find("://") == std::string::npos ? "res://" : "") + missing;
-            EXPECT_EQ(std::string(e.what()), expected);
+            EXPECT_EQ(std::string(e.what()), std::string("Cannot open uri ") + resolved);
         }
     }
 }
