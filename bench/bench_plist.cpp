@@ -15,13 +15,15 @@ constexpr int kFrames = 300;
 std::string sheetXml() {
     std::string s =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n<dict>\n\t<key>frames</key>\n\t<dict>\n";
     for (int i = 0; i < kFrames; ++i) {
         int x = (i % 20) * 50, y = (i / 20) * 60;
         std::string n = std::to_string(i);
         s += "\t\t<key>hero_action" + std::to_string(i % 12) + "_" + n + ".png</key>\n\t\t<dict>\n";
-        s += "\t\t\t<key>frame</key>\n\t\t\t<string>{{" + std::to_string(x) + "," + std::to_string(y) + "},{46,56}}</string>\n";
+        s += "\t\t\t<key>frame</key>\n\t\t\t<string>{{" + std::to_string(x) + "," + std::to_string(y) +
+             "},{46,56}}</string>\n";
         s += "\t\t\t<key>offset</key>\n\t\t\t<string>{1,-2}</string>\n";
         s += std::string("\t\t\t<key>rotated</key>\n\t\t\t<") + (i % 3 ? "false" : "true") + "/>\n";
         s += "\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>{{3,6},{46,56}}</string>\n";
@@ -122,7 +124,8 @@ void BM_ParseSheetXml(benchmark::State& state) {
 BENCHMARK(BM_ParseSheetXml)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseSheetBinary(benchmark::State& state) {
-    if (velm::plist::parse(binaryText())["frames"].asTable()->size() != kFrames) state.SkipWithError("bad binary twin");
+    if (velm::plist::parse(binaryText())["frames"].asTable()->size() != kFrames)
+        state.SkipWithError("bad binary twin");
     for (auto _ : state) benchmark::DoNotOptimize(velm::plist::parse(binaryText()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * binaryText().size()));
 }

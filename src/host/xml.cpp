@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <type_traits>
 #include <exception>
 #include <memory>
+#include <type_traits>
 
 namespace host {
 
@@ -116,7 +116,8 @@ std::optional<std::string> readXml(std::string_view document, const XmlHandler& 
     do {
         std::size_t chunk = std::min<std::size_t>(document.size() - pos, INT_MAX / 2);
         bool last = pos + chunk == document.size();
-        status = XML_Parse(r.parser, document.data() + pos, static_cast<int>(chunk), last ? XML_TRUE : XML_FALSE);
+        status =
+            XML_Parse(r.parser, document.data() + pos, static_cast<int>(chunk), last ? XML_TRUE : XML_FALSE);
         pos += chunk;
         if (status != XML_STATUS_OK || last) break;
     } while (true);

@@ -10,7 +10,9 @@ namespace {
 std::string trace(std::string_view doc, std::optional<std::string>* error = nullptr) {
     std::string out;
     host::XmlHandler h;
-    h.declaration = [&](std::string_view v, std::string_view e) { out += "decl(" + std::string(v) + "," + std::string(e) + ")"; };
+    h.declaration = [&](std::string_view v, std::string_view e) {
+        out += "decl(" + std::string(v) + "," + std::string(e) + ")";
+    };
     h.doctype = [&](std::string_view n, std::string_view s, std::string_view p) {
         out += "doctype(" + std::string(n) + "," + std::string(s) + "," + std::string(p) + ")";
     };
@@ -29,11 +31,14 @@ std::string trace(std::string_view doc, std::optional<std::string>* error = null
 TEST(Xml, CallbacksInDocumentOrder) {
     std::optional<std::string> err;
     std::string t = trace(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//X//EN\" \"http://x/y.dtd\">\n"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//X//EN\" "
+        "\"http://x/y.dtd\">\n"
         "<a k=\"1 &amp; 2\">  hi  <b/>\n\t<!-- c --><c>x &lt; y</c><d><![CDATA[ <raw> ]]></d> tail </a>",
         &err);
     EXPECT_FALSE(err);
-    EXPECT_EQ(t, "decl(1.0,UTF-8)doctype(plist,http://x/y.dtd,-//X//EN)<a k=1 & 2>[hi]<b></b><c>[x < y]</c><d>[<raw>]</d>[tail]</a>");
+    EXPECT_EQ(t,
+              "decl(1.0,UTF-8)doctype(plist,http://x/y.dtd,-//X//EN)<a k=1 & 2>[hi]<b></b><c>[x < "
+              "y]</c><d>[<raw>]</d>[tail]</a>");
 }
 
 TEST(Xml, EntityDeclarationsAreRefusedAndNothingIsFetched) {
@@ -50,7 +55,8 @@ TEST(Xml, EntityDeclarationsAreRefusedAndNothingIsFetched) {
         EXPECT_NE(err->find("entity declarations are not allowed"), std::string::npos) << *err;
     }
     std::optional<std::string> err;
-    EXPECT_EQ(trace("<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/a.dtd\"><a>x</a>", &err), "doctype(a,http://127.0.0.1:9/a.dtd,)<a>[x]</a>");
+    EXPECT_EQ(trace("<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/a.dtd\"><a>x</a>", &err),
+              "doctype(a,http://127.0.0.1:9/a.dtd,)<a>[x]</a>");
     EXPECT_FALSE(err);
 }
 

@@ -29,7 +29,8 @@ double num(const Fields& f, const char* key, double fallback = 0) {
     auto it = f.find(key);
     if (it == f.end()) return fallback;
     if (const double* d = std::get_if<double>(&it->second)) return *d;
-    if (const std::string* s = std::get_if<std::string>(&it->second)) return gfx::toNumber(*s).value_or(fallback);
+    if (const std::string* s = std::get_if<std::string>(&it->second))
+        return gfx::toNumber(*s).value_or(fallback);
     return fallback;
 }
 
@@ -43,7 +44,10 @@ std::optional<std::string> text(const Fields& f, const char* key) {
 
 class Builder {
 public:
-    Builder(std::string_view uri) { data_.uri = gfx::absoluteUri(uri); folder_ = gfx::folderOf(data_.uri); }
+    Builder(std::string_view uri) {
+        data_.uri = gfx::absoluteUri(uri);
+        folder_ = gfx::folderOf(data_.uri);
+    }
 
     [[noreturn]] void fail(const std::string& what) const { throw Error(data_.uri + ": " + what); }
 
@@ -75,7 +79,8 @@ public:
         } else if (cmd == "kerning") {
             double a = num(f, "first", -1), b = num(f, "second", -1);
             if (a < 0 || b < 0 || a > 0x10FFFF || b > 0x10FFFF) return;
-            data_.kernings.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), num(f, "amount")});
+            data_.kernings.push_back(
+                {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), num(f, "amount")});
         }
     }
 
@@ -111,7 +116,10 @@ Fields pairs(std::string_view rest) {
     Fields f;
     std::size_t i = 0;
     while (i < rest.size()) {
-        if (!isAlnum(rest[i])) { ++i; continue; }
+        if (!isAlnum(rest[i])) {
+            ++i;
+            continue;
+        }
         std::size_t k = i;
         while (i < rest.size() && isAlnum(rest[i])) ++i;
         if (i >= rest.size() || rest[i] != '=') continue;
@@ -120,7 +128,10 @@ Fields pairs(std::string_view rest) {
         if (i < rest.size() && rest[i] == '"') {
             std::size_t open = i, close = std::string_view::npos;
             for (std::size_t j = open + 1; j < rest.size(); ++j) {
-                if (rest[j] == '"' && (j + 1 == rest.size() || isSpace(rest[j + 1]))) { close = j; break; }
+                if (rest[j] == '"' && (j + 1 == rest.size() || isSpace(rest[j + 1]))) {
+                    close = j;
+                    break;
+                }
             }
             if (close == std::string_view::npos) close = rest.rfind('"');
             if (close == open) close = rest.size();  // an unterminated quote runs to the line's end
@@ -131,8 +142,10 @@ Fields pairs(std::string_view rest) {
             while (i < rest.size() && !isSpace(rest[i])) ++i;
             std::string_view value = rest.substr(v, i - v);
             // an unquoted value that is no number is kept as text (file=font.png)
-            if (auto n = gfx::toNumber(value)) f[key] = *n;
-            else f[key] = std::string(value);
+            if (auto n = gfx::toNumber(value))
+                f[key] = *n;
+            else
+                f[key] = std::string(value);
         }
     }
     return f;
@@ -170,7 +183,10 @@ BmFontData readBmFont(std::string_view doc, std::string_view uri, bool xml) {
         std::size_t i = 0;
         std::string_view cmd = line, rest;
         while (i < line.size()) {
-            if (!isAlnum(line[i])) { ++i; continue; }
+            if (!isAlnum(line[i])) {
+                ++i;
+                continue;
+            }
             std::size_t s = i;
             while (i < line.size() && isAlnum(line[i])) ++i;
             if (i < line.size() && isSpace(line[i])) {

@@ -27,16 +27,16 @@ struct BmKerning {
 /// A parsed descriptor (immutable once read). Metrics are as written; the font divides the
 /// drawing metrics (lineHeight, base, offsets, sizes, advance) by `scale`, never the texture rectangle.
 struct BmFontData {
-    std::string uri;  // absolute URI of the descriptor
-    double scale = 1; // resource scale at the first load
+    std::string uri;   // absolute URI of the descriptor
+    double scale = 1;  // resource scale at the first load
     std::string face;
     double size = 0;
     double lineHeight = 0, base = 0;
     double scaleW = 0, scaleH = 0;
-    int pageCount = 0;                      // `pages` of common
-    std::vector<std::string> pages;         // page id p -> texture URI (empty when not named)
-    std::map<std::uint32_t, BmGlyph> chars; // a later char of the same id replaces an earlier one
-    std::vector<BmKerning> kernings;        // read, not applied by the layout
+    int pageCount = 0;                       // `pages` of common
+    std::vector<std::string> pages;          // page id p -> texture URI (empty when not named)
+    std::map<std::uint32_t, BmGlyph> chars;  // a later char of the same id replaces an earlier one
+    std::vector<BmKerning> kernings;         // read, not applied by the layout
 };
 
 /// Reads a descriptor held in memory. The text form switches to the XML form at a line that is

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "velm/gfx/plist.h"
 #include "velm/gfx/resource.h"
@@ -29,49 +30,80 @@ struct Reader {
     }
 };
 
+// The numeric keys of a description, with the field each one fills.
+constexpr std::pair<const char*, double ParticleDesc::*> kNumberKeys[] = {
+    {"maxParticles", &ParticleDesc::maxParticles},
+    {"particleLifespan", &ParticleDesc::particleLifespan},
+    {"particleLifespanVariance", &ParticleDesc::particleLifespanVariance},
+    {"duration", &ParticleDesc::duration},
+    {"sourcePositionx", &ParticleDesc::sourcePositionx},
+    {"sourcePositiony", &ParticleDesc::sourcePositiony},
+    {"sourcePositionVariancex", &ParticleDesc::sourcePositionVariancex},
+    {"sourcePositionVariancey", &ParticleDesc::sourcePositionVariancey},
+    {"angle", &ParticleDesc::angle},
+    {"angleVariance", &ParticleDesc::angleVariance},
+    {"speed", &ParticleDesc::speed},
+    {"speedVariance", &ParticleDesc::speedVariance},
+    {"gravityx", &ParticleDesc::gravityx},
+    {"gravityy", &ParticleDesc::gravityy},
+    {"radialAcceleration", &ParticleDesc::radialAcceleration},
+    {"radialAccelVariance", &ParticleDesc::radialAccelVariance},
+    {"tangentialAcceleration", &ParticleDesc::tangentialAcceleration},
+    {"tangentialAccelVariance", &ParticleDesc::tangentialAccelVariance},
+    {"startParticleSize", &ParticleDesc::startParticleSize},
+    {"startParticleSizeVariance", &ParticleDesc::startParticleSizeVariance},
+    {"finishParticleSize", &ParticleDesc::finishParticleSize},
+    {"finishParticleSizeVariance", &ParticleDesc::finishParticleSizeVariance},
+    {"startColorRed", &ParticleDesc::startColorRed},
+    {"startColorGreen", &ParticleDesc::startColorGreen},
+    {"startColorBlue", &ParticleDesc::startColorBlue},
+    {"startColorAlpha", &ParticleDesc::startColorAlpha},
+    {"startColorVarianceRed", &ParticleDesc::startColorVarianceRed},
+    {"startColorVarianceGreen", &ParticleDesc::startColorVarianceGreen},
+    {"startColorVarianceBlue", &ParticleDesc::startColorVarianceBlue},
+    {"startColorVarianceAlpha", &ParticleDesc::startColorVarianceAlpha},
+    {"finishColorRed", &ParticleDesc::finishColorRed},
+    {"finishColorGreen", &ParticleDesc::finishColorGreen},
+    {"finishColorBlue", &ParticleDesc::finishColorBlue},
+    {"finishColorAlpha", &ParticleDesc::finishColorAlpha},
+    {"finishColorVarianceRed", &ParticleDesc::finishColorVarianceRed},
+    {"finishColorVarianceGreen", &ParticleDesc::finishColorVarianceGreen},
+    {"finishColorVarianceBlue", &ParticleDesc::finishColorVarianceBlue},
+    {"finishColorVarianceAlpha", &ParticleDesc::finishColorVarianceAlpha},
+    {"rotationStart", &ParticleDesc::rotationStart},
+    {"rotationStartVariance", &ParticleDesc::rotationStartVariance},
+    {"rotationEnd", &ParticleDesc::rotationEnd},
+    {"rotationEndVariance", &ParticleDesc::rotationEndVariance},
+    {"maxRadius", &ParticleDesc::maxRadius},
+    {"maxRadiusVariance", &ParticleDesc::maxRadiusVariance},
+    {"minRadius", &ParticleDesc::minRadius},
+    {"minRadiusVariance", &ParticleDesc::minRadiusVariance},
+    {"rotatePerSecond", &ParticleDesc::rotatePerSecond},
+    {"rotatePerSecondVariance", &ParticleDesc::rotatePerSecondVariance},
+    {"omegaAcceleration", &ParticleDesc::omegaAcceleration},
+    {"omegaAccelVariance", &ParticleDesc::omegaAccelVariance},
+};
+
 }  // namespace
 
 ParticleDesc readParticleDesc(const Value& record, std::string_view name) {
     Reader r{record, name.empty() ? std::string("particle description: ") : std::string(name) + ": "};
     if (!record.isTable()) throw Error(r.name + "not a dict");
     ParticleDesc d;
-#define VELM_READ(key) r.read(#key, d.key)
-    VELM_READ(maxParticles);
+    for (const auto& [key, field] : kNumberKeys) r.read(key, d.*field);
     d.emissionRate = r.get("emissionRate");
-    VELM_READ(particleLifespan); VELM_READ(particleLifespanVariance);
-    VELM_READ(duration);
     if (auto t = r.get("emitterType")) {
         if (!(*t >= -1e9 && *t <= 1e9)) throw Error(r.name + "key emitterType is out of range");
         d.emitterType = static_cast<int>(*t);
     }
-    VELM_READ(sourcePositionx); VELM_READ(sourcePositiony);
-    VELM_READ(sourcePositionVariancex); VELM_READ(sourcePositionVariancey);
-    VELM_READ(angle); VELM_READ(angleVariance);
-    VELM_READ(speed); VELM_READ(speedVariance);
-    VELM_READ(gravityx); VELM_READ(gravityy);
-    VELM_READ(radialAcceleration); VELM_READ(radialAccelVariance);
-    VELM_READ(tangentialAcceleration); VELM_READ(tangentialAccelVariance);
-    VELM_READ(startParticleSize); VELM_READ(startParticleSizeVariance);
-    VELM_READ(finishParticleSize); VELM_READ(finishParticleSizeVariance);
-    VELM_READ(startColorRed); VELM_READ(startColorGreen); VELM_READ(startColorBlue); VELM_READ(startColorAlpha);
-    VELM_READ(startColorVarianceRed); VELM_READ(startColorVarianceGreen);
-    VELM_READ(startColorVarianceBlue); VELM_READ(startColorVarianceAlpha);
-    VELM_READ(finishColorRed); VELM_READ(finishColorGreen); VELM_READ(finishColorBlue); VELM_READ(finishColorAlpha);
-    VELM_READ(finishColorVarianceRed); VELM_READ(finishColorVarianceGreen);
-    VELM_READ(finishColorVarianceBlue); VELM_READ(finishColorVarianceAlpha);
-    VELM_READ(rotationStart); VELM_READ(rotationStartVariance); VELM_READ(rotationEnd); VELM_READ(rotationEndVariance);
-    VELM_READ(maxRadius); VELM_READ(maxRadiusVariance);
-    VELM_READ(minRadius); VELM_READ(minRadiusVariance);
-    VELM_READ(rotatePerSecond); VELM_READ(rotatePerSecondVariance);
-    VELM_READ(omegaAcceleration); VELM_READ(omegaAccelVariance);
-#undef VELM_READ
     d.blendFuncSource = r.get("blendFuncSource");
     d.blendFuncDestination = r.get("blendFuncDestination");
 
     Value texture = record.get("textureFileName");
     if (texture.isString() && !texture.asString().empty()) {
         auto uri = gfx::joinInside("res://", texture.asString());
-        if (!uri) throw Error(r.name + "textureFileName \"" + texture.asString() + "\" leaves the resource root");
+        if (!uri)
+            throw Error(r.name + "textureFileName \"" + texture.asString() + "\" leaves the resource root");
         d.textureFileName = *uri;
     } else if (!texture.isNil() && !texture.isString()) {
         throw Error(r.name + "key textureFileName is not text");

@@ -27,14 +27,16 @@ struct ParticleDesc {
     double startParticleSize = 0, startParticleSizeVariance = 1;
     double finishParticleSize = 1, finishParticleSizeVariance = 0;
     double startColorRed = 1, startColorGreen = 1, startColorBlue = 1, startColorAlpha = 1;
-    double startColorVarianceRed = 0, startColorVarianceGreen = 0, startColorVarianceBlue = 0, startColorVarianceAlpha = 0;
+    double startColorVarianceRed = 0, startColorVarianceGreen = 0, startColorVarianceBlue = 0,
+           startColorVarianceAlpha = 0;
     double finishColorRed = 0, finishColorGreen = 0, finishColorBlue = 0, finishColorAlpha = 0;
-    double finishColorVarianceRed = 0, finishColorVarianceGreen = 0, finishColorVarianceBlue = 0, finishColorVarianceAlpha = 0;
+    double finishColorVarianceRed = 0, finishColorVarianceGreen = 0, finishColorVarianceBlue = 0,
+           finishColorVarianceAlpha = 0;
     double rotationStart = 0, rotationStartVariance = 0, rotationEnd = 0, rotationEndVariance = 0;
     double maxRadius = 0, maxRadiusVariance = 0;
     double minRadius = 0, minRadiusVariance = 0;
     double rotatePerSecond = 0, rotatePerSecondVariance = 0;
-    double omegaAcceleration = 0, omegaAccelVariance = 0;  // read; no effect
+    double omegaAcceleration = 0, omegaAccelVariance = 0;         // read; no effect
     std::optional<double> blendFuncSource, blendFuncDestination;  // GL factor numbers as written
     std::string textureFileName;  // absolute "res://" URI, empty when the record names none
 };

@@ -28,14 +28,23 @@ std::optional<std::string> decodeBase64(std::string_view s) {
     int bits = 0, pad = 0;
     for (char c : s) {
         int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (isDigit(c)) v = c - '0' + 52;
-        else if (c == '+') v = 62;
-        else if (c == '/') v = 63;
-        else if (c == '=') { ++pad; continue; }
-        else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-        else return std::nullopt;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (isDigit(c))
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else if (c == '=') {
+            ++pad;
+            continue;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        else
+            return std::nullopt;
         if (pad) return std::nullopt;
         acc = (acc << 6) | static_cast<std::uint32_t>(v);
         bits += 6;
@@ -70,7 +79,8 @@ public:
         host::XmlHandler h;
         h.declaration = [this](std::string_view, std::string_view encoding) {
             sawDeclaration_ = true;
-            if (!encoding.empty() && !equalsNoCase(encoding, "UTF-8")) throw Error("plist was not encoded as UTF-8");
+            if (!encoding.empty() && !equalsNoCase(encoding, "UTF-8"))
+                throw Error("plist was not encoded as UTF-8");
         };
         h.startTag = [this](std::string_view tag, const host::XmlAttributes&) { start(tag); };
         h.endTag = [this](std::string_view tag) { end(tag); };
@@ -101,13 +111,19 @@ private:
         if (top == Kind::Scalar || top == Kind::Boolean)
             fail("element <" + std::string(tag) + "> inside <" + stack_.back().name + ">");
         Kind kind;
-        if (tag == "dict") kind = Kind::Dict;
-        else if (tag == "array") kind = Kind::Array;
-        else if (tag == "true" || tag == "false") kind = Kind::Boolean;
-        else if (tag == "key" || tag == "string" || tag == "integer" || tag == "real" || tag == "date" || tag == "data")
+        if (tag == "dict")
+            kind = Kind::Dict;
+        else if (tag == "array")
+            kind = Kind::Array;
+        else if (tag == "true" || tag == "false")
+            kind = Kind::Boolean;
+        else if (tag == "key" || tag == "string" || tag == "integer" || tag == "real" || tag == "date" ||
+                 tag == "data")
             kind = Kind::Scalar;
-        else if (tag == "plist") fail("a plist element inside a plist element");
-        else fail("unknown element <" + std::string(tag) + ">");
+        else if (tag == "plist")
+            fail("a plist element inside a plist element");
+        else
+            fail("unknown element <" + std::string(tag) + ">");
         if ((kind == Kind::Dict || kind == Kind::Array) && ++containers_ > limits_.maxDepth)
             fail("nesting deeper than " + std::to_string(limits_.maxDepth));
         stack_.push_back({std::string(tag), kind, {}, {}});
@@ -119,7 +135,8 @@ private:
         if (f.name == "integer" || f.name == "real") {
             if (auto n = gfx::toNumber(text)) f.scalar = Value(*n);
         } else {
-            f.scalar = Value(std::string(f.scalar ? f.scalar->asString() : std::string()) + std::string(text));
+            f.scalar =
+                Value(std::string(f.scalar ? f.scalar->asString() : std::string()) + std::string(text));
         }
     }
 
@@ -152,20 +169,28 @@ private:
         stack_.pop_back();
         Value v;
         switch (f.kind) {
-        case Kind::Plist:
-            if (f.items.size() != 1) fail("plist holds " + std::to_string(f.items.size()) + " values, not one");
-            result_ = std::move(f.items.front());
-            return;
-        case Kind::Dict: v = finishDict(f); --containers_; break;
-        case Kind::Array: {
-            auto t = Table::make();
-            for (Value& item : f.items) t->push(std::move(item));
-            v = Value(t);
-            --containers_;
-            break;
-        }
-        case Kind::Boolean: v = Value(tag == "true"); break;
-        case Kind::Scalar: v = finishScalar(f); break;
+            case Kind::Plist:
+                if (f.items.size() != 1)
+                    fail("plist holds " + std::to_string(f.items.size()) + " values, not one");
+                result_ = std::move(f.items.front());
+                return;
+            case Kind::Dict:
+                v = finishDict(f);
+                --containers_;
+                break;
+            case Kind::Array: {
+                auto t = Table::make();
+                for (Value& item : f.items) t->push(std::move(item));
+                v = Value(t);
+                --containers_;
+                break;
+            }
+            case Kind::Boolean:
+                v = Value(tag == "true");
+                break;
+            case Kind::Scalar:
+                v = finishScalar(f);
+                break;
         }
         stack_.back().items.push_back(std::move(v));
     }
@@ -210,7 +235,8 @@ public:
         offSize_ = static_cast<unsigned char>(d_[t + 6]);
         refSize_ = static_cast<unsigned char>(d_[t + 7]);
         if (offSize_ < 1 || offSize_ > 8 || refSize_ < 1 || refSize_ > 8)
-            fail("bad trailer: offset size " + std::to_string(offSize_) + ", reference size " + std::to_string(refSize_));
+            fail("bad trailer: offset size " + std::to_string(offSize_) + ", reference size " +
+                 std::to_string(refSize_));
         std::uint64_t count = be(t + 8, 8), top = be(t + 16, 8), table = be(t + 24, 8);
         if (table < 8 || table >= end_ || count == 0 || count > (end_ - table) / offSize_)
             fail("bad trailer: offset table or object count out of range");
@@ -232,7 +258,8 @@ private:
     }
     // Bytes [pos, pos + n) must lie before the trailer.
     void need(std::size_t pos, std::uint64_t n) const {
-        if (pos > end_ || n > end_ - pos) fail("object data runs past the object area at byte " + std::to_string(pos));
+        if (pos > end_ || n > end_ - pos)
+            fail("object data runs past the object area at byte " + std::to_string(pos));
     }
 
     // n items of `size` bytes each from pos must lie before the trailer.
@@ -279,69 +306,70 @@ private:
         unsigned kind = marker >> 4, low = marker & 15;
         ++pos;
         switch (kind) {
-        case 0x0:
-            if (marker == 0x00) return Value();
-            if (marker == 0x08) return Value(false);
-            if (marker == 0x09) return Value(true);
-            throw Error("Plist: unknown header " + std::to_string(marker));
-        case 0x1: {
-            if (low > 3) fail("integer of " + std::to_string(1u << low) + " bytes not supported");
-            std::size_t width = std::size_t(1) << low;
-            need(pos, width);
-            std::uint64_t u = be(pos, width);
-            if (width == 8) return Value(static_cast<double>(static_cast<std::int64_t>(u)));
-            return Value(static_cast<double>(u));
-        }
-        case 0x2: {
-            if (low == 2 || low == 3) need(pos, std::size_t(1) << low);
-            if (low == 2) {
-                std::uint32_t u = static_cast<std::uint32_t>(be(pos, 4));
-                float f;
-                std::memcpy(&f, &u, 4);
-                return Value(static_cast<double>(f));
+            case 0x0:
+                if (marker == 0x00) return Value();
+                if (marker == 0x08) return Value(false);
+                if (marker == 0x09) return Value(true);
+                throw Error("Plist: unknown header " + std::to_string(marker));
+            case 0x1: {
+                if (low > 3) fail("integer of " + std::to_string(1u << low) + " bytes not supported");
+                std::size_t width = std::size_t(1) << low;
+                need(pos, width);
+                std::uint64_t u = be(pos, width);
+                if (width == 8) return Value(static_cast<double>(static_cast<std::int64_t>(u)));
+                return Value(static_cast<double>(u));
             }
-            if (low == 3) {
-                std::uint64_t u = be(pos, 8);
-                double f;
-                std::memcpy(&f, &u, 8);
-                return Value(f);
+            case 0x2: {
+                if (low == 2 || low == 3) need(pos, std::size_t(1) << low);
+                if (low == 2) {
+                    std::uint32_t u = static_cast<std::uint32_t>(be(pos, 4));
+                    float f;
+                    std::memcpy(&f, &u, 4);
+                    return Value(static_cast<double>(f));
+                }
+                if (low == 3) {
+                    std::uint64_t u = be(pos, 8);
+                    double f;
+                    std::memcpy(&f, &u, 8);
+                    return Value(f);
+                }
+                fail("real of " + std::to_string(1u << low) + " bytes not supported");
             }
-            fail("real of " + std::to_string(1u << low) + " bytes not supported");
-        }
-        case 0x4:
-        case 0x5: {
-            std::uint64_t n = count(pos, low);
-            need(pos, n);
-            return Value(std::string(d_.substr(pos, static_cast<std::size_t>(n))));
-        }
-        case 0x6: {
-            std::uint64_t n = count(pos, low);
-            needItems(pos, n, 2);
-            return Value(utf16(pos, static_cast<std::size_t>(n)));
-        }
-        case 0xA: {
-            std::uint64_t n = count(pos, low);
-            needItems(pos, n, refSize_);
-            auto t = Table::make();
-            for (std::uint64_t i = 0; i < n; ++i) {
-                Value item = object(ref(pos + i * refSize_), depth + 1);
-                if (!item.isNil()) t->push(std::move(item));
+            case 0x4:
+            case 0x5: {
+                std::uint64_t n = count(pos, low);
+                need(pos, n);
+                return Value(std::string(d_.substr(pos, static_cast<std::size_t>(n))));
             }
-            return Value(t);
-        }
-        case 0xD: {
-            std::uint64_t n = count(pos, low);
-            needItems(pos, n, 2 * refSize_);
-            auto t = Table::make();
-            for (std::uint64_t i = 0; i < n; ++i) {
-                Value key = object(ref(pos + i * refSize_), depth + 1);
-                if (!key.isString()) throw Error("Plist: key of dictionary is not string");
-                Value item = object(ref(pos + (n + i) * refSize_), depth + 1);
-                if (!t->has(key)) t->set(key, std::move(item));
+            case 0x6: {
+                std::uint64_t n = count(pos, low);
+                needItems(pos, n, 2);
+                return Value(utf16(pos, static_cast<std::size_t>(n)));
             }
-            return Value(t);
-        }
-        default: throw Error("Object type was not supported yet.");
+            case 0xA: {
+                std::uint64_t n = count(pos, low);
+                needItems(pos, n, refSize_);
+                auto t = Table::make();
+                for (std::uint64_t i = 0; i < n; ++i) {
+                    Value item = object(ref(pos + i * refSize_), depth + 1);
+                    if (!item.isNil()) t->push(std::move(item));
+                }
+                return Value(t);
+            }
+            case 0xD: {
+                std::uint64_t n = count(pos, low);
+                needItems(pos, n, 2 * refSize_);
+                auto t = Table::make();
+                for (std::uint64_t i = 0; i < n; ++i) {
+                    Value key = object(ref(pos + i * refSize_), depth + 1);
+                    if (!key.isString()) throw Error("Plist: key of dictionary is not string");
+                    Value item = object(ref(pos + (n + i) * refSize_), depth + 1);
+                    if (!t->has(key)) t->set(key, std::move(item));
+                }
+                return Value(t);
+            }
+            default:
+                throw Error("Object type was not supported yet.");
         }
     }
 
@@ -439,9 +467,11 @@ std::optional<std::vector<double>> matchInts(std::string_view text, IntsShape sh
         if (!pairAt(text, pos, true, scale, out) || pos != text.size()) return std::nullopt;
         return out;
     }
-    if (!lit(text, pos, '{') || !pairAt(text, pos, false, scale, out) || !lit(text, pos, ',')) return std::nullopt;
+    if (!lit(text, pos, '{') || !pairAt(text, pos, false, scale, out) || !lit(text, pos, ','))
+        return std::nullopt;
     skipBlanks(text, pos);
-    if (!pairAt(text, pos, false, scale, out) || !lit(text, pos, '}') || pos != text.size()) return std::nullopt;
+    if (!pairAt(text, pos, false, scale, out) || !lit(text, pos, '}') || pos != text.size())
+        return std::nullopt;
     return out;
 }
 

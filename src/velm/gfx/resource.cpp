@@ -36,7 +36,10 @@ std::optional<double> toNumber(std::string_view s) {
     if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
         double v = 0;
         for (char c : body.substr(2)) {
-            int d = isDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            int d = isDigit(c)               ? c - '0'
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                             : -1;
             if (d < 0) return std::nullopt;
             v = v * 16 + d;
         }
@@ -59,8 +62,10 @@ std::optional<double> toNumber(std::string_view s) {
     if (i != body.size()) return std::nullopt;
     double v = 0;
     auto r = std::from_chars(body.data(), body.data() + body.size(), v);
-    if (r.ec == std::errc::result_out_of_range) v = HUGE_VAL;
-    else if (r.ec != std::errc()) return std::nullopt;
+    if (r.ec == std::errc::result_out_of_range)
+        v = HUGE_VAL;
+    else if (r.ec != std::errc())
+        return std::nullopt;
     return negative ? -v : v;
 }
 

@@ -33,12 +33,14 @@ struct Geometry {
     bool textureStoredTurned = false;  // the texture rectangle already gives the turned extents
 };
 
-std::vector<double> ints(const Context& c, const Table& rec, const char* key, plist::IntsShape shape, double scale) {
+std::vector<double> ints(const Context& c, const Table& rec, const char* key, plist::IntsShape shape,
+                         double scale) {
     Value v = rec.get(key);
     if (!v.isString()) c.fail(std::string(key) + " is missing or not text");
     auto n = plist::matchInts(v.asString(), shape, scale);
-    if (!n) c.fail(std::string(key) + " \"" + v.asString() + "\" is not a " +
-                   (shape == plist::IntsShape::Rect ? "rectangle" : "pair"));
+    if (!n)
+        c.fail(std::string(key) + " \"" + v.asString() + "\" is not a " +
+               (shape == plist::IntsShape::Rect ? "rectangle" : "pair"));
     return *n;
 }
 
@@ -63,7 +65,20 @@ Geometry readGeometry(const Context& c, const Table& rec, double scale, double t
         auto r = ints(c, rec, "sourceColorRect", IntsShape::Rect, scale);
         auto o = ints(c, rec, "offset", IntsShape::Pair, scale);
         auto s = ints(c, rec, "sourceSize", IntsShape::Pair, scale);
-        g = {t[0], t[1], t[2], t[3], r[0], r[1], r[2], r[3], o[0], o[1], s[0], s[1], rec.get("rotated").boolOr(false), false};
+        g = {t[0],
+             t[1],
+             t[2],
+             t[3],
+             r[0],
+             r[1],
+             r[2],
+             r[3],
+             o[0],
+             o[1],
+             s[0],
+             s[1],
+             rec.get("rotated").boolOr(false),
+             false};
     } else if (rec.has("textureRect")) {
         auto t = ints(c, rec, "textureRect", IntsShape::Rect, texScale);
         auto s = ints(c, rec, "spriteSourceSize", IntsShape::Pair, scale);
@@ -73,8 +88,9 @@ Geometry readGeometry(const Context& c, const Table& rec, double scale, double t
             auto o = ints(c, rec, "spriteOffset", IntsShape::Pair, scale);
             g.ox = o[0], g.oy = o[1];
         }
-        const char* colorKey = rec.has("spriteColorRect") ? "spriteColorRect"
-                             : rec.has("spriteSourceColorRect") ? "spriteSourceColorRect" : nullptr;
+        const char* colorKey = rec.has("spriteColorRect")         ? "spriteColorRect"
+                               : rec.has("spriteSourceColorRect") ? "spriteSourceColorRect"
+                                                                  : nullptr;
         if (colorKey) {
             auto r = ints(c, rec, colorKey, IntsShape::Rect, scale);
             g.x = r[0], g.y = r[1], g.w = r[2], g.h = r[3];
@@ -139,7 +155,8 @@ std::string sheetActionName(std::string_view frameName, std::string_view sheetNa
     std::string_view s = frameName;
     std::size_t dot = s.rfind('.');
     if (dot != std::string_view::npos && s.find('/', dot) == std::string_view::npos) s = s.substr(0, dot);
-    if (s.size() > sheetName.size() && s.substr(0, sheetName.size()) == sheetName && s[sheetName.size()] == '_')
+    if (s.size() > sheetName.size() && s.substr(0, sheetName.size()) == sheetName &&
+        s[sheetName.size()] == '_')
         s.remove_prefix(sheetName.size() + 1);
     for (std::size_t b = 0; b < s.size(); ++b) {
         if (!isWord(s[b])) continue;

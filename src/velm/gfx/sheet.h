@@ -51,11 +51,11 @@ struct SheetOptions {
 
 /// A sheet as read from its property list (immutable).
 struct PlistSheet {
-    std::string uri;         // absolute URI of the property list
-    std::string name;        // its file name without extension
-    std::string textureUri;  // inside the sheet's root
-    double scale = 1;        // resource scale of the sheet
-    double textureScale = 1; // resource scale of the texture
+    std::string uri;                      // absolute URI of the property list
+    std::string name;                     // its file name without extension
+    std::string textureUri;               // inside the sheet's root
+    double scale = 1;                     // resource scale of the sheet
+    double textureScale = 1;              // resource scale of the texture
     std::vector<std::string> frameNames;  // sorted in byte order; frame number i is entry i - 1
     std::vector<SheetFrame> frames;       // frame rows in the same order
     std::vector<SheetAction> actions;

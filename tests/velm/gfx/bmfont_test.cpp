@@ -50,7 +50,8 @@ TEST(BmFontText, PageFilesStayInsideTheRoot) {
         std::string doc = std::string("page id=0 file=\"") + bad + "\"\n";
         EXPECT_THROW(velm::readBmFont(doc, "res://fonts/f.fnt"), velm::Error) << bad;
     }
-    EXPECT_EQ(velm::readBmFont("page id=0 file=\"../img/x.png\"\n", "res://fonts/f.fnt").pages[0], "res://img/x.png");
+    EXPECT_EQ(velm::readBmFont("page id=0 file=\"../img/x.png\"\n", "res://fonts/f.fnt").pages[0],
+              "res://img/x.png");
     EXPECT_THROW(velm::readBmFont("page id=99999 file=x.png\n", "res://f.fnt"), velm::Error);
 }
 
@@ -59,7 +60,8 @@ TEST(BmFontXml, SwitchesAtTheFontLineAlsoWithCrLf) {
         "<?xml version=\"1.0\"?>\r\n<font>\r\n  <info face=\"X\" size=\"12\"/>\r\n"
         "  <common lineHeight=\"27\" base=\"18\" scaleW=\"64\" scaleH=\"64\" pages=\"1\"/>\r\n"
         "  <pages><page id=\"0\" file=\"a b.png\"/></pages>\r\n"
-        "  <chars count=\"1\"><char id=\"65\" x=\"2\" y=\"3\" width=\"19\" height=\"20\" xoffset=\"0\" yoffset=\"1\" xadvance=\"16\" chnl=\"15\"/></chars>\r\n"
+        "  <chars count=\"1\"><char id=\"65\" x=\"2\" y=\"3\" width=\"19\" height=\"20\" xoffset=\"0\" "
+        "yoffset=\"1\" xadvance=\"16\" chnl=\"15\"/></chars>\r\n"
         "  <kernings count=\"1\"><kerning first=\"65\" second=\"66\" amount=\"-1\"/></kernings>\r\n"
         "</font>\r\n";
     for (bool startAsXml : {false, true}) {
@@ -72,7 +74,9 @@ TEST(BmFontXml, SwitchesAtTheFontLineAlsoWithCrLf) {
         EXPECT_EQ(f.chars.at(65).page, 0);
         EXPECT_EQ(f.kernings.size(), 1u);
     }
-    EXPECT_THROW(velm::readBmFont("<font><page id=\"0\" file=\"../../x.png\"/></font>", "res://f/x.fnt", true), velm::Error);
+    EXPECT_THROW(
+        velm::readBmFont("<font><page id=\"0\" file=\"../../x.png\"/></font>", "res://f/x.fnt", true),
+        velm::Error);
     EXPECT_THROW(velm::readBmFont("<font><info>", "res://f/x.fnt", true), velm::Error);
 }
 
@@ -103,7 +107,8 @@ TEST_F(BmFontFiles, GenuineTextFonts) {
     EXPECT_EQ(cn->chars.count(65306), 1u);
     auto geneva = velm::loadBmFont("bmfont/cocos2d-js-tests/geneva-32.fnt");
     EXPECT_EQ(geneva->chars.at(34).x, 283);  // letter="""
-    EXPECT_EQ(geneva->pages, std::vector<std::string>{"res://bmfont/cocos2d-js-tests/helvetica-geneva-32.png"});
+    EXPECT_EQ(geneva->pages,
+              std::vector<std::string>{"res://bmfont/cocos2d-js-tests/helvetica-geneva-32.png"});
     auto plain = velm::loadBmFont("bmfont/pixijs/font-text.fnt");
     EXPECT_EQ(plain->pages, std::vector<std::string>{"res://bmfont/pixijs/font.png"});
     EXPECT_EQ(plain->kernings.size(), 2u);
@@ -119,7 +124,8 @@ TEST_F(BmFontFiles, GenuineXmlFontsWithSeveralPages) {
     useThirdparty();
     auto split = velm::loadBmFont("bmfont/pixijs/split_font.fnt");
     EXPECT_EQ(split->pageCount, 2);
-    EXPECT_EQ(split->pages, (std::vector<std::string>{"res://bmfont/pixijs/split_font_ab.png", "res://bmfont/pixijs/split_font_cd.png"}));
+    EXPECT_EQ(split->pages, (std::vector<std::string>{"res://bmfont/pixijs/split_font_ab.png",
+                                                      "res://bmfont/pixijs/split_font_cd.png"}));
     EXPECT_EQ(split->chars.size(), 4u);
     EXPECT_EQ(split->chars.at(65).xadvance, 16);
     auto roboto = velm::loadBmFont("bmfont/pixijs/msdf-roboto/Roboto-Regular.fnt");

@@ -46,7 +46,8 @@ protected:
 };
 
 /// Deep equality: tables by content (any key order), everything else by value.
-inline bool deepEqual(const velm::Value& a, const velm::Value& b, std::string* where = nullptr, int depth = 0) {
+inline bool deepEqual(const velm::Value& a, const velm::Value& b, std::string* where = nullptr,
+                      int depth = 0) {
     if (a.isTable() && b.isTable()) {
         const auto& ta = *a.asTable();
         const auto& tb = *b.asTable();

@@ -38,9 +38,13 @@ TEST(ParticleDesc, TypeNormalisation) {
     };
     const std::vector<Case> cases = {
         {velm::makeTable({{"emitterType", 0}}), 2, 0},
-        {velm::makeTable({{"emitterType", 0}, {"radialAccelVariance", "-20"}, {"sourcePositionVariancex", 7}}), 0, 7},
+        {velm::makeTable(
+             {{"emitterType", 0}, {"radialAccelVariance", "-20"}, {"sourcePositionVariancex", 7}}),
+         0, 7},
         {velm::makeTable({{"tangentialAcceleration", 1}}), 0, 0},
-        {velm::makeTable({{"emitterType", 1}, {"sourcePositionVariancex", 7}, {"sourcePositionVariancey", 3}}), 1, 0},
+        {velm::makeTable(
+             {{"emitterType", 1}, {"sourcePositionVariancex", 7}, {"sourcePositionVariancey", 3}}),
+         1, 0},
         {velm::makeTable({{"emitterType", "1"}}), 1, 0},
     };
     for (const auto& c : cases) {
@@ -58,7 +62,8 @@ TEST(ParticleDesc, BadValuesNameTheKey) {
         EXPECT_EQ(std::string(e.what()), "res://p.plist: key speed is not a number");
     }
     EXPECT_THROW(velm::readParticleDesc(velm::makeTable({{"textureFileName", "../x.png"}})), velm::Error);
-    EXPECT_THROW(velm::readParticleDesc(velm::makeTable({{"textureFileName", "http://h/x.png"}})), velm::Error);
+    EXPECT_THROW(velm::readParticleDesc(velm::makeTable({{"textureFileName", "http://h/x.png"}})),
+                 velm::Error);
     EXPECT_THROW(velm::readParticleDesc(Value(3)), velm::Error);
 }
 
@@ -89,7 +94,8 @@ TEST_F(ParticleFiles, GenuineParticleLists) {
     EXPECT_FALSE(purple->blendFuncSource);
     EXPECT_EQ(purple->startParticleSize, 64);
 
-    auto fire = velm::loadParticleDesc("particle/iphone_template_fire_handwritten.plist");  // every value as text
+    auto fire =
+        velm::loadParticleDesc("particle/iphone_template_fire_handwritten.plist");  // every value as text
     EXPECT_EQ(fire->maxParticles, 50);
     EXPECT_EQ(fire->particleLifespanVariance, 0.5);
     EXPECT_EQ(fire->gravityy, 125);
@@ -104,7 +110,9 @@ TEST_F(ParticleFiles, GenuineParticleLists) {
     EXPECT_EQ(spark->rotatePerSecondVariance, 10);
 
     // the corrupt embedded image does not concern the description
-    EXPECT_EQ(velm::loadParticleDesc("particle/iphone_SmallSun_CORRUPT_truncated_textureImageData.plist")->maxParticles, 500);
+    EXPECT_EQ(velm::loadParticleDesc("particle/iphone_SmallSun_CORRUPT_truncated_textureImageData.plist")
+                  ->maxParticles,
+              500);
     EXPECT_THROW(velm::loadParticleDesc("particle/none.plist"), velm::Error);
 }
 

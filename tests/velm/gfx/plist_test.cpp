@@ -16,7 +16,8 @@ using namespace gfxtest;
 
 const std::string kHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
 
 std::string xml(const std::string& body) { return kHead + "<plist version=\"1.0\">" + body + "</plist>"; }
 
@@ -30,12 +31,12 @@ std::string errorOf(const std::string& text) {
 }
 
 TEST(PlistXml, ValuesOfEveryElement) {
-    Value v = velm::plist::parse(xml(
-        "<dict><key>s</key><string>  a b  </string><key>i</key><integer>-7</integer>"
-        "<key>r</key><real>1.5e2</real><key>t</key><true/><key>f</key><false/>"
-        "<key>d</key><date>2012-01-01T00:00:00Z</date><key>bin</key><data>aGVs\nbG8=</data>"
-        "<key>a</key><array><integer>1</integer><string>x</string><dict/></array>"
-        "<key>e</key><string>&lt;&amp;&gt;</string><key>c</key><string><![CDATA[a<b]]></string></dict>"));
+    Value v = velm::plist::parse(
+        xml("<dict><key>s</key><string>  a b  </string><key>i</key><integer>-7</integer>"
+            "<key>r</key><real>1.5e2</real><key>t</key><true/><key>f</key><false/>"
+            "<key>d</key><date>2012-01-01T00:00:00Z</date><key>bin</key><data>aGVs\nbG8=</data>"
+            "<key>a</key><array><integer>1</integer><string>x</string><dict/></array>"
+            "<key>e</key><string>&lt;&amp;&gt;</string><key>c</key><string><![CDATA[a<b]]></string></dict>"));
     ASSERT_TRUE(v.isTable());
     EXPECT_EQ(v["s"], Value("a b"));
     EXPECT_EQ(v["i"], Value(-7));
@@ -58,8 +59,8 @@ TEST(PlistXml, ValuesOfEveryElement) {
 struct XmlCase {
     const char* what;
     std::string doc;
-    Value expected;       // when error is empty
-    std::string error;    // a part of the message
+    Value expected;     // when error is empty
+    std::string error;  // a part of the message
 };
 
 TEST(PlistXml, EdgeCases) {
@@ -68,13 +69,16 @@ TEST(PlistXml, EdgeCases) {
         {"blank string", xml("<string>  \n\t </string>"), Value(""), ""},
         {"self-closed string", xml("<string/>"), Value(""), ""},
         {"hex integer", xml("<integer>0x10</integer>"), Value(16), ""},
-        {"duplicate key keeps the first", xml("<dict><key>k</key><integer>1</integer><key>k</key><integer>2</integer></dict>"), Value(), ""},
+        {"duplicate key keeps the first",
+         xml("<dict><key>k</key><integer>1</integer><key>k</key><integer>2</integer></dict>"), Value(), ""},
         {"empty key", xml("<dict><key></key><string>x</string></dict>"), Value(), "Empty field for type key"},
         {"letters in integer", xml("<integer>abc</integer>"), Value(), "Empty field for type integer"},
         {"empty real", xml("<real/>"), Value(), "Empty field for type real"},
         {"empty date", xml("<date></date>"), Value(), "Empty field for type date"},
-        {"other encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><true/></plist>", Value(), "plist was not encoded as UTF-8"},
-        {"lower-case utf-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?><plist><true/></plist>", Value(true), ""},
+        {"other encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><true/></plist>", Value(),
+         "plist was not encoded as UTF-8"},
+        {"lower-case utf-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?><plist><true/></plist>", Value(true),
+         ""},
         {"without DOCTYPE", "<?xml version=\"1.0\"?><plist><integer>3</integer></plist>", Value(3), ""},
         {"with a byte-order mark", "\xEF\xBB\xBF" + xml("<integer>4</integer>"), Value(4), ""},
         {"without declaration", "<plist><true/></plist>", Value(), "without an XML declaration"},
@@ -83,15 +87,25 @@ TEST(PlistXml, EdgeCases) {
         {"two root values", xml("<true/><false/>"), Value(), "holds 2 values"},
         {"no value", xml(""), Value(), "holds 0 values"},
         {"no plist element", kHead + "<other/>", Value(), ""},
-        {"last plist wins", kHead + "<r><plist><integer>1</integer></plist><plist><integer>2</integer></plist></r>", Value(2), ""},
+        {"last plist wins",
+         kHead + "<r><plist><integer>1</integer></plist><plist><integer>2</integer></plist></r>", Value(2),
+         ""},
         {"element inside a string", xml("<string>a<true/></string>"), Value(), "inside <string>"},
         {"key without value", xml("<dict><key>a</key></dict>"), Value(), "key and no value"},
         {"bad base64", xml("<data>@@@</data>"), Value(), "base64"},
         {"malformed XML", xml("<array>"), Value(), "line"},
         {"bplist01 is XML", "bplist01" + std::string(40, '\0'), Value(), "plist: "},
-        {"entity declaration", "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaa\">]><plist><string>&a;</string></plist>", Value(), "entity declarations are not allowed"},
-        {"external entity", "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><plist><string>&e;</string></plist>", Value(), "entity declarations are not allowed"},
-        {"external DTD is not fetched", "<?xml version=\"1.0\"?><!DOCTYPE plist SYSTEM \"http://127.0.0.1:9/x.dtd\"><plist><integer>5</integer></plist>", Value(5), ""},
+        {"entity declaration",
+         "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaa\">]><plist><string>&a;</string></plist>",
+         Value(), "entity declarations are not allowed"},
+        {"external entity",
+         "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e SYSTEM "
+         "\"file:///etc/passwd\">]><plist><string>&e;</string></plist>",
+         Value(), "entity declarations are not allowed"},
+        {"external DTD is not fetched",
+         "<?xml version=\"1.0\"?><!DOCTYPE plist SYSTEM "
+         "\"http://127.0.0.1:9/x.dtd\"><plist><integer>5</integer></plist>",
+         Value(5), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,23 +166,28 @@ TEST(PlistBinary, EdgeCases) {
         {"int 1 byte", bplist({bytes({0x10, 42})}), Value(42), ""},
         {"int 2 bytes", bplist({bytes({0x11, 0x01, 0x00})}), Value(256), ""},
         {"int 4 bytes unsigned", bplist({bytes({0x12, 0xFF, 0xFF, 0xFF, 0xFF})}), Value(4294967295.0), ""},
-        {"int 8 bytes signed", bplist({bytes({0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}), Value(-1), ""},
+        {"int 8 bytes signed", bplist({bytes({0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}),
+         Value(-1), ""},
         {"int 16 bytes", bplist({bytes({0x14}) + std::string(16, '\0')}), Value(), "not supported"},
         {"real 4 bytes", bplist({bytes({0x22, 0x3F, 0x00, 0x00, 0x00})}), Value(0.5), ""},
         {"real 8 bytes", bplist({bytes({0x23, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0})}), Value(1.5), ""},
         {"ascii string", bplist({str("abc")}), Value("abc"), ""},
         {"extended count", bplist({bytes({0x5F, 0x10, 20}) + twenty}), Value(twenty), ""},
-        {"utf-16 string", bplist({bytes({0x64, 0x00, 0xE9, 0x4E, 0x2D, 0xD8, 0x3D, 0xDE, 0x00})}), Value("\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"), ""},
+        {"utf-16 string", bplist({bytes({0x64, 0x00, 0xE9, 0x4E, 0x2D, 0xD8, 0x3D, 0xDE, 0x00})}),
+         Value("\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"), ""},
         {"lone surrogate", bplist({bytes({0x61, 0xD8, 0x00})}), Value("\xEF\xBF\xBD"), ""},
         {"data", bplist({bytes({0x43}) + "abc"}), Value("abc"), ""},
-        {"date", bplist({bytes({0x33, 0, 0, 0, 0, 0, 0, 0, 0})}), Value(), "Object type was not supported yet."},
+        {"date", bplist({bytes({0x33, 0, 0, 0, 0, 0, 0, 0, 0})}), Value(),
+         "Object type was not supported yet."},
         {"uid", bplist({bytes({0x80, 0x01})}), Value(), "Object type was not supported yet."},
         {"set", bplist({bytes({0xC0})}), Value(), "Object type was not supported yet."},
-        {"dict key not text", bplist({bytes({0xD1, 1, 2}), bytes({0x10, 1}), bytes({0x09})}), Value(), "Plist: key of dictionary is not string"},
+        {"dict key not text", bplist({bytes({0xD1, 1, 2}), bytes({0x10, 1}), bytes({0x09})}), Value(),
+         "Plist: key of dictionary is not string"},
         {"cycle", bplist({bytes({0xA1, 0})}), Value(), "reference cycle at object 0"},
         {"deep cycle", bplist({bytes({0xA1, 1}), bytes({0xA1, 0})}), Value(), "reference cycle"},
         {"reference out of range", bplist({bytes({0xA1, 5})}), Value(), "object reference 5 out of range"},
-        {"count past the end", bplist({bytes({0xAF, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}), Value(), "runs past"},
+        {"count past the end", bplist({bytes({0xAF, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}),
+         Value(), "runs past"},
         {"string past the end", bplist({bytes({0x5E}) + "ab"}), Value(), "runs past"},
         {"bad extended count", bplist({bytes({0x5F, 0x20, 1})}), Value(), "extended count"},
         {"top out of range", bplist({bytes({0x09})}, 3), Value(), "top object 3 out of range"},
@@ -225,7 +244,7 @@ TEST_F(PlistFiles, ParseUriResolvesAgainstTheResourceRoot) {
     EXPECT_EQ(velm::plist::parseUri("res://ui/a.plist")["k"], Value("v"));
     const std::pair<const char*, const char*> missing[] = {
         {"ui/none.plist", "res://ui/none.plist"},
-        {"res://../etc/passwd", "res://etc/passwd"},  // ".." stops at the root
+        {"res://../etc/passwd", "res://etc/passwd"},   // ".." stops at the root
         {"file:///etc/passwd", "file:///etc/passwd"},  // other schemes are never opened
     };
     for (const auto& [uri, resolved] : missing) {
@@ -260,9 +279,10 @@ TEST_F(PlistFiles, GenuineBinaryPlists) {
     EXPECT_EQ(info["UIRequiredDeviceCapabilities"]["opengles-1"], Value(true));
     EXPECT_EQ(info.asTable()->size(), 25u);
     // keyed archives hold object references (UIDs), which property lists here do not read
-    for (const char* f : {"bplist/Sparkle_ru_SUUpdateAlert_keyedobjects.nib", "bplist/arial-unicode-26.GlyphProject",
-                          "bplist/cocos2d-iphone.xcclassmodel_elements",
-                          "bplist/cocos2d-template_UserInterfaceState.xcuserstate"}) {
+    for (const char* f :
+         {"bplist/Sparkle_ru_SUUpdateAlert_keyedobjects.nib", "bplist/arial-unicode-26.GlyphProject",
+          "bplist/cocos2d-iphone.xcclassmodel_elements",
+          "bplist/cocos2d-template_UserInterfaceState.xcuserstate"}) {
         SCOPED_TRACE(f);
         try {
             velm::plist::parseUri(f);
@@ -303,24 +323,28 @@ Value trimmed(const Value& v) {
 
 // Every genuine XML list, written again in the binary form by Python's plistlib, reads back equal.
 TEST_F(PlistFiles, BinaryTwinsFromPlistlibReadEqual) {
-    if (std::system("python3 -c 'import plistlib' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not available";
+    if (std::system("python3 -c 'import plistlib' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 not available";
     fs::path out = dir_ / "twins";
     fs::create_directories(out);
     std::string script = (dir_ / "twins.py").string();
-    std::ofstream(script) << "import plistlib, sys, glob, os\n"
-                             "root, out = sys.argv[1], sys.argv[2]\n"
-                             "pats = ['spritesheet/*.plist', 'particle/*.plist', 'armature_json/*.plist', 'ccb/*/*.ccb',\n"
-                             "        'ccb/v4_example_project/Tests/*.ccb', 'ccb/v5plus/*.sb', 'ccb/v4_example_project/*.plist']\n"
-                             "for p in pats:\n"
-                             "    for f in sorted(glob.glob(os.path.join(root, p))):\n"
-                             "        rel = os.path.relpath(f, root)\n"
-                             "        with open(f, 'rb') as fh: d = plistlib.load(fh)\n"
-                             "        dst = os.path.join(out, rel)\n"
-                             "        os.makedirs(os.path.dirname(dst), exist_ok=True)\n"
-                             "        with open(dst, 'wb') as fh: plistlib.dump(d, fh, fmt=plistlib.FMT_BINARY)\n"
-                             "        print(rel)\n";
+    std::ofstream(script)
+        << "import plistlib, sys, glob, os\n"
+           "root, out = sys.argv[1], sys.argv[2]\n"
+           "pats = ['spritesheet/*.plist', 'particle/*.plist', 'armature_json/*.plist', 'ccb/*/*.ccb',\n"
+           "        'ccb/v4_example_project/Tests/*.ccb', 'ccb/v5plus/*.sb', "
+           "'ccb/v4_example_project/*.plist']\n"
+           "for p in pats:\n"
+           "    for f in sorted(glob.glob(os.path.join(root, p))):\n"
+           "        rel = os.path.relpath(f, root)\n"
+           "        with open(f, 'rb') as fh: d = plistlib.load(fh)\n"
+           "        dst = os.path.join(out, rel)\n"
+           "        os.makedirs(os.path.dirname(dst), exist_ok=True)\n"
+           "        with open(dst, 'wb') as fh: plistlib.dump(d, fh, fmt=plistlib.FMT_BINARY)\n"
+           "        print(rel)\n";
     std::string list = (dir_ / "list.txt").string();
-    std::string cmd = "python3 " + script + " '" + thirdparty().string() + "' '" + out.string() + "' > " + list;
+    std::string cmd =
+        "python3 " + script + " '" + thirdparty().string() + "' '" + out.string() + "' > " + list;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(list);
     std::string rel;
@@ -333,7 +357,8 @@ TEST_F(PlistFiles, BinaryTwinsFromPlistlibReadEqual) {
         sb << b.rdbuf();
         ASSERT_EQ(sb.str().substr(0, 8), "bplist00");
         std::string where;
-        EXPECT_TRUE(deepEqual(velm::plist::parse(sa.str()), trimmed(velm::plist::parse(sb.str())), &where)) << where;
+        EXPECT_TRUE(deepEqual(velm::plist::parse(sa.str()), trimmed(velm::plist::parse(sb.str())), &where))
+            << where;
         ++n;
     }
     EXPECT_GE(n, 40);

@@ -8,7 +8,8 @@ namespace {
 using velm::Value;
 
 TEST(Json, ObjectsKeepOrderAndArraysAreLists) {
-    Value v = velm::parseJson(R"({"z": 1, "a": [1, "two", true, null, {"k": null}], "m": {"x": 2.5}, "n": null})");
+    Value v =
+        velm::parseJson(R"({"z": 1, "a": [1, "two", true, null, {"k": null}], "m": {"x": 2.5}, "n": null})");
     ASSERT_TRUE(v.isTable());
     std::vector<std::string> keys;
     v.asTable()->forEach([&](const Value& k, const Value&) { keys.push_back(k.asString()); });
@@ -45,7 +46,8 @@ TEST(Json, WritingRefusesWhatJsonCannotHold) {
     EXPECT_EQ(velm::toJson(velm::makeTable({{1, "a"}, {"k", 3}})), R"({"1":"a","k":3})");
     EXPECT_EQ(velm::toJson(Value(1e300)), "1e+300");
     EXPECT_THROW(velm::toJson(Value(std::numeric_limits<double>::infinity())), velm::Error);
-    EXPECT_THROW(velm::toJson(Value::function([](const velm::Values&) { return velm::Values{}; })), velm::Error);
+    EXPECT_THROW(velm::toJson(Value::function([](const velm::Values&) { return velm::Values{}; })),
+                 velm::Error);
     Value cyc = Value::table();
     cyc.set("self", cyc);
     EXPECT_THROW(velm::toJson(cyc), velm::Error);
