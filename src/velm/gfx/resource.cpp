@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "host/resources.h"
 #include "velm/runtime/uri.h"
 
 namespace velm::gfx {
 
 namespace {
-ResourceFilter g_filter;
 constexpr std::string_view kRes = "res://";
 
 std::size_t schemeEnd(std::string_view uri) {
@@ -118,11 +118,8 @@ std::optional<std::string> joinInside(std::string_view folder, std::string_view 
     return out;
 }
 
-void setResourceFilter(ResourceFilter filter) { g_filter = std::move(filter); }
-
 double resourceScale(std::string_view uri) {
-    if (!g_filter) return 1;
-    double s = g_filter(uri);
+    double s = host::filterResource(uri).scale.value_or(1);
     return std::isfinite(s) && s > 0 ? s : 1;
 }
 

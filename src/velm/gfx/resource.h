@@ -1,7 +1,6 @@
 // Resource URIs of the graphics readers: absolute URIs, names joined inside a root, resource scale.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +24,8 @@ std::string baseName(std::string_view uri);
 /// a scheme, is absolute, holds a backslash or NUL, or climbs out of the folder's root with "..".
 std::optional<std::string> joinInside(std::string_view folder, std::string_view name);
 
-/// The resource filter: for a resource URI, the scale factor of the variant the host loads
-/// (1 when it has no variant). Without a filter every scale is 1.
-using ResourceFilter = std::function<double(std::string_view uri)>;
-void setResourceFilter(ResourceFilter filter);
+/// The scale factor of the variant the host's resource filter picks for `uri` (1 without a
+/// filter, without a variant, or for a scale that is not a positive number).
 double resourceScale(std::string_view uri);
 
 }  // namespace velm::gfx

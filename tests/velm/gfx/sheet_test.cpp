@@ -5,7 +5,7 @@
 
 #include "gfx_support.h"
 #include "velm/gfx/plist.h"
-#include "velm/gfx/resource.h"
+#include "host/resources.h"
 
 namespace {
 
@@ -126,9 +126,11 @@ TEST(SheetTexture, NamesStayInsideTheRoot) {
 }
 
 TEST(SheetTexture, ScalesFromTheResourceFilter) {
-    velm::gfx::setResourceFilter([](std::string_view uri) { return uri.ends_with(".png") ? 4.0 : 2.0; });
+    auto old = host::setResourceFilter([](std::string_view uri) {
+        return host::ResourceVariant{std::string(uri), uri.ends_with(".png") ? 4.0 : 2.0};
+    });
     auto s = velm::makePlistSheet(sheetOf({"a.png"}), "s.plist");
-    velm::gfx::setResourceFilter(nullptr);
+    host::setResourceFilter(old);
     EXPECT_EQ(s.scale, 2);
     EXPECT_EQ(s.textureScale, 4);
     EXPECT_EQ(row(s.frames[0]), (std::vector<double>{0, 0, 2.5, 5, -2.5, -5, 2.5, 5, 5, 10, 0}));
