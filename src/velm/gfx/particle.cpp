@@ -290,9 +290,17 @@ void ParticleEmit::update(double T) {
             int n = particles::subSteps(step);
             double h = step / n;
             for (int k = 0; k < n; ++k) {
-                double phi = std::atan2(p.dy + p.oy, p.dx + p.ox);
-                double ax = std::cos(phi) * p.radial + std::cos(phi + kPi / 2) * p.tangential + p.gx;
-                double ay = std::sin(phi) * p.radial + std::sin(phi + kPi / 2) * p.tangential + p.gy;
+                // (cos, sin) of phi = atan2(dy + oy, dx + ox); the tangent is (-sin, cos).
+                double rx = p.dx + p.ox, ry = p.dy + p.oy, r = std::hypot(rx, ry);
+                double c, s;
+                if (r > 0) {
+                    c = rx / r, s = ry / r;
+                } else {
+                    double phi = std::atan2(ry, rx);
+                    c = std::cos(phi), s = std::sin(phi);
+                }
+                double ax = c * p.radial - s * p.tangential + p.gx;
+                double ay = s * p.radial + c * p.tangential + p.gy;
                 p.vx += ax * h;
                 p.vy += ay * h;
                 p.dx += p.vx * h;
