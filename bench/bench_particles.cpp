@@ -52,7 +52,8 @@ void BM_Particles10x120For600Frames(benchmark::State& state) {
     }
     state.counters["particles"] = static_cast<double>(alive);
     state.counters["frame_us"] =
-        benchmark::Counter(600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(600.0 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Particles10x120For600Frames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

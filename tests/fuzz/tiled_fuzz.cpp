@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool quiet = (host::setConsoleSink([](std::string_view) {}), true);
     (void)quiet;
     try {
-        velm::Value record = velm::readTiledText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
+        velm::Value record =
+            velm::readTiledText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
         auto map = velm::TiledMap::newWithData(record);
         for (const auto& layer : map->layers)
             for (std::int64_t i = 1; i <= layer->height && i <= 4; ++i)

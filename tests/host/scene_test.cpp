@@ -246,9 +246,9 @@ TEST_F(SceneTest, CameraWidthWiderThanTheDesignShowsMoreAtTheSides) {
 }
 
 TEST_F(SceneTest, BlendFactorsByNameAndGlNumber) {
-    const char* names[] = {"zero",        "one",      "srcColor",    "invSrcColor", "srcAlpha",
-                           "invSrcAlpha", "dstAlpha", "invDstAlpha", "dstColor",    "invDestColor",
-                           "srcAlphaSaturate"};
+    const char* names[] = {"zero",     "one",          "srcColor",        "invSrcColor",
+                           "srcAlpha", "invSrcAlpha",  "dstAlpha",        "invDstAlpha",
+                           "dstColor", "invDestColor", "srcAlphaSaturate"};
     int numbers[] = {0, 1, 768, 769, 770, 771, 772, 773, 774, 775, 776};
     for (int i = 0; i < 11; ++i) {
         auto byName = blendFactorFromName(names[i]);

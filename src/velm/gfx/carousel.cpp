@@ -36,7 +36,8 @@ void change(const std::shared_ptr<host::Agent>& agent, double time, double from,
 std::shared_ptr<Nodes_turn> Nodes_turn::create(std::shared_ptr<host::Agent> rtAgent,
                                                std::vector<std::shared_ptr<host::Node>> nodes,
                                                NodesTurnOptions args) {
-    if (nodes.empty() || !nodes.front()) throw Error("params nodes shoule be a node list/参数nodes应为一个node表");
+    if (nodes.empty() || !nodes.front())
+        throw Error("params nodes shoule be a node list/参数nodes应为一个node表");
     std::shared_ptr<Nodes_turn> c(new Nodes_turn());
     c->rtAgent_ = std::move(rtAgent);
     c->nodes_ = std::move(nodes);
@@ -84,13 +85,14 @@ void Nodes_turn::turn(bool oppo) {
         double a = static_cast<double>(now) * step_;
         host::Vec2 pos = node->position();
         double y = cy_ + ry_ * std::cos(a);
-        change(rtAgent_, o_.time, pos.x, cx_ + rx_ * std::sin(a),
-               [wn](double v) {
-                   if (auto nd = wn.lock()) nd->setPosition(v, nd->position().y);
-               },
-               [weak] {
-                   if (auto self = weak.lock()) self->moving_ = false;
-               });
+        change(
+            rtAgent_, o_.time, pos.x, cx_ + rx_ * std::sin(a),
+            [wn](double v) {
+                if (auto nd = wn.lock()) nd->setPosition(v, nd->position().y);
+            },
+            [weak] {
+                if (auto self = weak.lock()) self->moving_ = false;
+            });
         change(rtAgent_, o_.time, pos.y, y, [wn](double v) {
             if (auto nd = wn.lock()) {
                 nd->setPosition(nd->position().x, v);

@@ -284,41 +284,41 @@ void ParticleEmit::update(double T) {
         node.setMaskColor(particles::maskColor(c[0], c[1], c[2], c[3]));
 
         switch (desc_.emitterType) {
-        case 0: {
-            double step = age - p.lastAge;
-            p.lastAge = age;
-            int n = particles::subSteps(step);
-            double h = step / n;
-            for (int k = 0; k < n; ++k) {
-                // (cos, sin) of phi = atan2(dy + oy, dx + ox); the tangent is (-sin, cos).
-                double rx = p.dx + p.ox, ry = p.dy + p.oy, r = std::hypot(rx, ry);
-                double c, s;
-                if (r > 0) {
-                    c = rx / r, s = ry / r;
-                } else {
-                    double phi = std::atan2(ry, rx);
-                    c = std::cos(phi), s = std::sin(phi);
+            case 0: {
+                double step = age - p.lastAge;
+                p.lastAge = age;
+                int n = particles::subSteps(step);
+                double h = step / n;
+                for (int k = 0; k < n; ++k) {
+                    // (cos, sin) of phi = atan2(dy + oy, dx + ox); the tangent is (-sin, cos).
+                    double rx = p.dx + p.ox, ry = p.dy + p.oy, r = std::hypot(rx, ry);
+                    double c, s;
+                    if (r > 0) {
+                        c = rx / r, s = ry / r;
+                    } else {
+                        double phi = std::atan2(ry, rx);
+                        c = std::cos(phi), s = std::sin(phi);
+                    }
+                    double ax = c * p.radial - s * p.tangential + p.gx;
+                    double ay = s * p.radial + c * p.tangential + p.gy;
+                    p.vx += ax * h;
+                    p.vy += ay * h;
+                    p.dx += p.vx * h;
+                    p.dy += p.vy * h;
                 }
-                double ax = c * p.radial - s * p.tangential + p.gx;
-                double ay = s * p.radial + c * p.tangential + p.gy;
-                p.vx += ax * h;
-                p.vy += ay * h;
-                p.dx += p.vx * h;
-                p.dy += p.vy * h;
+                node.setPosition(p.sx0 + p.ox + p.dx, p.sy0 - p.oy - p.dy);
+                break;
             }
-            node.setPosition(p.sx0 + p.ox + p.dx, p.sy0 - p.oy - p.dy);
-            break;
-        }
-        case 1: {
-            double theta = p.angle + kPi + p.omega * age;
-            double r = p.startRadius + (p.finishRadius - p.startRadius) * f;
-            node.setPosition(p.sx0 + p.ox + r * std::cos(theta), p.sy0 - p.oy - r * std::sin(theta));
-            break;
-        }
-        default:
-            node.setPosition(p.sx0 + p.ox + p.vx * age + p.gx * age * age / 2,
-                             p.sy0 - p.oy - (p.vy * age + p.gy * age * age / 2));
-            break;
+            case 1: {
+                double theta = p.angle + kPi + p.omega * age;
+                double r = p.startRadius + (p.finishRadius - p.startRadius) * f;
+                node.setPosition(p.sx0 + p.ox + r * std::cos(theta), p.sy0 - p.oy - r * std::sin(theta));
+                break;
+            }
+            default:
+                node.setPosition(p.sx0 + p.ox + p.vx * age + p.gx * age * age / 2,
+                                 p.sy0 - p.oy - (p.vy * age + p.gy * age * age / 2));
+                break;
         }
         ++i;
     }
@@ -365,8 +365,7 @@ std::shared_ptr<ParticleEmit> newParticleEmitWithPlist(host::Stage2D& on, std::s
                                                        const std::shared_ptr<host::Agent>& rtAgent,
                                                        std::string_view texture, double preHeat,
                                                        ParticleParent fatherNode) {
-    return newParticleEmitWithPlist(*on.root(), plistUri, rtAgent, texture, preHeat,
-                                    std::move(fatherNode));
+    return newParticleEmitWithPlist(*on.root(), plistUri, rtAgent, texture, preHeat, std::move(fatherNode));
 }
 
 void removeEmit(const std::shared_ptr<ParticleEmit>& emit, std::function<void()> callback) {

@@ -30,18 +30,18 @@ struct ParticleParent {
 /// One living particle (view state): its node and the values drawn once at its birth.
 struct Particle {
     std::shared_ptr<host::Node> node;
-    double birth = 0;           // on the emitter's time line
-    double sx0 = 0, sy0 = 0;    // source point at birth
-    double ox = 0, oy = 0;      // source offset
-    double angle = 0;           // direction, radians
-    double vx = 0, vy = 0;      // velocity (y up)
+    double birth = 0;         // on the emitter's time line
+    double sx0 = 0, sy0 = 0;  // source point at birth
+    double ox = 0, oy = 0;    // source offset
+    double angle = 0;         // direction, radians
+    double vx = 0, vy = 0;    // velocity (y up)
     double life = 0;
     double startScale = 0, finishScale = 0;
     double startColor[4] = {}, finishColor[4] = {};  // red, green, blue, alpha
     double gx = 0, gy = 0, radial = 0, tangential = 0;
-    double startRotation = 0, finishRotation = 0;  // radians
+    double startRotation = 0, finishRotation = 0;         // radians
     double omega = 0, startRadius = 0, finishRadius = 0;  // radius mode
-    double dx = 0, dy = 0, lastAge = 0;  // integrated mode: displacement and age so far
+    double dx = 0, dy = 0, lastAge = 0;                   // integrated mode: displacement and age so far
 };
 
 /// An emitter: a node, child of the stage or node it was made on, with its own agent `ra`.
@@ -107,8 +107,8 @@ private:
     void finish();
 
     ParticleDesc desc_;
-    double average_ = 0;      // average life
-    double lifeBound_ = 0;    // no drawn life reaches this
+    double average_ = 0;    // average life
+    double lifeBound_ = 0;  // no drawn life reaches this
     double rate_ = 0;
     double period_ = std::numeric_limits<double>::infinity();
     double accumulator_ = 0;

@@ -43,14 +43,16 @@ struct Fields {
         if (!(*n > 0)) fail(std::string(key) + " is not positive");
         return *n;
     }
-    std::int64_t whole(const char* key, std::int64_t lo, std::int64_t hi, std::optional<std::int64_t> fallback = {}) const {
+    std::int64_t whole(const char* key, std::int64_t lo, std::int64_t hi,
+                       std::optional<std::int64_t> fallback = {}) const {
         auto n = number(key);
         if (!n) {
             if (fallback) return *fallback;
             fail(std::string(key) + " is missing");
         }
         if (*n != std::floor(*n) || *n < static_cast<double>(lo) || *n > static_cast<double>(hi))
-            fail(std::string(key) + " is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+            fail(std::string(key) + " is not a whole number from " + std::to_string(lo) + " to " +
+                 std::to_string(hi));
         return static_cast<std::int64_t>(*n);
     }
     std::string text(const char* key) const {
@@ -70,7 +72,8 @@ struct Fields {
         static const std::vector<Value> none;
         Value v = record.get(key);
         if (v.isNil()) return none;
-        if (!v.isTable() || v.asTable()->length() != v.asTable()->size()) fail(std::string(key) + " is not a list");
+        if (!v.isTable() || v.asTable()->length() != v.asTable()->size())
+            fail(std::string(key) + " is not a list");
         return v.asTable()->listPart();
     }
 };
@@ -137,7 +140,8 @@ private:
 };
 
 std::uint32_t tileNumber(const Value& v, const Fields& f) {
-    if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) || v.asNumber() < 0 || v.asNumber() > 4294967295.0)
+    if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) || v.asNumber() < 0 ||
+        v.asNumber() > 4294967295.0)
         f.fail("data holds " + v.toString() + ", not a tile number");
     return static_cast<std::uint32_t>(v.asNumber());
 }
@@ -148,7 +152,8 @@ Value readTiledText(std::string_view text, std::string_view name) {
     std::string where = name.empty() ? std::string("tiled data") : std::string(name);
     std::size_t at = 0;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) ++at;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+        ++at;
     Value record;
     if (at < text.size() && (text[at] == '{' || text[at] == '[')) {
         record = parseJson(text, where);
@@ -246,7 +251,8 @@ void TiledLayer::initWithData(const Value& data, const std::shared_ptr<TiledMap>
     if (!cells.isNil()) {
         const auto& list = f.list("data");
         if (static_cast<std::int64_t>(list.size()) != width * height)
-            f.fail("data has " + std::to_string(list.size()) + " tiles, not " + std::to_string(width * height));
+            f.fail("data has " + std::to_string(list.size()) + " tiles, not " +
+                   std::to_string(width * height));
         for (std::size_t k = 0; k < list.size(); ++k) cells_[k] = tileNumber(list[k], f);
     } else if (record.get("chunks").isTable()) {
         // An infinite map: chunks placed by their cell offsets from the layer's start; cells
@@ -277,7 +283,8 @@ std::uint32_t TiledLayer::tiledata(std::int64_t row, std::int64_t column) const 
     return cells_[static_cast<std::size_t>((row - 1) * width + (column - 1))];
 }
 
-std::shared_ptr<host::Stage2D> TiledLayer::toStage(std::shared_ptr<host::Camera2D> camera, const TiledHandler& handler) {
+std::shared_ptr<host::Stage2D> TiledLayer::toStage(std::shared_ptr<host::Camera2D> camera,
+                                                   const TiledHandler& handler) {
     auto map = hostMap.lock();
     if (!map) throw Error("layer \"" + name + "\" has no map");
     auto stage = display::newStage2D();
@@ -304,10 +311,12 @@ std::shared_ptr<host::Stage2D> TiledLayer::toStage(std::shared_ptr<host::Camera2
             } else {
                 node = root.newNode();
             }
-            node->setPosition(static_cast<double>(j - 1) * map->tileWidth, static_cast<double>(i - 1) * map->tileHeight);
+            node->setPosition(static_cast<double>(j - 1) * map->tileWidth,
+                              static_cast<double>(i - 1) * map->tileHeight);
             node->setAnchor(map->tileAnchorx, map->tileAnchory);
             node->setAlpha(static_cast<float>(opacity));
-            if (handler) handler(static_cast<int>(j), static_cast<int>(i), node, map->getTilesetProperties(id));
+            if (handler)
+                handler(static_cast<int>(j), static_cast<int>(i), node, map->getTilesetProperties(id));
             if (!info.uri) node->remove();
         }
     }
@@ -385,8 +394,10 @@ TiledMap& TiledMap::withBasePath(std::string_view uri) {
     return *this;
 }
 
-host::Vec2 TiledMap::idToPosition(double x, double y, std::optional<double> ax, std::optional<double> ay) const {
-    return {(x + ax.value_or(tileAnchorx) - 0.5) * tileWidth, (y + ay.value_or(tileAnchory) - 0.5) * tileHeight};
+host::Vec2 TiledMap::idToPosition(double x, double y, std::optional<double> ax,
+                                  std::optional<double> ay) const {
+    return {(x + ax.value_or(tileAnchorx) - 0.5) * tileWidth,
+            (y + ay.value_or(tileAnchory) - 0.5) * tileHeight};
 }
 
 TiledMap::CellPosition TiledMap::positionToID(double x, double y) const {

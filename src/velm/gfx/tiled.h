@@ -21,8 +21,8 @@ class TiledMap;
 
 /// Called for every cell a layer builds: (column, row, the cell's node, the tile's properties
 /// or nil), column and row from 1.
-using TiledHandler =
-    std::function<void(int column, int row, const std::shared_ptr<host::Node>& node, const Value& properties)>;
+using TiledHandler = std::function<void(int column, int row, const std::shared_ptr<host::Node>& node,
+                                        const Value& properties)>;
 
 /// A tile's place in its picture, in picture pixels.
 struct TileRect {
@@ -44,7 +44,7 @@ public:
     std::string image;  // as written, relative to the map's folder
     double imagewidth = 0, imageheight = 0;
     std::int64_t firstgid = 1;
-    double spacing = 0, margin = 0;  // stored, not applied
+    double spacing = 0, margin = 0;      // stored, not applied
     std::int64_t width = 0, height = 0;  // tiles per row, rows
     std::int64_t lastgid = 0;
     /// Tile properties by map-wide tile number.
@@ -76,7 +76,8 @@ public:
     std::weak_ptr<TiledMap> hostMap;
 
     /// From a layer record, or the dotted name of a data file that holds one.
-    static std::shared_ptr<TiledLayer> newWithData(const Value& data, const std::shared_ptr<TiledMap>& hostMap);
+    static std::shared_ptr<TiledLayer> newWithData(const Value& data,
+                                                   const std::shared_ptr<TiledMap>& hostMap);
     void initWithData(const Value& data, const std::shared_ptr<TiledMap>& hostMap);
 
     /// The tile number at row i, column j (both from 1); 0 outside the grid.
@@ -84,7 +85,8 @@ public:
 
     /// A new 2D stage (on top of the render list) with a node per cell; `camera` null gives the
     /// default camera. Cells without a picture are removed after the handler has seen them.
-    std::shared_ptr<host::Stage2D> toStage(std::shared_ptr<host::Camera2D> camera, const TiledHandler& handler = {});
+    std::shared_ptr<host::Stage2D> toStage(std::shared_ptr<host::Camera2D> camera,
+                                           const TiledHandler& handler = {});
     TiledLayer& withDebug(bool flag) {
         debugMode = flag;
         return *this;

@@ -32,7 +32,8 @@ TEST_F(CarouselTest, PlacesNodesOnTheEllipse) {
         double x, y, brightness, scale;
     };
     // rx 120, ry 50, dif 0.5, s 0.15, scale 0.6.
-    const Case cases[] = {{360, 650, 1, 0.6}, {480, 600, 0.5, 0.45}, {360, 550, 0, 0.3}, {240, 600, 0.5, 0.45}};
+    const Case cases[] = {
+        {360, 650, 1, 0.6}, {480, 600, 0.5, 0.45}, {360, 550, 0, 0.3}, {240, 600, 0.5, 0.45}};
     for (int k = 0; k < 4; ++k) {
         const auto& n = *nodes[static_cast<std::size_t>(k)];
         EXPECT_NEAR(n.position().x, cases[k].x, 1e-9) << k;
@@ -50,8 +51,12 @@ TEST_F(CarouselTest, TurningChoosesTheFront) {
         std::vector<bool> turns;
         int current;
     };
-    const Case cases[] = {{{false}, 4}, {{true}, 2}, {{false, false}, 3}, {{false, true}, 1},
-                          {{true, true, true, true}, 1}, {{false, false, false, false, false}, 4}};
+    const Case cases[] = {{{false}, 4},
+                          {{true}, 2},
+                          {{false, false}, 3},
+                          {{false, true}, 1},
+                          {{true, true, true, true}, 1},
+                          {{false, false, false, false, false}, 4}};
     for (const auto& c : cases) {
         auto nodes = makeNodes(4);
         auto carousel = Nodes_turn::create(loop.root(), nodes);

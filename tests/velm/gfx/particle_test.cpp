@@ -90,7 +90,7 @@ TEST_F(ParticleTest, SetDensityAgainstTheDescription) {
         bool ok;
         double rate;
     };
-    const Case cases[] = {{0.05, false, base}, {2, true, 2 * base}, {1, true, base},
+    const Case cases[] = {{0.05, false, base}, {2, true, 2 * base},     {1, true, base},
                           {50, false, base},   {0.1, true, 0.1 * base}, {41.6, true, 41.6 * base}};
     for (const auto& c : cases) {
         EXPECT_EQ(e->setDensity(c.d), c.ok) << c.d;
@@ -131,8 +131,8 @@ TEST_F(ParticleTest, PreHeatSetBeforeTheFirstFrame) {
 }
 
 TEST_F(ParticleTest, SubStepsOfTheIntegratedMotion) {
-    const std::pair<double, int> cases[] = {{0.1, 4}, {0.01, 1}, {2, 30}, {0, 1}, {1.0 / 60, 1},
-                                            {0.5, 16}, {0.99, 30}, {NAN, 30}};
+    const std::pair<double, int> cases[] = {{0.1, 4},      {0.01, 1}, {2, 30},    {0, 1},
+                                            {1.0 / 60, 1}, {0.5, 16}, {0.99, 30}, {NAN, 30}};
     for (auto [dt, n] : cases) EXPECT_EQ(velm::particles::subSteps(dt), n) << dt;
 }
 
@@ -148,14 +148,14 @@ TEST_F(ParticleTest, DurationEndsBirthForGood) {
     e->start();
     loop.step(0.1);
     EXPECT_LE(e->particleTable.size(), alive);  // still no births
-    loop.run(30, 0.1);                         // the living ones finish their lives
+    loop.run(30, 0.1);                          // the living ones finish their lives
     EXPECT_TRUE(e->particleTable.empty());
 }
 
 TEST_F(ParticleTest, TextureWidthGivesTheSizeDivisor) {
     writePng("p64.png", 64, 8);
-    auto e = emit(record({{"maxParticles", 100}, {"particleLifespan", 2}, {"startParticleSize", 64}}),
-                  "p64.png");
+    auto e =
+        emit(record({{"maxParticles", 100}, {"particleLifespan", 2}, {"startParticleSize", 64}}), "p64.png");
     EXPECT_EQ(e->sizeDivisor(), 128);
     EXPECT_TRUE(e->children().empty());  // the probe is gone once the width is known
     loop.step(0.1);
@@ -169,9 +169,8 @@ TEST_F(ParticleTest, TextureWidthGivesTheSizeDivisor) {
 }
 
 TEST_F(ParticleTest, SizeDivisorTable) {
-    const std::pair<double, double> cases[] = {{0, 2},     {1, 2},       {2, 4},       {21, 32},
-                                               {64, 128},  {128, 256},   {4095, 4096}, {4096, 4096},
-                                               {5000, 5000}};
+    const std::pair<double, double> cases[] = {{0, 2},     {1, 2},       {2, 4},       {21, 32},    {64, 128},
+                                               {128, 256}, {4095, 4096}, {4096, 4096}, {5000, 5000}};
     for (auto [w, d] : cases) EXPECT_EQ(velm::particles::sizeDivisor(w), d) << w;
 }
 
@@ -359,7 +358,8 @@ TEST_F(ParticleTest, RadiusMotion) {
 TEST_F(ParticleTest, IntegratedMotionPushesAlongTheRadius) {
     // Type 0 with a radial acceleration only, no speed and no source spread: the particle is
     // pushed along +x (atan2(0, 0) = 0) and never leaves the source's row.
-    auto e = emit(record({{"emitterType", 0}, {"maxParticles", 1}, {"particleLifespan", 2}, {"radialAcceleration", 100}}));
+    auto e = emit(record(
+        {{"emitterType", 0}, {"maxParticles", 1}, {"particleLifespan", 2}, {"radialAcceleration", 100}}));
     EXPECT_EQ(e->description().emitterType, 0);
     loop.step(0.05);
     loop.step(2.5);  // one birth, 0.5 s before the end of the step
@@ -387,7 +387,8 @@ TEST_F(ParticleTest, BlendFactorsAndTheFallbackLine) {
         {"774", 772, F::dstColor, F::dstAlpha, nullptr},
         {2, 771, F::one, F::invSrcAlpha, "blend func id:\t2\t not supported yet, setted it to GL_ONE\n"},
         {770, Value(), F::srcAlpha, F::one, "blend func id:\tnil\t not supported yet, setted it to GL_ONE\n"},
-        {770.5, 771, F::one, F::invSrcAlpha, "blend func id:\t770.5\t not supported yet, setted it to GL_ONE\n"},
+        {770.5, 771, F::one, F::invSrcAlpha,
+         "blend func id:\t770.5\t not supported yet, setted it to GL_ONE\n"},
     };
     for (const auto& c : cases) {
         host::ConsoleCapture console;
@@ -400,7 +401,10 @@ TEST_F(ParticleTest, BlendFactorsAndTheFallbackLine) {
 }
 
 TEST_F(ParticleTest, EveryParticleCarriesTheBlendEffect) {
-    auto e = emit(record({{"maxParticles", 100}, {"particleLifespan", 2}, {"blendFuncSource", 770}, {"blendFuncDestination", 1}}));
+    auto e = emit(record({{"maxParticles", 100},
+                          {"particleLifespan", 2},
+                          {"blendFuncSource", 770},
+                          {"blendFuncDestination", 1}}));
     loop.run(3, 0.1);
     ASSERT_FALSE(e->particleTable.empty());
     for (const auto& p : e->particleTable) {
@@ -465,7 +469,8 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
         auto e = velm::newParticleEmit(*stage, r, own.root(), {}, 0.5);
         own.run(20, 1.0 / 30);
         std::vector<double> xs;
-        for (const auto& p : e->particleTable) xs.push_back(p.node->position().x + 1000 * p.node->position().y);
+        for (const auto& p : e->particleTable)
+            xs.push_back(p.node->position().x + 1000 * p.node->position().y);
         std::sort(xs.begin(), xs.end());
         e->clearEmit();
         return xs;
@@ -507,6 +512,26 @@ TEST_F(ParticleTest, AnEmitterGoesWithItsCallersAgent) {
     std::size_t n = e->particleTable.size();
     loop.run(30, 0.1);
     EXPECT_EQ(e->particleTable.size(), n);  // no longer updated
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParticleTest, ADroppedEmitterEndsItsAgent) {
+    auto holder = stage->newNode();
+    std::weak_ptr<host::Agent> agent;
+    {
+        auto e = velm::newParticleEmit(*holder, record({{"maxParticles", 100}, {"particleLifespan", 2}}),
+                                       loop.root(), {}, 0, true);
+        agent = e->ra;
+        loop.run(3, 0.1);
+    }
+    holder->remove();
+    holder.reset();  // the emitter node and its particles go with their parent
+    loop.step(0.1);
+    EXPECT_TRUE(agent.expired() || agent.lock()->isRemoved());
+    EXPECT_EQ(loop.root()->childCount(), 0u);
 }
 
 }  // namespace

@@ -21,22 +21,33 @@ Value list(std::initializer_list<Value> items) { return Value::list(items); }
 /// A map of `w` by `h` 32-pixel tiles with one tileset (firstgid 1, a picture 4 tiles wide and
 /// 2 high) and the given layer data.
 Value smallMap(int w, int h, std::vector<Value> layers) {
-    Value tilesets = list({makeTable({{"name", "t"},
-                                      {"firstgid", 1},
-                                      {"tilewidth", 32},
-                                      {"tileheight", 32},
-                                      {"image", "tiles.png"},
-                                      {"imagewidth", 128},
-                                      {"imageheight", 64},
-                                      {"tiles", list({makeTable({{"id", 1}, {"properties", makeTable({{"solid", true}})}})})}})});
+    Value tilesets = list({makeTable(
+        {{"name", "t"},
+         {"firstgid", 1},
+         {"tilewidth", 32},
+         {"tileheight", 32},
+         {"image", "tiles.png"},
+         {"imagewidth", 128},
+         {"imageheight", 64},
+         {"tiles", list({makeTable({{"id", 1}, {"properties", makeTable({{"solid", true}})}})})}})});
     Value ls = Value::table();
     for (auto& l : layers) ls.asTable()->push(l);
-    return makeTable({{"tilewidth", 32}, {"tileheight", 32}, {"width", w}, {"height", h}, {"tilesets", tilesets}, {"layers", ls}});
+    return makeTable({{"tilewidth", 32},
+                      {"tileheight", 32},
+                      {"width", w},
+                      {"height", h},
+                      {"tilesets", tilesets},
+                      {"layers", ls}});
 }
 
 Value layer(int w, int h, std::initializer_list<Value> data, Value properties = Value::table()) {
-    return makeTable({{"type", "tilelayer"}, {"name", "L"}, {"width", w}, {"height", h}, {"opacity", 0.5},
-                      {"properties", properties}, {"data", list(data)}});
+    return makeTable({{"type", "tilelayer"},
+                      {"name", "L"},
+                      {"width", w},
+                      {"height", h},
+                      {"opacity", 0.5},
+                      {"properties", properties},
+                      {"data", list(data)}});
 }
 
 class TiledTest : public ResRoot {
@@ -81,7 +92,8 @@ TEST_F(TiledTest, GenuineOrthogonalExport) {
     EXPECT_EQ(info.rect, (velm::TileRect{32, 32, 32, 32}));
 
     int cells = 0;
-    auto stages = map->toStage(nullptr, [&](int, int, const std::shared_ptr<host::Node>&, const Value&) { ++cells; });
+    auto stages =
+        map->toStage(nullptr, [&](int, int, const std::shared_ptr<host::Node>&, const Value&) { ++cells; });
     EXPECT_EQ(cells, 24 * 12);
     ASSERT_EQ(stages.size(), 1u);
     EXPECT_EQ(stages[0]->root()->children().size(), 24u * 12u);
@@ -101,9 +113,10 @@ TEST_F(TiledTest, EveryGenuineExportReads) {
         std::int64_t width, height;
         std::size_t layers;
     };
-    const Case cases[] = {{"tiled_lua/sti_tests/hex.lua", 32, 20, 1},     {"tiled_lua/sti_tests/iso.lua", 6, 6, 1},
-                          {"tiled_lua/sti_tests/stag.lua", 5, 10, 1},     {"tiled_lua/sti_tests/objects.lua", 32, 16, 1},
-                          {"tiled_lua/sti_tests/ortho-inf.lua", 10, 10, 1}, {"tiled_lua/ponytiled/sandbox.lua", 79, 45, 0}};
+    const Case cases[] = {
+        {"tiled_lua/sti_tests/hex.lua", 32, 20, 1},       {"tiled_lua/sti_tests/iso.lua", 6, 6, 1},
+        {"tiled_lua/sti_tests/stag.lua", 5, 10, 1},       {"tiled_lua/sti_tests/objects.lua", 32, 16, 1},
+        {"tiled_lua/sti_tests/ortho-inf.lua", 10, 10, 1}, {"tiled_lua/ponytiled/sandbox.lua", 79, 45, 0}};
     for (const auto& c : cases) {
         std::shared_ptr<TiledMap> map;
         ASSERT_NO_THROW(map = TiledMap::newWithData(c.uri)) << c.uri;
@@ -141,12 +154,13 @@ TEST_F(TiledTest, ThreeByTwoLayerKeepsOnlyCellsWithPictures) {
     auto map = TiledMap::newWithData(smallMap(3, 2, {layer(3, 2, {1, 0, 2, 0, 6, 0})}));
     map->withBasePath("res://maps");
     std::vector<Cell> seen;
-    auto stages = map->toStage(nullptr, [&](int j, int i, const std::shared_ptr<host::Node>& node, const Value& props) {
-        seen.push_back({j, i, props});
-        EXPECT_EQ(node->position().x, (j - 1) * 32);
-        EXPECT_EQ(node->position().y, (i - 1) * 32);
-        EXPECT_FLOAT_EQ(node->alpha(), 0.5f);
-    });
+    auto stages =
+        map->toStage(nullptr, [&](int j, int i, const std::shared_ptr<host::Node>& node, const Value& props) {
+            seen.push_back({j, i, props});
+            EXPECT_EQ(node->position().x, (j - 1) * 32);
+            EXPECT_EQ(node->position().y, (i - 1) * 32);
+            EXPECT_FLOAT_EQ(node->alpha(), 0.5f);
+        });
     ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen[1].column, 2);
     EXPECT_EQ(seen[3].row, 2);
@@ -167,8 +181,11 @@ TEST_F(TiledTest, TileRectangles) {
     EXPECT_EQ(ts.width, 4);
     EXPECT_EQ(ts.height, 2);
     EXPECT_EQ(ts.lastgid, 8);
-    const std::pair<std::int64_t, velm::TileRect> cases[] = {
-        {1, {0, 0, 32, 32}}, {4, {96, 0, 32, 32}}, {5, {0, 32, 32, 32}}, {6, {32, 32, 32, 32}}, {8, {96, 32, 32, 32}}};
+    const std::pair<std::int64_t, velm::TileRect> cases[] = {{1, {0, 0, 32, 32}},
+                                                             {4, {96, 0, 32, 32}},
+                                                             {5, {0, 32, 32, 32}},
+                                                             {6, {32, 32, 32, 32}},
+                                                             {8, {96, 32, 32, 32}}};
     for (const auto& [id, rect] : cases) EXPECT_EQ(ts.getTileSet(id), rect) << id;
     auto father = host::Node::create();
     auto node = ts.toImageRect(*father, 6);
@@ -198,7 +215,8 @@ TEST_F(TiledTest, Coordinates) {
         double x, y;
         TiledMap::CellPosition expected;
     };
-    const Case cases[] = {{-1, 0, {0, 1, 31, 0}}, {0, 0, {1, 1, 0, 0}}, {33, 64, {2, 3, 1, 0}}, {-33, -0.5, {-1, 0, 31, 31.5}}};
+    const Case cases[] = {
+        {-1, 0, {0, 1, 31, 0}}, {0, 0, {1, 1, 0, 0}}, {33, 64, {2, 3, 1, 0}}, {-33, -0.5, {-1, 0, 31, 31.5}}};
     for (const auto& c : cases) EXPECT_EQ(map->positionToID(c.x, c.y), c.expected) << c.x << "," << c.y;
     EXPECT_EQ(map->idToPosition(1, 1).x, 0);
     EXPECT_EQ(map->idToPosition(3, 2).y, 32);
@@ -210,7 +228,8 @@ TEST_F(TiledTest, HiddenLayerShowsNothingButTheHandlerRuns) {
     auto hidden = makeTable({{"hidden", true}});
     auto map = TiledMap::newWithData(smallMap(2, 2, {layer(2, 2, {1, 2, 3, 4}, hidden)}));
     int cells = 0;
-    auto stages = map->toStage(nullptr, [&](int, int, const std::shared_ptr<host::Node>&, const Value&) { ++cells; });
+    auto stages =
+        map->toStage(nullptr, [&](int, int, const std::shared_ptr<host::Node>&, const Value&) { ++cells; });
     EXPECT_EQ(cells, 4);
     EXPECT_TRUE(stages[0]->root()->children().empty());
     EXPECT_EQ(stages[0]->alpha(), 0);
@@ -236,9 +255,11 @@ TEST_F(TiledTest, DebugModeAddsTheFrameNode) {
 }
 
 TEST_F(TiledTest, LayersAndTilesetsFromDataModules) {
-    write("maps/layer1.lua", "-- a layer\nreturn { width = 2, height = 1, data = { 1, 0 }, properties = {} }\n");
-    write("maps/set1.lua", "return { name = 's', firstgid = 1, tilewidth = 8, tileheight = 8, image = 'a.png', "
-                           "imagewidth = 16, imageheight = 8 }");
+    write("maps/layer1.lua",
+          "-- a layer\nreturn { width = 2, height = 1, data = { 1, 0 }, properties = {} }\n");
+    write("maps/set1.lua",
+          "return { name = 's', firstgid = 1, tilewidth = 8, tileheight = 8, image = 'a.png', "
+          "imagewidth = 16, imageheight = 8 }");
     auto map = TiledMap::newWithData(smallMap(2, 1, {}));
     auto layer = velm::TiledLayer::newWithData("maps.layer1", map);
     EXPECT_EQ(layer->tiledata(1, 1), 1u);
@@ -258,8 +279,10 @@ TEST_F(TiledTest, BadMapsNameTheFileAndTheProblem) {
         {"return 5", "res://bad.lua: the file yields no table"},
         {"os.exit(1)", "res://bad.lua: eval: line 1"},
         {"return { tileheight = 32, width = 1, height = 1 }", "res://bad.lua: tilewidth is missing"},
-        {"return { tilewidth = -3, tileheight = 32, width = 1, height = 1 }", "res://bad.lua: tilewidth is not positive"},
-        {"return { tilewidth = 32, tileheight = 32, width = 1.5, height = 1 }", "res://bad.lua: width is not a whole number"},
+        {"return { tilewidth = -3, tileheight = 32, width = 1, height = 1 }",
+         "res://bad.lua: tilewidth is not positive"},
+        {"return { tilewidth = 32, tileheight = 32, width = 1.5, height = 1 }",
+         "res://bad.lua: width is not a whole number"},
         {"return { tilewidth = 32, tileheight = 32, width = 1, height = 1, layers = "
          "{ { name = 'g', width = 2, height = 1, data = { 1 } } } }",
          "res://bad.lua: layer \"g\": data has 1 tiles, not 2"},
@@ -269,10 +292,13 @@ TEST_F(TiledTest, BadMapsNameTheFileAndTheProblem) {
         {"return { tilewidth = 32, tileheight = 32, width = 1, height = 1, layers = "
          "{ { name = 'g', width = 1, height = 1, encoding = 'base64', data = 'AAAA' } } }",
          "res://bad.lua: layer \"g\": data is encoded as text (base64)"},
-        {"return { tilewidth = 32, tileheight = 32, width = 1, height = 1, layers = { { name = 'g', width = 1, height = 1 } } }",
+        {"return { tilewidth = 32, tileheight = 32, width = 1, height = 1, layers = { { name = 'g', width = "
+         "1, height = 1 } } }",
          "res://bad.lua: layer \"g\": has no data"},
-        {"return { tilewidth = 32, tileheight = 32, width = 70000, height = 1 }", "res://bad.lua: width is not a whole number"},
-        {"return { tilewidth = 32, tileheight = 32, width = 1, height = 1, tilesets = { { name = 'x', tilewidth = 8 } } }",
+        {"return { tilewidth = 32, tileheight = 32, width = 70000, height = 1 }",
+         "res://bad.lua: width is not a whole number"},
+        {"return { tilewidth = 32, tileheight = 32, width = 1, height = 1, tilesets = { { name = 'x', "
+         "tilewidth = 8 } } }",
          "res://bad.lua: tileset \"x\": tileheight is missing"},
         {"{\"tilewidth\": 32,", "res://bad.lua"},
     };
@@ -306,7 +332,8 @@ TEST_F(TiledTest, ClassesByNameRefuseThePlainConstructor) {
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->type()->name(), "tiled");
     EXPECT_EQ(map->layers.size(), 1u);
-    auto l = registry.requireClass("tiled.TiledLayer")->construct("newWithData", {layer(1, 1, {2}), Value(obj)});
+    auto l =
+        registry.requireClass("tiled.TiledLayer")->construct("newWithData", {layer(1, 1, {2}), Value(obj)});
     auto tl = std::dynamic_pointer_cast<velm::TiledLayer>(l);
     ASSERT_NE(tl, nullptr);
     EXPECT_EQ(tl->hostMap.lock(), map);
