@@ -7,6 +7,7 @@
 
 #include "velm/gfx/csb.h"
 #include "velm/gfx/tween_curves.h"
+#include "velm/runtime/uri.h"
 
 namespace velm::csa {
 namespace {
@@ -243,13 +244,6 @@ private:
     std::unordered_map<std::string, std::uint32_t> textureIndex_;
 };
 
-std::string dirname(std::string_view uri) {
-    std::size_t slash = uri.find_last_of('/');
-    return slash == std::string_view::npos ? std::string() : std::string(uri.substr(0, slash));
-}
-
-std::string join(const std::string& dir, const std::string& name) { return dir.empty() ? name : dir + "/" + name; }
-
 }  // namespace
 
 const BakedAction* ArmatureSheet::checkAction(const std::string& name) const {
@@ -316,7 +310,7 @@ SheetImages sheetFromPlist(const velm::Value& plist, std::string_view plistUri) 
     velm::Value frames = plist["frames"];
     if (!frames.isTable()) throw bad("frames is missing");
     SheetImages sheet;
-    sheet.texture = join(dirname(plistUri), texture.asString());
+    sheet.texture = uri::normjoin({uri::dirname(plistUri), texture.asString()});
     for (const auto& [key, rec] : frames.asTable()->entries()) {
         if (!key.isString() || !rec.isTable()) throw bad("frames holds an entry that is no named record");
         SheetFrame f;
@@ -333,14 +327,14 @@ SheetImages sheetFromPlist(const velm::Value& plist, std::string_view plistUri) 
     return sheet;
 }
 
-ArmatureSheets load(std::string_view uri, const SheetReader& readSheet, const BakeOptions& options) {
-    velm::Value tree = csb::load(uri);
-    ArmatureFile file = readArmatureFile(tree, uri);
+ArmatureSheets load(std::string_view fileUri, const SheetReader& readSheet, const BakeOptions& options) {
+    velm::Value tree = csb::load(fileUri);
+    ArmatureFile file = readArmatureFile(tree, fileUri);
     Images images;
-    std::string folder = dirname(uri);
-    for (const std::string& path : file.configFilePath) addSheet(images, readSheet(join(folder, path)));
+    std::string folder = uri::dirname(fileUri);
+    for (const std::string& path : file.configFilePath) addSheet(images, readSheet(uri::normjoin({folder, path})));
     applyTextureData(images, file.textures);
-    return bake(file, images, options, uri);
+    return bake(file, images, options, fileUri);
 }
 
 }  // namespace velm::csa

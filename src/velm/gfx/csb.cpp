@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/files.h"
+#include "velm/runtime/uri.h"
 
 namespace velm::csb {
 namespace {
@@ -219,14 +220,6 @@ private:
 
 }  // namespace
 
-std::string_view extension(std::string_view uri) {
-    std::size_t slash = uri.find_last_of('/');
-    std::string_view base = slash == std::string_view::npos ? uri : uri.substr(slash + 1);
-    std::size_t dot = base.find_last_of('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
-    return base.substr(dot);
-}
-
 velm::Value parseBinary(std::string_view bytes, const Limits& limits) {
     if (bytes.size() < headerSize)
         fail("file of " + std::to_string(bytes.size()) + " bytes is shorter than the 88-byte header");
@@ -261,7 +254,7 @@ velm::Value load(std::string_view uri, const Limits& limits) {
     std::optional<std::string> bytes = host::readBytes(uri);
     if (!bytes) fail("Cannot open uri " + std::string(uri));
     try {
-        if (extension(uri) == ".csb") return parseBinary(*bytes, limits);
+        if (velm::uri::extension(uri) == ".csb") return parseBinary(*bytes, limits);
         return parseJSON(*bytes, limits);
     } catch (const velm::Error& e) {
         fail(std::string(uri) + ": " + e.what());

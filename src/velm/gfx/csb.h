@@ -22,7 +22,7 @@ struct Limits {
     int maxDepth = 128;                   // nesting of records and lists
 };
 
-/// Reads the file at uri: the binary form when its extension is exactly ".csb", JSON
+/// Reads the file at uri: the binary form when its extension (velm::uri) is exactly ".csb", JSON
 /// otherwise. Failures raise velm::Error; reader errors carry the URI in front
 /// ("res://a.csb: Unknown type: X88"), an unreadable file gives "Cannot open uri " + uri.
 velm::Value load(std::string_view uri, const Limits& limits = {});
@@ -33,9 +33,6 @@ velm::Value parseBinary(std::string_view bytes, const Limits& limits = {});
 
 /// Decodes JSON into the same tree shapes (null is absent). Raises velm::Error.
 velm::Value parseJSON(std::string_view text, const Limits& limits = {});
-
-/// The extension of the last path component, with its dot ("" without one).
-std::string_view extension(std::string_view uri);
 
 // ---- widget builder -------------------------------------------------------------------------
 

@@ -206,13 +206,6 @@ TEST(CsbJson, BadTextAndDeepNestingAreErrors) {
     EXPECT_EQ(errorOf([] { velm::csb::parseJSON(std::string(128, '[') + std::string(128, ']')); }), "(no error)");
 }
 
-TEST(CsbUri, ExtensionDecidesTheForm) {
-    EXPECT_EQ(velm::csb::extension("res://a/b.csb"), ".csb");
-    EXPECT_EQ(velm::csb::extension("res://a/b.CSB"), ".CSB");
-    EXPECT_EQ(velm::csb::extension("res://a/b.csb.json"), ".json");
-    EXPECT_EQ(velm::csb::extension("res://a.dir/b"), "");
-}
-
 class CsbFiles : public ::testing::Test {
 protected:
     void SetUp() override {
