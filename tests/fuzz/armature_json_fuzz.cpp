@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         velm::csa::ArmatureFile file = velm::csa::readArmatureFile(tree, "fuzz.json");
         // Every image the texture data names exists, so that shown displays draw.
         velm::csa::SheetImages sheet{"tex.png", {}};
-        for (const auto& t : file.textures) sheet.frames.push_back({t.name + ".png", 1, 2, 30, 40, t.pX > 0.5});
+        for (const auto& t : file.textures)
+            sheet.frames.push_back({t.name + ".png", 1, 2, 30, 40, t.pX > 0.5});
         velm::csa::Images images;
         velm::csa::addSheet(images, sheet);
         velm::csa::applyTextureData(images, file.textures);

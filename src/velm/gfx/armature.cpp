@@ -18,7 +18,8 @@ public:
 
     double number(const velm::Value& rec, const char* key, const std::string& where) const {
         velm::Value v = rec[key];
-        if (!v.isNumber()) fail(where, std::string("member ") + key + (v.isNil() ? " is missing" : " is not a number"));
+        if (!v.isNumber())
+            fail(where, std::string("member ") + key + (v.isNil() ? " is missing" : " is not a number"));
         return v.asNumber();
     }
     double numberOr(const velm::Value& rec, const char* key, double d, const std::string& where) const {
@@ -29,7 +30,8 @@ public:
     }
     std::string text(const velm::Value& rec, const char* key, const std::string& where) const {
         velm::Value v = rec[key];
-        if (!v.isString()) fail(where, std::string("member ") + key + (v.isNil() ? " is missing" : " is not a text"));
+        if (!v.isString())
+            fail(where, std::string("member ") + key + (v.isNil() ? " is missing" : " is not a text"));
         return v.asString();
     }
     std::string textOr(const velm::Value& rec, const char* key, const std::string& where) const {
@@ -39,7 +41,8 @@ public:
         return v.asString();
     }
     /// The list part of a list member; an absent member is an empty list.
-    const std::vector<velm::Value>& list(const velm::Value& rec, const char* key, const std::string& where) const {
+    const std::vector<velm::Value>& list(const velm::Value& rec, const char* key,
+                                         const std::string& where) const {
         static const std::vector<velm::Value> none;
         velm::Value v = rec[key];
         if (v.isNil()) return none;
@@ -141,7 +144,8 @@ BoneData readBone(const Reader& rd, const velm::Value& rec, const std::string& w
         DisplayData display;
         display.name = rd.textOr(d, "name", w);
         const auto& skins = rd.list(d, "skin_data", w);
-        if (!skins.empty()) display.skin = rd.transform(rd.record(skins[0], w + ".skin_data[1]"), w + ".skin_data[1]");
+        if (!skins.empty())
+            display.skin = rd.transform(rd.record(skins[0], w + ".skin_data[1]"), w + ".skin_data[1]");
         b.displays.push_back(std::move(display));
     }
     return b;

@@ -47,7 +47,8 @@ std::pair<double, double> place(const Transform& t, double x, double y) {
 Pose unchanged(const FrameData& k) {
     Pose p{k.offset, k.z, k.dI, std::nullopt};
     if (k.color && k.color->r)
-        p.color = Rgba{k.color->a.value_or(255), *k.color->r, k.color->g.value_or(255), k.color->b.value_or(255)};
+        p.color =
+            Rgba{k.color->a.value_or(255), *k.color->r, k.color->g.value_or(255), k.color->b.value_or(255)};
     return p;
 }
 
@@ -76,7 +77,8 @@ public:
         double c = to - from;
         if (!bezier_) return curve_(from, c, t_);
         double s = 1 - t_;
-        return from + c * (p1_ * s * s * s + 3 * p3_ * t_ * s * s + 3 * p5_ * t_ * t_ * s + p7_ * t_ * t_ * t_);
+        return from +
+               c * (p1_ * s * s * s + 3 * p3_ * t_ * s * s + 3 * p5_ * t_ * t_ * s + p7_ * t_ * t_ * t_);
     }
 
 private:
@@ -90,7 +92,7 @@ Pose tween(const FrameData& a, const FrameData& b, double f, double r, std::stri
     double ta = a.fi * r, tb = b.fi * r;
     Easing e(a, (f - ta) / (tb - ta), source);
     Pose p;
-    p.t = {e(a.offset.x, b.offset.x), e(a.offset.y, b.offset.y), e(a.offset.cX, b.offset.cX),
+    p.t = {e(a.offset.x, b.offset.x),   e(a.offset.y, b.offset.y),   e(a.offset.cX, b.offset.cX),
            e(a.offset.cY, b.offset.cY), e(a.offset.kX, b.offset.kX), e(a.offset.kY, b.offset.kY)};
     p.z = e(a.z, b.z);
     p.dI = a.dI;
@@ -122,16 +124,23 @@ Pose poseAt(TrackCursor& c, double f, double r, std::string_view source) {
 class ActionBaker {
 public:
     ActionBaker(const ArmatureData& armature, const std::vector<std::size_t>& order, const Images& images,
-                const BakeOptions& options, ArmatureSheet& sheet, std::size_t& triangles, std::string_view source)
-        : armature_(armature), order_(order), images_(images), options_(options), sheet_(sheet),
-          triangles_(triangles), source_(source) {
+                const BakeOptions& options, ArmatureSheet& sheet, std::size_t& triangles,
+                std::string_view source)
+        : armature_(armature),
+          order_(order),
+          images_(images),
+          options_(options),
+          sheet_(sheet),
+          triangles_(triangles),
+          source_(source) {
         for (std::size_t i = 0; i < armature.bones.size(); ++i) byName_[armature.bones[i].name] = i;
         parent_.resize(armature.bones.size());
         for (std::size_t i = 0; i < armature.bones.size(); ++i) {
             auto it = byName_.find(armature.bones[i].parent);
             parent_[i] = it == byName_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
         }
-        for (std::size_t i = 0; i < sheet.textures.size(); ++i) textureIndex_[sheet.textures[i]] = std::uint32_t(i);
+        for (std::size_t i = 0; i < sheet.textures.size(); ++i)
+            textureIndex_[sheet.textures[i]] = std::uint32_t(i);
     }
 
     BakedAction bake(const MovData& mov) {
@@ -141,8 +150,8 @@ public:
         const double r = full ? 1 / mov.sc : action.speed / mov.sc;
         const double last = std::floor(full ? mov.dr / mov.sc : mov.dr * r);
         if (!(last + 1 <= double(options_.maxFramesPerAction)))
-            fail(source_, "action " + mov.name + " bakes more than " + std::to_string(options_.maxFramesPerAction) +
-                              " frames");
+            fail(source_, "action " + mov.name + " bakes more than " +
+                              std::to_string(options_.maxFramesPerAction) + " frames");
 
         std::vector<TrackCursor> cursors;
         for (const MovBoneData& track : mov.tracks) {
@@ -174,10 +183,15 @@ private:
             if (parent_[b]) {
                 const Transform& pw = world[*parent_[b]];
                 auto [x1, y1] = skew((bt.x + p.t.x) * pw.cX, (bt.y + p.t.y) * pw.cY, pw.kX, pw.kY);
-                w = {x1 + pw.x, y1 + pw.y, bt.cX * p.t.cX * pw.cX, bt.cY * p.t.cY * pw.cY,
-                     bt.kX + p.t.kX + pw.kX, bt.kY + p.t.kY + pw.kY};
+                w = {x1 + pw.x,
+                     y1 + pw.y,
+                     bt.cX * p.t.cX * pw.cX,
+                     bt.cY * p.t.cY * pw.cY,
+                     bt.kX + p.t.kX + pw.kX,
+                     bt.kY + p.t.kY + pw.kY};
             } else {
-                w = {bt.x + p.t.x, bt.y + p.t.y, bt.cX * p.t.cX, bt.cY * p.t.cY, bt.kX + p.t.kX, bt.kY + p.t.kY};
+                w = {bt.x + p.t.x,   bt.y + p.t.y,   bt.cX * p.t.cX,
+                     bt.cY * p.t.cY, bt.kX + p.t.kX, bt.kY + p.t.kY};
             }
             if (!poses[b]) continue;
             double d = p.dI;
@@ -195,7 +209,8 @@ private:
     void emitQuad(BakedFrame& frame, const ImageRecord& img, const Transform& skin, const Transform& w,
                   double z, const std::optional<Rgba>& color) {
         if (triangles_ + 2 > options_.maxTriangles)
-            fail(source_, "the armature bakes more than " + std::to_string(options_.maxTriangles) + " triangles");
+            fail(source_,
+                 "the armature bakes more than " + std::to_string(options_.maxTriangles) + " triangles");
         triangles_ += 2;
         const bool full = options_.rate == BakeRate::Full;
         const double qw = full ? img.width : img.quadWidth, qh = full ? img.height : img.quadHeight;
@@ -204,7 +219,8 @@ private:
         double tu[4], tv[4];
         if (full && img.rotated) {
             double w2 = img.height, h2 = img.width;
-            double u[4] = {img.x + w2, img.x + w2, img.x, img.x}, v[4] = {img.y, img.y + h2, img.y, img.y + h2};
+            double u[4] = {img.x + w2, img.x + w2, img.x, img.x},
+                   v[4] = {img.y, img.y + h2, img.y, img.y + h2};
             std::copy(u, u + 4, tu), std::copy(v, v + 4, tv);
         } else {
             double u[4] = {img.x, img.x + img.width, img.x, img.x + img.width};
@@ -219,7 +235,8 @@ private:
         std::optional<Colour> colour;
         if (color) {
             double a = color->a / 255;
-            colour = Colour{float(color->r / 255 * a), float(color->g / 255 * a), float(color->b / 255 * a), float(a)};
+            colour = Colour{float(color->r / 255 * a), float(color->g / 255 * a), float(color->b / 255 * a),
+                            float(a)};
         }
         std::uint32_t tex = texture(img.texture);
         frame.push_back({{c[0], c[1], c[2]}, float(z), tex, colour});
@@ -332,7 +349,8 @@ ArmatureSheets load(std::string_view fileUri, const SheetReader& readSheet, cons
     ArmatureFile file = readArmatureFile(tree, fileUri);
     Images images;
     std::string folder = uri::dirname(fileUri);
-    for (const std::string& path : file.configFilePath) addSheet(images, readSheet(uri::normjoin({folder, path})));
+    for (const std::string& path : file.configFilePath)
+        addSheet(images, readSheet(uri::normjoin({folder, path})));
     applyTextureData(images, file.textures);
     return bake(file, images, options, fileUri);
 }

@@ -48,8 +48,8 @@ velm::Value numberFromText(std::string_view text) {
 /// otherwise multiply the work).
 class BinaryDecoder {
 public:
-    BinaryDecoder(const std::string& body, std::uint32_t attrs, std::uint32_t nodes,
-                  std::uint32_t strings, const Limits& limits)
+    BinaryDecoder(const std::string& body, std::uint32_t attrs, std::uint32_t nodes, std::uint32_t strings,
+                  const Limits& limits)
         : body_(reinterpret_cast<const unsigned char*>(body.data())),
           size_(body.size()),
           attrs_(attrs),
@@ -65,7 +65,8 @@ public:
 
 private:
     const unsigned char* at(std::uint64_t off, std::uint64_t len, const char* what) const {
-        if (off > size_ || len > size_ - off) fail(std::string(what) + " out of range at offset " + std::to_string(off));
+        if (off > size_ || len > size_ - off)
+            fail(std::string(what) + " out of range at offset " + std::to_string(off));
         return body_ + off;
     }
 
@@ -79,13 +80,18 @@ private:
 
     velm::Value convert(unsigned char type, std::string_view value) const {
         switch (type) {
-            case 'N': return {};
-            case 'S': return velm::Value(value);
-            case 'V': return numberFromText(value);
+            case 'N':
+                return {};
+            case 'S':
+                return velm::Value(value);
+            case 'V':
+                return numberFromText(value);
             case 'F':
-            case 'T': return velm::Value(value.empty() || value.front() != '0');
+            case 'T':
+                return velm::Value(value.empty() || value.front() != '0');
             case 'O':
-            case 'A': return velm::Value::table();
+            case 'A':
+                return velm::Value::table();
             default: {
                 char shown = (type >= 32 && type < 127) ? char(type) : '?';
                 fail("Unknown type: " + std::string(1, shown) + std::to_string(type));
@@ -105,8 +111,10 @@ private:
         std::uint32_t extra = readU32(rec + 12);
 
         if (objectIndex >= 0 && attrIndex >= 0) {
-            const unsigned char* obj = at(objectSize * std::uint64_t(objectIndex), objectSize, "object descriptor");
-            std::uint64_t attrOff = std::uint64_t(attrs_) + readU32(obj + 8) + attributeSize * std::uint64_t(attrIndex);
+            const unsigned char* obj =
+                at(objectSize * std::uint64_t(objectIndex), objectSize, "object descriptor");
+            std::uint64_t attrOff =
+                std::uint64_t(attrs_) + readU32(obj + 8) + attributeSize * std::uint64_t(attrIndex);
             const unsigned char* attr = at(attrOff, attributeSize, "attribute descriptor");
             name = text(readU32(attr + 4));
             unsigned char type = attr[0];
@@ -117,7 +125,8 @@ private:
         if (objectIndex >= 0) {
             name = text(valueOff);
             if (name.empty()) {
-                const unsigned char* obj = at(objectSize * std::uint64_t(objectIndex), objectSize, "object descriptor");
+                const unsigned char* obj =
+                    at(objectSize * std::uint64_t(objectIndex), objectSize, "object descriptor");
                 name = text(readU32(obj + 4));
             }
             velm::Value record = velm::Value::table();
@@ -300,8 +309,8 @@ WidgetNodePtr createNode(const velm::Value& data, host::Agent* rta, const Widget
     return node;
 }
 
-BuiltWidgets create(const velm::Value& data, const std::string& baseUri, host::Agent* rta,
-                    WidgetNodePtr base, const RootMaker& makeRoot, const WidgetRegistry& registry) {
+BuiltWidgets create(const velm::Value& data, const std::string& baseUri, host::Agent* rta, WidgetNodePtr base,
+                    const RootMaker& makeRoot, const WidgetRegistry& registry) {
     if (!base) {
         if (!makeRoot) fail("csb.create needs a base node or a root maker");
         base = makeRoot();
@@ -311,8 +320,8 @@ BuiltWidgets create(const velm::Value& data, const std::string& baseUri, host::A
     return built;
 }
 
-BuiltWidgets create(std::string_view uri, host::Agent* rta, WidgetNodePtr base,
-                    const RootMaker& makeRoot, const WidgetRegistry& registry) {
+BuiltWidgets create(std::string_view uri, host::Agent* rta, WidgetNodePtr base, const RootMaker& makeRoot,
+                    const WidgetRegistry& registry) {
     velm::Value data = load(uri);
     return create(data, std::string(uri), rta, std::move(base), makeRoot, registry);
 }

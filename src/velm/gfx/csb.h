@@ -85,9 +85,8 @@ using RootMaker = std::function<WidgetNodePtr()>;
 
 /// Builds `widgetTree` of data under base (or a root from makeRoot when base is null).
 /// Raises "Module csb.<class> does not provide a class" for a class not in the registry.
-BuiltWidgets create(const velm::Value& data, const std::string& baseUri, host::Agent* rta,
-                    WidgetNodePtr base, const RootMaker& makeRoot = {},
-                    const WidgetRegistry& registry = classes());
+BuiltWidgets create(const velm::Value& data, const std::string& baseUri, host::Agent* rta, WidgetNodePtr base,
+                    const RootMaker& makeRoot = {}, const WidgetRegistry& registry = classes());
 /// The URI form: the tree is loaded from uri, which becomes the base URI.
 BuiltWidgets create(std::string_view uri, host::Agent* rta, WidgetNodePtr base,
                     const RootMaker& makeRoot = {}, const WidgetRegistry& registry = classes());

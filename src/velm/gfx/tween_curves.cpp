@@ -59,12 +59,8 @@ double quintInOut(double b, double c, double t) {
     return b + c / 2 * (u * u * u * u * u + 2);
 }
 
-double expoIn(double b, double c, double t) {
-    return t == 0 ? b : b + c * std::pow(2.0, 10 * (t - 1));
-}
-double expoOut(double b, double c, double t) {
-    return t == 1 ? b + c : b + c * (1 - std::pow(2.0, -10 * t));
-}
+double expoIn(double b, double c, double t) { return t == 0 ? b : b + c * std::pow(2.0, 10 * (t - 1)); }
+double expoOut(double b, double c, double t) { return t == 1 ? b + c : b + c * (1 - std::pow(2.0, -10 * t)); }
 double expoInOut(double b, double c, double t) {
     if (t == 0) return b;
     if (t == 1) return b + c;
@@ -147,10 +143,10 @@ double bounceInOut(double b, double c, double t) {
 }
 
 constexpr std::array<Curve, curveCount> table = {
-    linear,     sineIn,    sineOut,    sineInOut,  quadIn,     quadOut,      quadInOut, cubicIn,
-    cubicOut,   cubicInOut, quartIn,   quartOut,   quartInOut, quintIn,      quintOut,  quintInOut,
-    expoIn,     expoOut,   expoInOut,  circIn,     circOut,    circInOut,    elasticIn, elasticOut,
-    elasticInOut, backIn,  backOut,    backInOut,  bounceIn,   bounceOut,    bounceInOut, sineInOut,
+    linear,       sineIn,     sineOut,   sineInOut, quadIn,     quadOut,   quadInOut,   cubicIn,
+    cubicOut,     cubicInOut, quartIn,   quartOut,  quartInOut, quintIn,   quintOut,    quintInOut,
+    expoIn,       expoOut,    expoInOut, circIn,    circOut,    circInOut, elasticIn,   elasticOut,
+    elasticInOut, backIn,     backOut,   backInOut, bounceIn,   bounceOut, bounceInOut, sineInOut,
 };
 
 }  // namespace

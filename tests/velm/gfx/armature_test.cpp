@@ -28,7 +28,8 @@ std::string document(const std::string& bones, const std::string& action) {
            R"(]}], "animation_data": [{"name": "arm", "mov_data": [)" + action + "]}]}";
 }
 
-const char* goodAction = R"({"name": "idle", "dr": 10, "sc": 1, "mov_bone_data": [{"name": "a", "frame_data": [
+const char* goodAction =
+    R"({"name": "idle", "dr": 10, "sc": 1, "mov_bone_data": [{"name": "a", "frame_data": [
     {"fi": 0, "x": 1, "y": 2, "cX": 1, "cY": 1, "kX": 0, "kY": 0, "dI": 0, "twE": 0,
      "twEP": [0, 1, 2], "color": {"a": 128, "r": 10}}]}]})";
 
@@ -72,15 +73,20 @@ TEST(ArmatureModel, BadFilesAreClearErrors) {
         return R"({"name": "run", "dr": )" + dr + R"(, "sc": )" + sc + R"(, "mov_bone_data": []})";
     };
     const Case cases[] = {
-        {document(bone("a", "b") + "," + bone("b", "a"), ""), "t.json: armature arm: bone parents form a cycle through "},
+        {document(bone("a", "b") + "," + bone("b", "a"), ""),
+         "t.json: armature arm: bone parents form a cycle through "},
         {document(bone("a", "a"), ""), "t.json: armature arm: bone parents form a cycle through a"},
-        {document(bone("a", ""), action("10", "0")), "t.json: animation_data[1] (arm).mov_data[1] (run): speed scale sc is not positive"},
+        {document(bone("a", ""), action("10", "0")),
+         "t.json: animation_data[1] (arm).mov_data[1] (run): speed scale sc is not positive"},
         {document(bone("a", ""), action("10", "-2")), "speed scale sc is not positive"},
-        {document(bone("a", ""), action("-1", "1")), "t.json: animation_data[1] (arm).mov_data[1] (run): duration dr is negative"},
+        {document(bone("a", ""), action("-1", "1")),
+         "t.json: animation_data[1] (arm).mov_data[1] (run): duration dr is negative"},
         {document(bone("a", ""), R"({"name": "run", "dr": 1, "mov_bone_data": []})"), "member sc is missing"},
         {document(R"({"name": "a", "x": 0, "y": "1", "cX": 1, "cY": 1, "kX": 0, "kY": 0})", ""),
          "t.json: armature_data[1] (arm).bone_data[1] (a): member y is not a number"},
-        {document(bone("a", ""), R"({"name": "r", "dr": 1, "sc": 1, "mov_bone_data": [{"name": "a", "frame_data": [{"x": 0}]}]})"),
+        {document(
+             bone("a", ""),
+             R"({"name": "r", "dr": 1, "sc": 1, "mov_bone_data": [{"name": "a", "frame_data": [{"x": 0}]}]})"),
          "mov_data[1] (r).mov_bone_data[1] (a).frame_data[1]: member fi is missing"},
         {R"({"armature_data": 5})", "t.json: document: member armature_data is not a list"},
     };
@@ -88,7 +94,8 @@ TEST(ArmatureModel, BadFilesAreClearErrors) {
         std::string message = errorOf([&] { readArmatureFile(velm::csb::parseJSON(c.json), "t.json"); });
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
     }
-    EXPECT_EQ(errorOf([] { readArmatureFile(velm::Value(3.0), "t.json"); }), "t.json: document: is not a record");
+    EXPECT_EQ(errorOf([] { readArmatureFile(velm::Value(3.0), "t.json"); }),
+              "t.json: document: is not a record");
 }
 
 }  // namespace

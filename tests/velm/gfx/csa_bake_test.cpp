@@ -93,8 +93,10 @@ std::string track(double dr, double sc, const std::vector<std::pair<double, std:
     std::string frames;
     for (const auto& [fi, rest] : keys) {
         if (!frames.empty()) frames += ",";
-        frames += R"({"fi": )" + std::to_string(fi) + R"(, "y": 0, "cX": 1, "cY": 1, "kX": 0, "kY": 0, "dI": 0,
-                   "twE": )" + twE + ", " + rest + "}";
+        frames += R"({"fi": )" + std::to_string(fi) +
+                  R"(, "y": 0, "cX": 1, "cY": 1, "kX": 0, "kY": 0, "dI": 0,
+                   "twE": )" +
+                  twE + ", " + rest + "}";
     }
     return R"({"texture_data": [{"name": "a", "pX": 0, "pY": 0, "width": 0, "height": 0}],
       "armature_data": [{"name": "arm", "bone_data": [{"name": "b", "parent": "", "x": 0, "y": 0,
@@ -142,16 +144,27 @@ TEST(CsaBake, KeyframeStepping) {
     };
     const Case cases[] = {
         // Every keyframe a baked frame has passed is taken, not one per frame.
-        {"four keyframes in one frame", track(10, 1, {{0, R"("x": 0)"}, {1, R"("x": 10)"}, {2, R"("x": 20)"}, {3, R"("x": 30)"}}),
-         low, {0, 30, 30, 30}},
-        {"crossing a keyframe tweens the next pair", track(10, 1, {{0, R"("x": 0)"}, {5, R"("x": 15)"}, {10, R"("x": 30)"}}),
-         low, {0, 10, 20, 30}},
+        {"four keyframes in one frame",
+         track(10, 1, {{0, R"("x": 0)"}, {1, R"("x": 10)"}, {2, R"("x": 20)"}, {3, R"("x": 30)"}}),
+         low,
+         {0, 30, 30, 30}},
+        {"crossing a keyframe tweens the next pair",
+         track(10, 1, {{0, R"("x": 0)"}, {5, R"("x": 15)"}, {10, R"("x": 30)"}}),
+         low,
+         {0, 10, 20, 30}},
         // Before its first keyframe a track holds it.
-        {"late first keyframe", track(10, 1, {{5, R"("x": 10)"}, {10, R"("x": 20)"}}), {},
+        {"late first keyframe",
+         track(10, 1, {{5, R"("x": 10)"}, {10, R"("x": 20)"}}),
+         {},
          {10, 10, 10, 10, 10 + 10.0 / 3, 10 + 20.0 / 3, 20}},
-        {"two keyframes at one frame", track(10, 1, {{0, R"("x": 0)"}, {5, R"("x": 10)"}, {5, R"("x": 20)"}, {10, R"("x": 30)"}}),
-         {}, {0, 10.0 / 3, 20.0 / 3, 20, 20 + 10.0 / 3, 20 + 20.0 / 3, 30}},
-        {"first two at one frame", track(10, 1, {{5, R"("x": 7)"}, {5, R"("x": 9)"}}), {}, {7, 7, 7, 9, 9, 9, 9}},
+        {"two keyframes at one frame",
+         track(10, 1, {{0, R"("x": 0)"}, {5, R"("x": 10)"}, {5, R"("x": 20)"}, {10, R"("x": 30)"}}),
+         {},
+         {0, 10.0 / 3, 20.0 / 3, 20, 20 + 10.0 / 3, 20 + 20.0 / 3, 30}},
+        {"first two at one frame",
+         track(10, 1, {{5, R"("x": 7)"}, {5, R"("x": 9)"}}),
+         {},
+         {7, 7, 7, 9, 9, 9, 9}},
         {"one keyframe", track(4, 2, {{0, R"("x": 3)"}}), {}, {3, 3}},
     };
     for (const Case& c : cases) {
@@ -163,8 +176,8 @@ TEST(CsaBake, KeyframeStepping) {
 TEST(CsaBake, TweenTypes) {
     BakeOptions full;
     full.rate = BakeRate::Full;  // r = 1: frame f is source frame f
-    auto keys = std::vector<std::pair<double, std::string>>{{0, R"("x": 0, "twEP": [0, 0, 0, 0.1, 0, 0.2, 0, 1])"},
-                                                            {2, R"("x": 100)"}};
+    auto keys = std::vector<std::pair<double, std::string>>{
+        {0, R"("x": 0, "twEP": [0, 0, 0, 0.1, 0, 0.2, 0, 1])"}, {2, R"("x": 100)"}};
     expectXs(xs(bakeText(track(2, 1, keys, "-1"), full)), {0, 23.75, 100});
     keys[0].second = R"("x": 0, "twEP": [0, 0, 0, 0.1])";  // fewer than 8 numbers: linear
     expectXs(xs(bakeText(track(2, 1, keys, "-1"), full)), {0, 50, 100});
@@ -183,16 +196,18 @@ TEST(CsaBake, ColourTweensAndPremultiplies) {
         auto sheets = bakeText(track(2, 1, {{0, R"("x": 0)" + first}, {2, R"("x": 0)" + second}}), full);
         return sheets.at("arm").actions.at("m").frames[frame][0].colour;
     };
-    auto c = colourAt(R"(, "color": {"a": 255, "r": 255, "g": 0, "b": 0})", "", 1);  // the other counts as white
+    auto c =
+        colourAt(R"(, "color": {"a": 255, "r": 255, "g": 0, "b": 0})", "", 1);  // the other counts as white
     ASSERT_TRUE(c);
     EXPECT_FLOAT_EQ(c->r, 1);
     EXPECT_FLOAT_EQ(c->g, 127.5f / 255);
-    c = colourAt(R"(, "color": {"a": 0, "r": 255, "g": 255, "b": 255})", R"(, "color": {"a": 255, "r": 255, "g": 255, "b": 255})", 1);
+    c = colourAt(R"(, "color": {"a": 0, "r": 255, "g": 255, "b": 255})",
+                 R"(, "color": {"a": 255, "r": 255, "g": 255, "b": 255})", 1);
     ASSERT_TRUE(c);
     EXPECT_FLOAT_EQ(c->a, 0.5f);
     EXPECT_FLOAT_EQ(c->r, 0.5f);
-    EXPECT_TRUE(colourAt(R"(, "color": {})", "", 1));           // a record without a: white, but coloured
-    EXPECT_FALSE(colourAt(R"(, "color": {})", "", 0));          // shown unchanged: a record without r
+    EXPECT_TRUE(colourAt(R"(, "color": {})", "", 1));   // a record without a: white, but coloured
+    EXPECT_FALSE(colourAt(R"(, "color": {})", "", 0));  // shown unchanged: a record without r
     EXPECT_FALSE(colourAt("", "", 1));
 }
 
@@ -231,11 +246,15 @@ TEST(CsaBake, UnknownImagesDrawNothingAndLimitsHold) {
 
     BakeOptions small;
     small.maxFramesPerAction = 6;
-    EXPECT_EQ(errorOf([&] { bakeText(track(10, 1, {{0, R"("x": 0)"}}), small); }),
+    EXPECT_EQ(errorOf([&] {
+                  bakeText(track(10, 1, {{0, R"("x": 0)"}}), small);
+              }),
               "t.json: action m bakes more than 6 frames");
     small.maxFramesPerAction = 100;
     small.maxTriangles = 10;
-    EXPECT_EQ(errorOf([&] { bakeText(track(10, 1, {{0, R"("x": 0)"}}), small); }),
+    EXPECT_EQ(errorOf([&] {
+                  bakeText(track(10, 1, {{0, R"("x": 0)"}}), small);
+              }),
               "t.json: the armature bakes more than 10 triangles");
 }
 
@@ -294,16 +313,20 @@ TEST_F(CsaGenuine, ExportsBakeCompletely) {
         std::size_t triangles = 0;
         for (const AnimationData& anim : file.animations) {
             const ArmatureSheet& sheet = sheets.at(anim.name);
-            EXPECT_EQ(sheet.textures, std::vector<std::string>{std::string("res://armature_json/") +
-                                                               (std::string(name) == "100" ? "1000" : std::string(name) + "0") + ".png"});
+            EXPECT_EQ(sheet.textures,
+                      std::vector<std::string>{
+                          std::string("res://armature_json/") +
+                          (std::string(name) == "100" ? "1000" : std::string(name) + "0") + ".png"});
             for (const MovData& mov : anim.actions) {
                 const BakedAction& baked = sheet.actions.at(mov.name);
-                EXPECT_EQ(baked.frames.size(), std::size_t(std::floor(mov.dr * (0.6 / mov.sc))) + 1) << mov.name;
+                EXPECT_EQ(baked.frames.size(), std::size_t(std::floor(mov.dr * (0.6 / mov.sc))) + 1)
+                    << mov.name;
                 for (const BakedFrame& f : baked.frames) {
                     triangles += f.size();
                     for (std::size_t i = 1; i < f.size(); ++i) EXPECT_LE(f[i - 1].depth, f[i].depth);
                     for (const Triangle& t : f)
-                        for (const Vertex& v : t.vertices) ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+                        for (const Vertex& v : t.vertices)
+                            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
                 }
             }
         }
@@ -316,9 +339,11 @@ TEST_F(CsaGenuine, BinaryTwinsBakeToTheSameGeometry) {
         SCOPED_TRACE(name);
         ArmatureSheets json = load(std::string("res://armature_json/") + name + ".ExportJson", readSheet);
         // The binary files name the same sheets, which live beside the JSON exports.
-        ArmatureFile file = readArmatureFile(velm::csb::load(std::string("res://armature_csb/") + name + ".csb"), name);
+        ArmatureFile file =
+            readArmatureFile(velm::csb::load(std::string("res://armature_csb/") + name + ".csb"), name);
         Images images;
-        for (const std::string& p : file.configFilePath) addSheet(images, readSheet("res://armature_json/" + p));
+        for (const std::string& p : file.configFilePath)
+            addSheet(images, readSheet("res://armature_json/" + p));
         applyTextureData(images, file.textures);
         ArmatureSheets bin = bake(file, images, {}, name);
         ASSERT_EQ(json.size(), bin.size());
@@ -332,8 +357,10 @@ TEST_F(CsaGenuine, BinaryTwinsBakeToTheSameGeometry) {
                     ASSERT_EQ(baked.frames[f].size(), other.frames[f].size()) << action << " frame " << f;
                     for (std::size_t t = 0; t < baked.frames[f].size(); ++t)
                         for (int v = 0; v < 3; ++v) {
-                            EXPECT_NEAR(baked.frames[f][t].vertices[v].x, other.frames[f][t].vertices[v].x, 0.25);
-                            EXPECT_NEAR(baked.frames[f][t].vertices[v].y, other.frames[f][t].vertices[v].y, 0.25);
+                            EXPECT_NEAR(baked.frames[f][t].vertices[v].x, other.frames[f][t].vertices[v].x,
+                                        0.25);
+                            EXPECT_NEAR(baked.frames[f][t].vertices[v].y, other.frames[f][t].vertices[v].y,
+                                        0.25);
                         }
                 }
             }

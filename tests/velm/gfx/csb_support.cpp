@@ -30,7 +30,8 @@ std::uint32_t CsbWriter::str(const std::string& s) {
     return off;
 }
 
-std::int16_t CsbWriter::object(const std::string& name, const std::vector<std::pair<char, std::string>>& attrs) {
+std::int16_t CsbWriter::object(const std::string& name,
+                               const std::vector<std::pair<char, std::string>>& attrs) {
     objects_.push_back({name, attrs});
     return std::int16_t(objects_.size() - 1);
 }
@@ -41,7 +42,8 @@ std::uint32_t CsbWriter::nodes(const std::vector<Node>& recs) {
     return off;
 }
 
-std::string CsbWriter::body(std::uint32_t* attrsOut, std::uint32_t* nodesOut, std::uint32_t* stringsOut) const {
+std::string CsbWriter::body(std::uint32_t* attrsOut, std::uint32_t* nodesOut,
+                            std::uint32_t* stringsOut) const {
     // Names of descriptors go into a copy of the string table, after the node strings.
     std::string strings = strings_;
     auto add = [&](const std::string& s) {
@@ -84,8 +86,8 @@ std::string CsbWriter::file(std::optional<std::uint32_t> announced) const {
     return rawFile(b, announced.value_or(std::uint32_t(b.size())), a, n, s);
 }
 
-std::string rawFile(const std::string& body, std::uint32_t announced, std::uint32_t attrs, std::uint32_t nodes,
-                    std::uint32_t strings, bool compress) {
+std::string rawFile(const std::string& body, std::uint32_t announced, std::uint32_t attrs,
+                    std::uint32_t nodes, std::uint32_t strings, bool compress) {
     std::string out(88, '\0');
     out.replace(0, 13, "Cocostudio-UI");
     out.replace(32, 6, "V1.0.1");
@@ -122,7 +124,8 @@ std::string compareAt(const velm::Value& a, const velm::Value& b, double tol, co
     if (!a.isTable()) return a == b ? std::string() : path + ": " + a.toString() + " vs " + b.toString();
     const auto& ta = *a.asTable();
     const auto& tb = *b.asTable();
-    if (ta.length() != tb.length()) return path + ": list lengths " + std::to_string(ta.length()) + " vs " + std::to_string(tb.length());
+    if (ta.length() != tb.length())
+        return path + ": list lengths " + std::to_string(ta.length()) + " vs " + std::to_string(tb.length());
     for (const auto& [k, v] : ta.entries()) {
         std::string d = compareAt(v, tb.get(k), tol, path + "/" + k.toString());
         if (!d.empty()) return d;
@@ -133,7 +136,7 @@ std::string compareAt(const velm::Value& a, const velm::Value& b, double tol, co
     return {};
 }
 
-/// Reads one element; `pos` is just after its '<'.
+/// Reads the XML property-list subset of armature sheets, element by element.
 class PlistParser {
 public:
     explicit PlistParser(const std::string& t) : t_(t) {}
@@ -160,7 +163,10 @@ private:
         pos_ = end + closing.size();
         std::string out;
         for (std::size_t i = 0; i < s.size(); ++i) {
-            if (s[i] != '&') { out += s[i]; continue; }
+            if (s[i] != '&') {
+                out += s[i];
+                continue;
+            }
             std::size_t semi = s.find(';', i);
             std::string ent = s.substr(i + 1, semi - i - 1);
             out += ent == "lt" ? "<" : ent == "gt" ? ">" : ent == "quot" ? "\"" : ent == "apos" ? "'" : "&";

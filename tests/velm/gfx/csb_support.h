@@ -29,7 +29,9 @@ public:
     std::uint32_t nodes(const std::vector<Node>& recs);
     void setRoot(const Node& root) { nodes_[0] = root; }
 
-    Node attr(std::int16_t obj, std::int16_t index, const std::string& value) { return {obj, index, 0, str(value), 0}; }
+    Node attr(std::int16_t obj, std::int16_t index, const std::string& value) {
+        return {obj, index, 0, str(value), 0};
+    }
     Node record(std::int16_t obj, const std::string& name, std::uint32_t children, std::uint8_t count) {
         return {obj, -1, count, str(name), children};
     }
@@ -52,8 +54,8 @@ private:
 };
 
 /// A file from a raw body and header fields.
-std::string rawFile(const std::string& body, std::uint32_t announced, std::uint32_t attrs, std::uint32_t nodes,
-                    std::uint32_t strings, bool compress = true);
+std::string rawFile(const std::string& body, std::uint32_t announced, std::uint32_t attrs,
+                    std::uint32_t nodes, std::uint32_t strings, bool compress = true);
 
 /// Empty when the trees agree: numbers within tol, members present only in `extra`
 /// allowed when empty (an empty text or table); otherwise the first difference.

@@ -40,11 +40,11 @@ TEST(CsbBinary, TypedAttributesFollowTheTypeTable) {
         Value expected;
     };
     const Case cases[] = {
-        {'F', "0", false},   {'T', "00", false},  {'T', "1", true},      {'F', "false", true},
-        {'T', "", true},     {'F', "7", true},    {'V', "12.5", 12.5},   {'V', " -3 ", -3.0},
-        {'V', "1e3", 1000.0}, {'V', "abc", {}},   {'V', "", {}},          {'V', "inf", {}},
-        {'V', "nan", {}},    {'V', "0x10", {}},   {'V', "5x", {}},        {'S', "text", "text"},
-        {'S', "", ""},       {'N', "anything", {}},
+        {'F', "0", false},    {'T', "00", false},    {'T', "1", true},    {'F', "false", true},
+        {'T', "", true},      {'F', "7", true},      {'V', "12.5", 12.5}, {'V', " -3 ", -3.0},
+        {'V', "1e3", 1000.0}, {'V', "abc", {}},      {'V', "", {}},       {'V', "inf", {}},
+        {'V', "nan", {}},     {'V', "0x10", {}},     {'V', "5x", {}},     {'S', "text", "text"},
+        {'S', "", ""},        {'N', "anything", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.type) + " '" + c.text + "'");
@@ -79,9 +79,9 @@ TEST(CsbBinary, ObjectNamesDuplicatesListsAndBareValues) {
         w.record(inner, "", 0, 0),          // named by its descriptor
         w.record(inner, "explicit", 0, 0),  // its own text wins
         w.attr(root, 0, "one"),
-        w.attr(root, 0, "two"),             // the later child of a name wins
+        w.attr(root, 0, "two"),  // the later child of a name wins
         w.attr(root, 0, "three"),
-        w.attr(root, 1, ""),                // absent: removes the earlier "dup"
+        w.attr(root, 1, ""),  // absent: removes the earlier "dup"
         w.list("items", listKids, 5),
     });
     w.setRoot(w.record(root, "", kids, 7));
@@ -126,14 +126,19 @@ std::vector<Damaged> damagedFiles() {
     out.push_back({"empty file", "", "shorter than the 88-byte header"});
     out.push_back({"header cut short", good.substr(0, 87), "shorter than the 88-byte header"});
     out.push_back({"huge announced size", csbtest::rawFile(body, 0xFFFFFFF0u, a, n, s), "exceeds the limit"});
-    out.push_back({"announced too small", csbtest::rawFile(body, size - 1, a, n, s), "more than the announced"});
+    out.push_back(
+        {"announced too small", csbtest::rawFile(body, size - 1, a, n, s), "more than the announced"});
     out.push_back({"announced too large", csbtest::rawFile(body, size + 5, a, n, s), "the header announces"});
     out.push_back({"not compressed", csbtest::rawFile(body, size, a, n, s, false), "does not inflate"});
     out.push_back({"truncated stream", good.substr(0, good.size() - 6), "does not inflate"});
-    out.push_back({"node table outside", csbtest::rawFile(body, size, a, size, s), "node record out of range"});
-    out.push_back({"node table offset overflows", csbtest::rawFile(body, size, a, 0xFFFFFFF8u, s), "out of range"});
-    out.push_back({"string table outside", csbtest::rawFile(body, size, a, n, size + 1), "string offset out of range"});
-    out.push_back({"attribute table outside", csbtest::rawFile(body, size, size, n, s), "attribute descriptor out of range"});
+    out.push_back(
+        {"node table outside", csbtest::rawFile(body, size, a, size, s), "node record out of range"});
+    out.push_back(
+        {"node table offset overflows", csbtest::rawFile(body, size, a, 0xFFFFFFF8u, s), "out of range"});
+    out.push_back(
+        {"string table outside", csbtest::rawFile(body, size, a, n, size + 1), "string offset out of range"});
+    out.push_back({"attribute table outside", csbtest::rawFile(body, size, size, n, s),
+                   "attribute descriptor out of range"});
 
     {
         CsbWriter c;
@@ -187,7 +192,8 @@ TEST(CsbBinary, DamagedFilesAreClearErrors) {
 }
 
 TEST(CsbJson, SameShapes) {
-    Value tree = velm::csb::parseJSON(R"({"a": [1, null, "x", true], "b": null, "c": {}, "d": [], "e": 2.5})");
+    Value tree =
+        velm::csb::parseJSON(R"({"a": [1, null, "x", true], "b": null, "c": {}, "d": [], "e": 2.5})");
     EXPECT_EQ(tree["a"][1.0], Value(1.0));
     EXPECT_TRUE(tree["a"][2.0].isNil());
     EXPECT_EQ(tree["a"][3.0], Value("x"));
@@ -203,7 +209,8 @@ TEST(CsbJson, BadTextAndDeepNestingAreErrors) {
     EXPECT_NE(errorOf([] { velm::csb::parseJSON("{\"a\": [1, 2"); }).find("parse error"), std::string::npos);
     EXPECT_NE(errorOf([] { velm::csb::parseJSON(std::string(10000, '[')); }).find("nested deeper than 128"),
               std::string::npos);
-    EXPECT_EQ(errorOf([] { velm::csb::parseJSON(std::string(128, '[') + std::string(128, ']')); }), "(no error)");
+    EXPECT_EQ(errorOf([] { velm::csb::parseJSON(std::string(128, '[') + std::string(128, ']')); }),
+              "(no error)");
 }
 
 class CsbFiles : public ::testing::Test {
@@ -218,7 +225,9 @@ protected:
         host::setFileRoots(old_);
         fs::remove_all(dir_);
     }
-    void write(const std::string& name, const std::string& bytes) { ASSERT_TRUE(host::writeBytesAtomic("@data://" + name, bytes)); }
+    void write(const std::string& name, const std::string& bytes) {
+        ASSERT_TRUE(host::writeBytesAtomic("@data://" + name, bytes));
+    }
     fs::path dir_;
     host::FileRoots old_;
 };
@@ -268,10 +277,10 @@ TEST_F(CsbFiles, GenuineBinaryExportsReadAsTheirJsonTwins) {
 }
 
 TEST_F(CsbFiles, OtherBinaryLayoutsAreRefusedWithTheFileName) {
-    for (const char* uri : {"res://armature_csb/initial_uncompressed_2014-06-13/horse.csb",
-                            "res://armature_csb/initial_uncompressed_2014-06-13/testEasing.csb",
-                            "res://armature_csb/TestArmatureNode.csb",
-                            "res://cocostudio_ui/UIButton/res.csb"}) {
+    for (const char* uri :
+         {"res://armature_csb/initial_uncompressed_2014-06-13/horse.csb",
+          "res://armature_csb/initial_uncompressed_2014-06-13/testEasing.csb",
+          "res://armature_csb/TestArmatureNode.csb", "res://cocostudio_ui/UIButton/res.csb"}) {
         std::string message = errorOf([&] { velm::csb::load(uri); });
         EXPECT_EQ(message.rfind(std::string(uri) + ": ", 0), 0u) << message;
     }
@@ -296,12 +305,14 @@ public:
 
 class FakeClass : public velm::csb::WidgetClass {
 public:
-    FakeClass(std::string name, Recorder& rec, bool container) : name_(std::move(name)), rec_(rec), container_(container) {}
+    FakeClass(std::string name, Recorder& rec, bool container)
+        : name_(std::move(name)), rec_(rec), container_(container) {}
     velm::csb::WidgetNodePtr layout(const velm::csb::WidgetNodePtr& node, const Value& options) override {
         rec_.calls.push_back("layout " + name_ + " " + options["name"].stringOr("?"));
         return container_ ? node->newChild() : nullptr;
     }
-    void presentation(const velm::csb::WidgetNodePtr&, const Value& options, const std::string& baseUri) override {
+    void presentation(const velm::csb::WidgetNodePtr&, const Value& options,
+                      const std::string& baseUri) override {
         rec_.calls.push_back("presentation " + options["name"].stringOr("?") + " " + baseUri);
     }
     void interactive(const velm::csb::WidgetNodePtr&, host::Agent*, const Value& options) override {
@@ -343,9 +354,9 @@ TEST_F(CsbFiles, WidgetBuilderUsesOnlyTheRegistry) {
     EXPECT_EQ(std::static_pointer_cast<FakeNode>(built.symbols.at("root_Panel"))->path, "base/1/1/1");
     EXPECT_EQ(built.symbols.at("Button_123"), built.symbols.at("Button_123"));
 
-    velm::csb::BuiltWidgets fromData =
-        velm::csb::create(velm::csb::load("res://cocostudio_ui/UITest/UITest.json"), "res://x", nullptr, nullptr,
-                          [] { return std::make_shared<FakeNode>("stage"); }, registry);
+    velm::csb::BuiltWidgets fromData = velm::csb::create(
+        velm::csb::load("res://cocostudio_ui/UITest/UITest.json"), "res://x", nullptr, nullptr,
+        [] { return std::make_shared<FakeNode>("stage"); }, registry);
     EXPECT_EQ(std::static_pointer_cast<FakeNode>(fromData.root)->path, "stage/1");
     EXPECT_EQ(fromData.symbols.count("middle_Button"), 1u);
 }
