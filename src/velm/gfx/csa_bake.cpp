@@ -311,7 +311,7 @@ ArmatureSheets bake(const ArmatureFile& file, const Images& images, const BakeOp
     for (const AnimationData& anim : file.animations) {
         auto it = armatures.find(anim.name);
         if (it == armatures.end()) fail(source, "animation " + anim.name + " has no armature of that name");
-        ArmatureSheet& sheet = sheets[anim.name];
+        ArmatureSheet& sheet = sheets[anim.name] = ArmatureSheet{};  // a later animation of a name replaces it
         ActionBaker baker(*it->second, orders[anim.name], images, options, sheet, triangles, source);
         for (const MovData& mov : anim.actions) sheet.actions[mov.name] = baker.bake(mov);
     }

@@ -352,7 +352,6 @@ TEST_F(CsbFiles, WidgetBuilderUsesOnlyTheRegistry) {
     EXPECT_EQ(root->path, "base/1");
     // Panel children are built under the container that layout returned.
     EXPECT_EQ(std::static_pointer_cast<FakeNode>(built.symbols.at("root_Panel"))->path, "base/1/1/1");
-    EXPECT_EQ(built.symbols.at("Button_123"), built.symbols.at("Button_123"));
 
     velm::csb::BuiltWidgets fromData = velm::csb::create(
         velm::csb::load("res://cocostudio_ui/UITest/UITest.json"), "res://x", nullptr, nullptr,
