@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "velm/gfx/csb.h"
+#include "velm/gfx/plist.h"
 #include "velm/gfx/tween_curves.h"
 #include "velm/runtime/uri.h"
 
@@ -311,7 +312,8 @@ ArmatureSheets bake(const ArmatureFile& file, const Images& images, const BakeOp
     for (const AnimationData& anim : file.animations) {
         auto it = armatures.find(anim.name);
         if (it == armatures.end()) fail(source, "animation " + anim.name + " has no armature of that name");
-        ArmatureSheet& sheet = sheets[anim.name] = ArmatureSheet{};  // a later animation of a name replaces it
+        ArmatureSheet& sheet = sheets[anim.name] =
+            ArmatureSheet{};  // a later animation of a name replaces it
         ActionBaker baker(*it->second, orders[anim.name], images, options, sheet, triangles, source);
         for (const MovData& mov : anim.actions) sheet.actions[mov.name] = baker.bake(mov);
     }
@@ -344,7 +346,11 @@ SheetImages sheetFromPlist(const velm::Value& plist, std::string_view plistUri) 
     return sheet;
 }
 
-ArmatureSheets load(std::string_view fileUri, const SheetReader& readSheet, const BakeOptions& options) {
+SheetImages readPlistSheet(const std::string& plistUri) {
+    return sheetFromPlist(plist::parseUri(plistUri), plistUri);
+}
+
+ArmatureSheets load(std::string_view fileUri, const BakeOptions& options, const SheetReader& readSheet) {
     velm::Value tree = csb::load(fileUri);
     ArmatureFile file = readArmatureFile(tree, fileUri);
     Images images;

@@ -110,7 +110,12 @@ using SheetReader = std::function<SheetImages(const std::string& plistUri)>;
 /// height and `metadata.textureFileName`, relative to the list's folder.
 SheetImages sheetFromPlist(const velm::Value& plist, std::string_view plistUri);
 
+/// The sheet reader of the game: the property-list reader and sheetFromPlist.
+SheetImages readPlistSheet(const std::string& plistUri);
+
 /// Reads the armature file at uri (binary or JSON), its sheets through readSheet, and bakes it.
-ArmatureSheets load(std::string_view uri, const SheetReader& readSheet, const BakeOptions& options = {});
+/// Texture names are handed on as URIs; loading the textures is the drawing side's part.
+ArmatureSheets load(std::string_view uri, const BakeOptions& options = {},
+                    const SheetReader& readSheet = readPlistSheet);
 
 }  // namespace velm::csa

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "csb_support.h"
 #include "host/files.h"
 #include "velm/gfx/csb.h"
 
@@ -293,12 +292,6 @@ protected:
     }
     void TearDown() override { host::setFileRoots(old_); }
     host::FileRoots old_;
-
-    static SheetImages readSheet(const std::string& uri) {
-        auto bytes = host::readBytes(uri);
-        if (!bytes) throw velm::Error("Cannot open uri " + uri);
-        return sheetFromPlist(csbtest::readXmlPlist(*bytes), uri);
-    }
 };
 
 const char* genuineNames[] = {"100", "Cowboy", "HeroAnimation", "bear", "hero", "horse", "testEasing"};
@@ -307,7 +300,7 @@ TEST_F(CsaGenuine, ExportsBakeCompletely) {
     for (const char* name : genuineNames) {
         SCOPED_TRACE(name);
         std::string uri = std::string("res://armature_json/") + name + ".ExportJson";
-        ArmatureSheets sheets = load(uri, readSheet);
+        ArmatureSheets sheets = load(uri);
         ArmatureFile file = readArmatureFile(velm::csb::load(uri), uri);
         ASSERT_EQ(sheets.size(), file.animations.size());
         std::size_t triangles = 0;
@@ -337,13 +330,13 @@ TEST_F(CsaGenuine, ExportsBakeCompletely) {
 TEST_F(CsaGenuine, BinaryTwinsBakeToTheSameGeometry) {
     for (const char* name : genuineNames) {
         SCOPED_TRACE(name);
-        ArmatureSheets json = load(std::string("res://armature_json/") + name + ".ExportJson", readSheet);
+        ArmatureSheets json = load(std::string("res://armature_json/") + name + ".ExportJson");
         // The binary files name the same sheets, which live beside the JSON exports.
         ArmatureFile file =
             readArmatureFile(velm::csb::load(std::string("res://armature_csb/") + name + ".csb"), name);
         Images images;
         for (const std::string& p : file.configFilePath)
-            addSheet(images, readSheet("res://armature_json/" + p));
+            addSheet(images, readPlistSheet("res://armature_json/" + p));
         applyTextureData(images, file.textures);
         ArmatureSheets bin = bake(file, images, {}, name);
         ASSERT_EQ(json.size(), bin.size());
@@ -371,7 +364,7 @@ TEST_F(CsaGenuine, BinaryTwinsBakeToTheSameGeometry) {
 TEST_F(CsaGenuine, OlderExportsWithoutFrameIndexesAreRefusedByName) {
     for (const char* uri : {"res://armature_json/Blowfish.ExportJson", "res://armature_json/TestBone.json",
                             "res://armature_json/cowboy_lua_older/Cowboy.json"}) {
-        std::string message = errorOf([&] { load(uri, readSheet); });
+        std::string message = errorOf([&] { load(uri); });
         EXPECT_EQ(message.rfind(std::string(uri) + ": ", 0), 0u) << message;
         EXPECT_NE(message.find("is missing"), std::string::npos) << message;
     }

@@ -4,8 +4,6 @@
 #include <zlib.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <stdexcept>
 
 namespace csbtest {
 namespace {
@@ -136,87 +134,10 @@ std::string compareAt(const velm::Value& a, const velm::Value& b, double tol, co
     return {};
 }
 
-/// Reads the XML property-list subset of armature sheets, element by element.
-class PlistParser {
-public:
-    explicit PlistParser(const std::string& t) : t_(t) {}
-
-    velm::Value document() {
-        std::size_t p = t_.find("<plist");
-        if (p == std::string::npos) throw std::runtime_error("no plist element");
-        pos_ = t_.find('>', p) + 1;
-        return value();
-    }
-
-private:
-    std::string tag() {
-        pos_ = t_.find('<', pos_);
-        while (t_.compare(pos_, 4, "<!--") == 0) pos_ = t_.find('<', t_.find("-->", pos_));
-        std::size_t end = t_.find('>', pos_);
-        std::string name = t_.substr(pos_ + 1, end - pos_ - 1);
-        pos_ = end + 1;
-        return name;
-    }
-    std::string textUntil(const std::string& closing) {
-        std::size_t end = t_.find(closing, pos_);
-        std::string s = t_.substr(pos_, end - pos_);
-        pos_ = end + closing.size();
-        std::string out;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            if (s[i] != '&') {
-                out += s[i];
-                continue;
-            }
-            std::size_t semi = s.find(';', i);
-            std::string ent = s.substr(i + 1, semi - i - 1);
-            out += ent == "lt" ? "<" : ent == "gt" ? ">" : ent == "quot" ? "\"" : ent == "apos" ? "'" : "&";
-            i = semi;
-        }
-        return out;
-    }
-    velm::Value value() {
-        std::string name = tag();
-        return valueOf(name);
-    }
-    velm::Value valueOf(const std::string& name) {
-        if (name == "dict") {
-            velm::Value d = velm::Value::table();
-            for (;;) {
-                std::string n = tag();
-                if (n == "/dict") return d;
-                std::string key = textUntil("</key>");
-                d.set(velm::Value(key), value());
-            }
-        }
-        if (name == "dict/") return velm::Value::table();
-        if (name == "array") {
-            velm::Value a = velm::Value::table();
-            for (double i = 1;; ++i) {
-                std::string n = tag();
-                if (n == "/array") return a;
-                a.set(i, valueOf(n));
-            }
-        }
-        if (name == "array/") return velm::Value::table();
-        if (name == "string") return velm::Value(textUntil("</string>"));
-        if (name == "string/") return velm::Value("");
-        if (name == "integer") return velm::Value(std::strtod(textUntil("</integer>").c_str(), nullptr));
-        if (name == "real") return velm::Value(std::strtod(textUntil("</real>").c_str(), nullptr));
-        if (name == "true/") return velm::Value(true);
-        if (name == "false/") return velm::Value(false);
-        throw std::runtime_error("unexpected plist element " + name);
-    }
-
-    const std::string& t_;
-    std::size_t pos_ = 0;
-};
-
 }  // namespace
 
 std::string compareTrees(const velm::Value& expected, const velm::Value& extra, double tol) {
     return compareAt(expected, extra, tol, "");
 }
-
-velm::Value readXmlPlist(const std::string& text) { return PlistParser(text).document(); }
 
 }  // namespace csbtest

@@ -1,5 +1,5 @@
-// Test helpers for armature readers: a writer of small binary armature files, deep tree
-// comparison, and a reader of the XML property lists of genuine armature sheets.
+// Test helpers for armature readers: a writer of small binary armature files and deep tree
+// comparison.
 #pragma once
 
 #include <cstdint>
@@ -60,9 +60,5 @@ std::string rawFile(const std::string& body, std::uint32_t announced, std::uint3
 /// Empty when the trees agree: numbers within tol, members present only in `extra`
 /// allowed when empty (an empty text or table); otherwise the first difference.
 std::string compareTrees(const velm::Value& expected, const velm::Value& extra, double tol);
-
-/// A minimal reader of XML property lists (dict, array, key, string, integer, real, true,
-/// false), enough for the genuine armature sheets.
-velm::Value readXmlPlist(const std::string& text);
 
 }  // namespace csbtest
