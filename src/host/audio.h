@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "host/resource.h"
+#include "host/resources.h"
 
 namespace host {
 

@@ -1,7 +1,7 @@
 // Audio interfaces: the recording backend, the silent default and loadable resources.
 #include "host/audio.h"
 #include "host/recording_audio.h"
-#include "host/resource.h"
+#include "host/resources.h"
 
 #include <gtest/gtest.h>
 

@@ -6,47 +6,18 @@
 
 #include "host/agent.h"
 #include "host/console.h"
+#include "velm/runtime/uri.h"
 #include "velm/runtime/value.h"
 
 namespace velm {
 
 namespace {
 
-// "res://" + a relative name, normalised; a name with a root of its own keeps it.
-std::string absolute(std::string_view name) {
-    std::string root;
-    std::string_view path = name;
-    if (auto p = name.find("://"); p != std::string_view::npos) {
-        root = std::string(name.substr(0, p + 3));
-        path = name.substr(p + 3);
-    } else {
-        root = "res://";
-    }
-    std::vector<std::string_view> kept;
-    while (!path.empty()) {
-        auto slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (!kept.empty()) kept.pop_back();
-            continue;
-        }
-        kept.push_back(part);
-    }
-    std::string out = root;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i) out += '/';
-        out += kept[i];
-    }
-    return out;
-}
-
 Loading::Resources makeAll(const std::vector<std::string>& list) {
     Loading::Resources out;
     out.reserve(list.size());
     for (const auto& name : list) {
-        std::string uri = absolute(name);
+        std::string uri = uri::absolute(name);
         auto dot = uri.rfind('.');
         std::string ext = dot == std::string::npos ? std::string() : uri.substr(dot + 1);
         host::ResourceKind kind;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/resource.h"
+#include "host/resources.h"
 
 namespace velm {
 
