@@ -5,9 +5,12 @@ namespace host {
 
 std::string_view phaseName(TouchPhase phase) {
     switch (phase) {
-    case TouchPhase::down: return "down";
-    case TouchPhase::move: return "move";
-    case TouchPhase::up: return "up";
+        case TouchPhase::down:
+            return "down";
+        case TouchPhase::move:
+            return "move";
+        case TouchPhase::up:
+            return "up";
     }
     return "up";
 }

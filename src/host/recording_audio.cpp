@@ -43,7 +43,9 @@ public:
     void stop() override { s_->log.push_back("music.stop " + uri_); }
     void pause() override { s_->log.push_back("music.pause " + uri_); }
     void resume() override { s_->log.push_back("music.resume " + uri_); }
-    void setVolume(double volume) override { s_->log.push_back("music.volume " + uri_ + " " + number(volume)); }
+    void setVolume(double volume) override {
+        s_->log.push_back("music.volume " + uri_ + " " + number(volume));
+    }
 
 private:
     std::shared_ptr<Record> s_;
@@ -57,8 +59,10 @@ public:
 private:
     void startLoading() override {
         s_->log.push_back("sound.load " + uri());
-        if (s_->failing.count(uri())) finishFailed("cannot decode " + uri());
-        else finishLoaded();
+        if (s_->failing.count(uri()))
+            finishFailed("cannot decode " + uri());
+        else
+            finishLoaded();
     }
     std::shared_ptr<Record> s_;
 };

@@ -1,12 +1,13 @@
 // Audio interfaces: the recording backend, the silent default and loadable resources.
 #include "host/audio.h"
-#include "host/recording_audio.h"
-#include "host/resources.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "host/recording_audio.h"
+#include "host/resources.h"
 
 namespace {
 
@@ -28,11 +29,11 @@ TEST(RecordingAudio, WritesDownEveryRequest) {
         player->stop();
     }
     EXPECT_EQ(audio.livePlayers(), 0);
-    EXPECT_EQ(audio.take(), (Lines{"pool.new", "sound.prepare res://a.ogg", "sound.play res://a.ogg 1",
-                                   "sound.play res://b.ogg 0.5", "music.new res://m.ogg", "music.start res://m.ogg loop",
-                                   "music.pause res://m.ogg", "music.resume res://m.ogg",
-                                   "music.volume res://m.ogg 0.25", "music.stop res://m.ogg", "music.drop res://m.ogg",
-                                   "pool.drop"}));
+    EXPECT_EQ(audio.take(),
+              (Lines{"pool.new", "sound.prepare res://a.ogg", "sound.play res://a.ogg 1",
+                     "sound.play res://b.ogg 0.5", "music.new res://m.ogg", "music.start res://m.ogg loop",
+                     "music.pause res://m.ogg", "music.resume res://m.ogg", "music.volume res://m.ogg 0.25",
+                     "music.stop res://m.ogg", "music.drop res://m.ogg", "pool.drop"}));
     EXPECT_TRUE(audio.log().empty());
 }
 

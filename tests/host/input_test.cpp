@@ -27,7 +27,8 @@ TEST(Input, InjectedEventsReachListeners) {
     in.onTouch.add([&](const host::TouchEvent& e) {
         log.push_back(std::to_string(e.index) + std::string(host::phaseName(e.phase)));
     });
-    in.onKey.add([&](const host::KeyEvent& e) { log.push_back(std::string(host::keyTypeName(e.type)) + e.name); });
+    in.onKey.add(
+        [&](const host::KeyEvent& e) { log.push_back(std::string(host::keyTypeName(e.type)) + e.name); });
     in.touch({1, host::TouchPhase::down, 3, 4, 0.5});
     in.touch({1, host::TouchPhase::move, 5, 4, 0.6});
     in.touch({1, host::TouchPhase::up, 5, 4, 0.7});

@@ -1,6 +1,5 @@
 // Translation of SDL events: mouse and fingers to touch indexes, keys, pause and resume.
 #include "host/sdl_input/sdl_input.h"
-#include "host/agent.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -8,6 +7,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "host/agent.h"
 
 namespace {
 
@@ -117,11 +118,11 @@ TEST_F(SdlInputTest, KeyNames) {
         const char* name;
     };
     const Case cases[] = {
-        {SDLK_ESCAPE, 0, "back"},  {SDLK_BACKSPACE, 0, "back"}, {SDLK_SPACE, 0, "space"},
-        {SDLK_5, 0, "5"},          {SDLK_KP_7, 0, "7"},         {SDLK_MINUS, 0, "-"},
-        {SDLK_KP_PLUS, 0, "+"},    {SDLK_EQUALS, 0, "="},       {SDLK_EQUALS, KMOD_LSHIFT, "+"},
-        {SDLK_r, 0, "r"},          {SDLK_r, KMOD_LSHIFT, "r"},  {SDLK_LCTRL, 0, "control"},
-        {SDLK_RCTRL, 0, "control"}, {SDLK_LALT, 0, "alt"},      {SDLK_F1, 0, "f1"},
+        {SDLK_ESCAPE, 0, "back"},   {SDLK_BACKSPACE, 0, "back"}, {SDLK_SPACE, 0, "space"},
+        {SDLK_5, 0, "5"},           {SDLK_KP_7, 0, "7"},         {SDLK_MINUS, 0, "-"},
+        {SDLK_KP_PLUS, 0, "+"},     {SDLK_EQUALS, 0, "="},       {SDLK_EQUALS, KMOD_LSHIFT, "+"},
+        {SDLK_r, 0, "r"},           {SDLK_r, KMOD_LSHIFT, "r"},  {SDLK_LCTRL, 0, "control"},
+        {SDLK_RCTRL, 0, "control"}, {SDLK_LALT, 0, "alt"},       {SDLK_F1, 0, "f1"},
         {SDLK_LEFT, 0, "left"},
     };
     for (const auto& c : cases) {

@@ -165,14 +165,17 @@ private:
 
 class SdlSound final : public Resource {
 public:
-    SdlSound(std::shared_ptr<Device> d, std::string_view uri) : Resource(std::string(uri)), d_(std::move(d)) {}
+    SdlSound(std::shared_ptr<Device> d, std::string_view uri)
+        : Resource(std::string(uri)), d_(std::move(d)) {}
 
 private:
     void startLoading() override {
         std::string error;
         chunk_ = d_->chunk(uri(), &error);
-        if (chunk_) finishLoaded();
-        else finishFailed(error);
+        if (chunk_)
+            finishLoaded();
+        else
+            finishFailed(error);
     }
 
     std::shared_ptr<Device> d_;

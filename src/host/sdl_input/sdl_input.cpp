@@ -21,24 +21,35 @@ double schedulerTime() {
 
 std::string keyName(SDL_Keycode sym, Uint16 mod) {
     switch (sym) {
-    case SDLK_ESCAPE:
-    case SDLK_BACKSPACE: return "back";
-    case SDLK_SPACE: return "space";
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS: return "-";
-    case SDLK_PLUS:
-    case SDLK_KP_PLUS: return "+";
-    case SDLK_EQUALS: return (mod & KMOD_SHIFT) ? "+" : "=";  // "+" shares the key with "=" on many layouts
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: return "control";
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return "shift";
-    case SDLK_LALT:
-    case SDLK_RALT: return "alt";
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "return";
-    case SDLK_TAB: return "tab";
-    default: break;
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+            return "back";
+        case SDLK_SPACE:
+            return "space";
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return "-";
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            return "+";
+        case SDLK_EQUALS:
+            return (mod & KMOD_SHIFT) ? "+" : "=";  // "+" shares the key with "=" on many layouts
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return "control";
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return "shift";
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return "alt";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "return";
+        case SDLK_TAB:
+            return "tab";
+        default:
+            break;
     }
     if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return std::string(1, char('1' + (sym - SDLK_KP_1)));
     if (sym == SDLK_KP_0) return "0";
@@ -88,80 +99,93 @@ void SdlInput::fingerDown(std::int64_t touchId, std::int64_t fingerId, double x,
 }
 
 void SdlInput::updateActive() {
-    if (focused_ && !minimized_ && !background_) input_.resume();
-    else input_.pause();
+    if (focused_ && !minimized_ && !background_)
+        input_.resume();
+    else
+        input_.pause();
 }
 
 bool SdlInput::handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        // Mouse events that SDL makes up from touches would count every finger twice.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
-        double x = e.button.x * mouseScaleX_, y = e.button.y * mouseScaleY_;
-        if (e.type == SDL_MOUSEBUTTONDOWN) {
-            if (mouseDown_) send(1, TouchPhase::up, mouseX_, mouseY_);
-            mouseDown_ = true;
-            mouseX_ = x;
-            mouseY_ = y;
-            send(1, TouchPhase::down, x, y);
-        } else if (mouseDown_) {
-            mouseDown_ = false;
-            send(1, TouchPhase::up, x, y);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Mouse events that SDL makes up from touches would count every finger twice.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+            double x = e.button.x * mouseScaleX_, y = e.button.y * mouseScaleY_;
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                if (mouseDown_) send(1, TouchPhase::up, mouseX_, mouseY_);
+                mouseDown_ = true;
+                mouseX_ = x;
+                mouseY_ = y;
+                send(1, TouchPhase::down, x, y);
+            } else if (mouseDown_) {
+                mouseDown_ = false;
+                send(1, TouchPhase::up, x, y);
+            }
+            return true;
         }
-        return true;
-    }
-    case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
-            mouseX_ = e.motion.x * mouseScaleX_;
-            mouseY_ = e.motion.y * mouseScaleY_;
-            send(1, TouchPhase::move, mouseX_, mouseY_);
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
+                mouseX_ = e.motion.x * mouseScaleX_;
+                mouseY_ = e.motion.y * mouseScaleY_;
+                send(1, TouchPhase::move, mouseX_, mouseY_);
+            }
+            return true;
+        case SDL_FINGERDOWN:
+            fingerDown(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x * pixelWidth_,
+                       e.tfinger.y * pixelHeight_);
+            return true;
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Finger* f = findFinger(e.tfinger.touchId, e.tfinger.fingerId);
+            if (!f) return true;
+            f->x = e.tfinger.x * pixelWidth_;
+            f->y = e.tfinger.y * pixelHeight_;
+            if (e.type == SDL_FINGERMOTION) {
+                send(f->index, TouchPhase::move, f->x, f->y);
+            } else {
+                Finger done = *f;
+                std::erase_if(fingers_, [&](const Finger& g) { return g.index == done.index; });
+                send(done.index, TouchPhase::up, done.x, done.y);
+            }
+            return true;
         }
-        return true;
-    case SDL_FINGERDOWN:
-        fingerDown(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x * pixelWidth_, e.tfinger.y * pixelHeight_);
-        return true;
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        Finger* f = findFinger(e.tfinger.touchId, e.tfinger.fingerId);
-        if (!f) return true;
-        f->x = e.tfinger.x * pixelWidth_;
-        f->y = e.tfinger.y * pixelHeight_;
-        if (e.type == SDL_FINGERMOTION) {
-            send(f->index, TouchPhase::move, f->x, f->y);
-        } else {
-            Finger done = *f;
-            std::erase_if(fingers_, [&](const Finger& g) { return g.index == done.index; });
-            send(done.index, TouchPhase::up, done.x, done.y);
-        }
-        return true;
-    }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (e.key.repeat) return true;
-        input_.key(KeyEvent{e.type == SDL_KEYDOWN ? KeyType::down : KeyType::up,
-                            keyName(e.key.keysym.sym, e.key.keysym.mod)});
-        return true;
-    case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
-        default: return false;
-        }
-        updateActive();
-        return true;
-    case SDL_APP_WILLENTERBACKGROUND:
-        background_ = true;
-        updateActive();
-        return true;
-    case SDL_APP_DIDENTERFOREGROUND:
-        background_ = false;
-        updateActive();
-        return true;
-    default: return false;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) return true;
+            input_.key(KeyEvent{e.type == SDL_KEYDOWN ? KeyType::down : KeyType::up,
+                                keyName(e.key.keysym.sym, e.key.keysym.mod)});
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focused_ = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focused_ = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimized_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    minimized_ = false;
+                    break;
+                default:
+                    return false;
+            }
+            updateActive();
+            return true;
+        case SDL_APP_WILLENTERBACKGROUND:
+            background_ = true;
+            updateActive();
+            return true;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            updateActive();
+            return true;
+        default:
+            return false;
     }
 }
 

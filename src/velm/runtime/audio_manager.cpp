@@ -6,7 +6,8 @@
 namespace velm {
 
 AudioManager::AudioManager(std::shared_ptr<host::Audio> backend, host::Input* notices)
-    : backend_(backend ? std::move(backend) : host::sharedAudio()), pool_(backend_->newSoundPool()),
+    : backend_(backend ? std::move(backend) : host::sharedAudio()),
+      pool_(backend_->newSoundPool()),
       notices_(notices) {
     if (!notices_) return;
     noticesAlive_ = notices_->onPause.lifetime();
@@ -59,8 +60,10 @@ void AudioManager::setMusicOn(bool flag) {
         if (musicOn_ && !flag) {
             if (player_) player_->pause();
         } else if (!musicOn_ && flag) {
-            if (player_) player_->resume();
-            else if (current_) startPlayer();
+            if (player_)
+                player_->resume();
+            else if (current_)
+                startPlayer();
         }
     }
     musicOn_ = flag;

@@ -21,9 +21,12 @@ Loading::Resources makeAll(const std::vector<std::string>& list) {
         auto dot = uri.rfind('.');
         std::string ext = dot == std::string::npos ? std::string() : uri.substr(dot + 1);
         host::ResourceKind kind;
-        if (ext == "png" || ext == "bmp" || ext == "jpg") kind = host::ResourceKind::texture;
-        else if (ext == "wav" || ext == "ogg") kind = host::ResourceKind::sound;
-        else throw Error("Unknown extension: " + ext);
+        if (ext == "png" || ext == "bmp" || ext == "jpg")
+            kind = host::ResourceKind::texture;
+        else if (ext == "wav" || ext == "ogg")
+            kind = host::ResourceKind::sound;
+        else
+            throw Error("Unknown extension: " + ext);
         out.push_back(host::makeResource(kind, uri));
     }
     return out;
@@ -32,7 +35,8 @@ Loading::Resources makeAll(const std::vector<std::string>& list) {
 // Waits on the root agent's frames for `list`, whose first entry has the 1-based `position`.
 // Each resource starts loading when its turn comes; every one that is done by then is handled
 // at once, so several ready resources pass within one frame.
-void wait(Loading::Resources list, int position, std::function<void(std::optional<int>)> report, bool progress) {
+void wait(Loading::Resources list, int position, std::function<void(std::optional<int>)> report,
+          bool progress) {
     auto root = host::rootAgent();
     struct Job {
         Loading::Resources list;
@@ -66,25 +70,36 @@ void wait(Loading::Resources list, int position, std::function<void(std::optiona
 void Loading::startLoad(const std::vector<std::string>& list, Callback callback, bool progress) {
     Resources made = makeAll(list);
     kept_ = made;
-    wait(std::move(made), 1, [cb = std::move(callback)](std::optional<int> i) { if (cb) cb(i); }, progress);
+    wait(
+        std::move(made), 1,
+        [cb = std::move(callback)](std::optional<int> i) {
+            if (cb) cb(i);
+        },
+        progress);
 }
 
 void Loading::addLoad(const std::vector<std::string>& list, Callback callback, bool progress) {
     Resources made = makeAll(list);
     int first = int(kept_.size()) + 1;
     kept_.insert(kept_.end(), made.begin(), made.end());
-    wait(std::move(made), first, [cb = std::move(callback)](std::optional<int> i) { if (cb) cb(i); }, progress);
+    wait(
+        std::move(made), first,
+        [cb = std::move(callback)](std::optional<int> i) {
+            if (cb) cb(i);
+        },
+        progress);
 }
 
 void Loading::addLoadLocal(const std::vector<std::string>& list, std::function<void(Release)> callback) {
     auto own = std::make_shared<Resources>(makeAll(list));
-    wait(*own, 1,
-         [own, cb = std::move(callback)](std::optional<int> i) {
-             if (i || !cb) return;
-             // The release function holds the list: it stays loaded until release() runs.
-             cb([own] { own->clear(); });
-         },
-         false);
+    wait(
+        *own, 1,
+        [own, cb = std::move(callback)](std::optional<int> i) {
+            if (i || !cb) return;
+            // The release function holds the list: it stays loaded until release() runs.
+            cb([own] { own->clear(); });
+        },
+        false);
 }
 
 Loading& loading() {

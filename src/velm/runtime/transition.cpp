@@ -50,7 +50,8 @@ namespace {
 // Runs `step(progress, time, dt)` each frame from the start time of the agent; at progress 1 or
 // more it cancels, runs the step with exactly 1 and calls back. A duration of 0 or less has no
 // meaningful quotient and ends on the first frame.
-Handle timed(const std::shared_ptr<host::Agent>& rtAgent, double duration, PeriodWork step, Callback callback) {
+Handle timed(const std::shared_ptr<host::Agent>& rtAgent, double duration, PeriodWork step,
+             Callback callback) {
     double start = rtAgent->time();
     auto self = std::make_shared<std::weak_ptr<Transition>>();
     Handle h = startTransition(rtAgent, [self, start, duration, step = std::move(step),
@@ -98,27 +99,29 @@ Handle interpolationTransition(const std::shared_ptr<host::Agent>& rtAgent, doub
         std::move(callback));
 }
 
-Handle timePeriod(const std::shared_ptr<host::Agent>& rtAgent, double time, PeriodWork work, Callback callback) {
+Handle timePeriod(const std::shared_ptr<host::Agent>& rtAgent, double time, PeriodWork work,
+                  Callback callback) {
     return timed(rtAgent, time, std::move(work), std::move(callback));
 }
 
-Handle change(const std::shared_ptr<host::Agent>& rtAgent, double time, Member attr, std::optional<double> from,
-              std::optional<double> to, Callback callback, Interpolator inter) {
+Handle change(const std::shared_ptr<host::Agent>& rtAgent, double time, Member attr,
+              std::optional<double> from, std::optional<double> to, Callback callback, Interpolator inter) {
     Fields fields;
     fields.push_back({std::move(attr), from, to});
     return interpolationTransition(rtAgent, time, std::move(fields), std::move(inter), std::move(callback));
 }
 
-Handle move(const std::shared_ptr<host::Agent>& rtAgent, Position target, double time, std::optional<double> x0,
-            std::optional<double> y0, std::optional<double> x1, std::optional<double> y1, Callback callback) {
+Handle move(const std::shared_ptr<host::Agent>& rtAgent, Position target, double time,
+            std::optional<double> x0, std::optional<double> y0, std::optional<double> x1,
+            std::optional<double> y1, Callback callback) {
     Fields fields;
     fields.push_back({std::move(target.x), x0, x1});
     fields.push_back({std::move(target.y), y0, y1});
     return interpolationTransition(rtAgent, time, std::move(fields), linearInter, std::move(callback));
 }
 
-Handle moveTo(const std::shared_ptr<host::Agent>& rtAgent, Position target, double time, std::optional<double> x1,
-              std::optional<double> y1, Callback callback) {
+Handle moveTo(const std::shared_ptr<host::Agent>& rtAgent, Position target, double time,
+              std::optional<double> x1, std::optional<double> y1, Callback callback) {
     return move(rtAgent, std::move(target), time, std::nullopt, std::nullopt, x1, y1, std::move(callback));
 }
 

@@ -120,17 +120,20 @@ concept HasXYFields = requires(T& t) {
 /// The position members of a shared object with getX/setX and getY/setY, with position() and
 /// setPosition(x, y), or with plain fields x and y. Setting does nothing once it is gone.
 template <class T>
-    requires detail::HasGetSetXY<T> || detail::HasPosition<T> || detail::HasXYFields<T>
-Position positionOf(const std::shared_ptr<T>& target) {
+requires detail::HasGetSetXY<T> || detail::HasPosition<T> || detail::HasXYFields<T> Position
+positionOf(const std::shared_ptr<T>& target) {
     std::weak_ptr<T> weak = target;
     auto member = [weak](bool isX) {
         Member m;
         m.get = [weak, isX]() -> double {
             auto t = weak.lock();
             if (!t) return 0;
-            if constexpr (detail::HasGetSetXY<T>) return isX ? t->getX() : t->getY();
-            else if constexpr (detail::HasPosition<T>) return isX ? t->position().x : t->position().y;
-            else return isX ? t->x : t->y;
+            if constexpr (detail::HasGetSetXY<T>)
+                return isX ? t->getX() : t->getY();
+            else if constexpr (detail::HasPosition<T>)
+                return isX ? t->position().x : t->position().y;
+            else
+                return isX ? t->x : t->y;
         };
         m.set = [weak, isX](double v) {
             auto t = weak.lock();
@@ -161,20 +164,22 @@ Handle timePeriod(const std::shared_ptr<host::Agent>& rtAgent, double time, Peri
                   Callback callback = {});
 
 /// Interpolates one member from `from` to `to`.
-Handle change(const std::shared_ptr<host::Agent>& rtAgent, double time, Member attr, std::optional<double> from,
-              std::optional<double> to, Callback callback = {}, Interpolator inter = linearInter);
+Handle change(const std::shared_ptr<host::Agent>& rtAgent, double time, Member attr,
+              std::optional<double> from, std::optional<double> to, Callback callback = {},
+              Interpolator inter = linearInter);
 
 /// Linear tween of x and y from (x0, y0) to (x1, y1); an absent value is the member's value now.
-Handle move(const std::shared_ptr<host::Agent>& rtAgent, Position target, double time, std::optional<double> x0,
-            std::optional<double> y0, std::optional<double> x1, std::optional<double> y1, Callback callback = {});
+Handle move(const std::shared_ptr<host::Agent>& rtAgent, Position target, double time,
+            std::optional<double> x0, std::optional<double> y0, std::optional<double> x1,
+            std::optional<double> y1, Callback callback = {});
 /// `move` from the position the target has now.
-Handle moveTo(const std::shared_ptr<host::Agent>& rtAgent, Position target, double time, std::optional<double> x1,
-              std::optional<double> y1, Callback callback = {});
+Handle moveTo(const std::shared_ptr<host::Agent>& rtAgent, Position target, double time,
+              std::optional<double> x1, std::optional<double> y1, Callback callback = {});
 
 template <class T>
 Handle move(const std::shared_ptr<host::Agent>& rtAgent, const std::shared_ptr<T>& target, double time,
-            std::optional<double> x0, std::optional<double> y0, std::optional<double> x1, std::optional<double> y1,
-            Callback callback = {}) {
+            std::optional<double> x0, std::optional<double> y0, std::optional<double> x1,
+            std::optional<double> y1, Callback callback = {}) {
     return move(rtAgent, positionOf(target), time, x0, y0, x1, y1, std::move(callback));
 }
 template <class T>

@@ -1,9 +1,9 @@
 // The audio wrapper's switches, background state and music on the recording backend.
 #include "velm/runtime/audio_manager.h"
 
-#include "host/recording_audio.h"
-
 #include <gtest/gtest.h>
+
+#include "host/recording_audio.h"
 
 namespace {
 
@@ -20,12 +20,14 @@ protected:
 TEST_F(AudioManagerTest, MusicStartsLoopingAndSameTrackDoesNothing) {
     audio.setMusic("res://audio/music/a.ogg");
     audio.setMusic("res://audio/music/a.ogg");
-    EXPECT_EQ(rec->take(), (Lines{"music.new res://audio/music/a.ogg", "music.start res://audio/music/a.ogg loop"}));
+    EXPECT_EQ(rec->take(),
+              (Lines{"music.new res://audio/music/a.ogg", "music.start res://audio/music/a.ogg loop"}));
     audio.stopMusic();
     EXPECT_FALSE(audio.hasPlayer());
     EXPECT_EQ(audio.currentMusic(), "res://audio/music/a.ogg");
     audio.setMusic("res://audio/music/a.ogg");  // still current after the stop: nothing
-    EXPECT_EQ(rec->take(), (Lines{"music.stop res://audio/music/a.ogg", "music.drop res://audio/music/a.ogg"}));
+    EXPECT_EQ(rec->take(),
+              (Lines{"music.stop res://audio/music/a.ogg", "music.drop res://audio/music/a.ogg"}));
 }
 
 TEST_F(AudioManagerTest, NewTrackReplacesThePlayer) {
@@ -115,7 +117,8 @@ TEST_F(AudioManagerTest, VolumeAndPoolReset) {
     audio.setMusicVol(0.5);
     audio.resetSoundPool();
     audio.playSound("res://s.ogg");
-    EXPECT_EQ(rec->take(), (Lines{"music.volume res://a.ogg 0.5", "pool.drop", "pool.new", "sound.play res://s.ogg 1"}));
+    EXPECT_EQ(rec->take(),
+              (Lines{"music.volume res://a.ogg 0.5", "pool.drop", "pool.new", "sound.play res://s.ogg 1"}));
 }
 
 TEST(AudioManager, OutlivedNoticesAreLeftAlone) {

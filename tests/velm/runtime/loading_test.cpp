@@ -1,13 +1,13 @@
 // The load queue: kinds by extension, progress order across frames, failures that do not stall.
 #include "velm/runtime/loading.h"
 
-#include "host/agent.h"
-#include "host/console.h"
-#include "velm/runtime/value.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "host/agent.h"
+#include "host/console.h"
+#include "velm/runtime/value.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ TEST_F(LoadingTest, ProgressAcrossStartAndAdd) {
     EXPECT_EQ(queue.kept().size(), 5u);
     loop.run(3);
     EXPECT_EQ(events.size(), 3u);  // the job ended
-    EXPECT_EQ(kinds, (Events{"texture res://a.png", "texture res://b.bmp", "texture res://c.jpg", "sound res://s.ogg",
-                             "sound res://t.wav"}));
+    EXPECT_EQ(kinds, (Events{"texture res://a.png", "texture res://b.bmp", "texture res://c.jpg",
+                             "sound res://s.ogg", "sound res://t.wav"}));
 }
 
 TEST_F(LoadingTest, WithoutProgressOnlyTheEnd) {
@@ -132,8 +132,9 @@ TEST_F(LoadingTest, FailingResourceIsReportedAndTheQueueGoesOn) {
 TEST_F(LoadingTest, NamesResolveUnderResAndExtensionsMatchExactly) {
     queue.startLoad({"ui/bg.png", "res://x/../y.ogg", "@data://z.wav"}, record());
     EXPECT_EQ(kinds, (Events{"texture res://ui/bg.png", "sound res://y.ogg", "sound @data://z.wav"}));
-    const std::vector<std::pair<std::string, std::string>> bad = {
-        {"ui/bg.PNG", "Unknown extension: PNG"}, {"a.gif", "Unknown extension: gif"}, {"noext", "Unknown extension: "}};
+    const std::vector<std::pair<std::string, std::string>> bad = {{"ui/bg.PNG", "Unknown extension: PNG"},
+                                                                  {"a.gif", "Unknown extension: gif"},
+                                                                  {"noext", "Unknown extension: "}};
     for (const auto& [name, message] : bad) {
         made.clear();
         try {
