@@ -25,7 +25,7 @@ protected:
         });
         in.onPause.add([this] { log.push_back("pause"); });
         in.onResume.add([this] { log.push_back("resume"); });
-        sdl.setViewSize(540, 960, 1080, 1920);
+        sdl.setViewSize(1080, 1920, 2);
     }
 
     static SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {

@@ -65,11 +65,10 @@ SdlInput::SdlInput(Input& input, TimeSource now) : input_(input), now_(std::move
     if (!now_) now_ = schedulerTime;
 }
 
-void SdlInput::setViewSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
-    mouseScaleX_ = windowWidth > 0 ? double(pixelWidth) / windowWidth : 1;
-    mouseScaleY_ = windowHeight > 0 ? double(pixelHeight) / windowHeight : 1;
+void SdlInput::setViewSize(int pixelWidth, int pixelHeight, double pixelsPerPoint) {
     pixelWidth_ = pixelWidth;
     pixelHeight_ = pixelHeight;
+    pixelsPerPoint_ = pixelsPerPoint > 0 ? pixelsPerPoint : 1;
 }
 
 void SdlInput::send(int index, TouchPhase phase, double x, double y) {
@@ -111,7 +110,7 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP: {
             // Mouse events that SDL makes up from touches would count every finger twice.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
-            double x = e.button.x * mouseScaleX_, y = e.button.y * mouseScaleY_;
+            double x = e.button.x * pixelsPerPoint_, y = e.button.y * pixelsPerPoint_;
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 if (mouseDown_) send(1, TouchPhase::up, mouseX_, mouseY_);
                 mouseDown_ = true;
@@ -126,8 +125,8 @@ bool SdlInput::handle(const SDL_Event& e) {
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
-                mouseX_ = e.motion.x * mouseScaleX_;
-                mouseY_ = e.motion.y * mouseScaleY_;
+                mouseX_ = e.motion.x * pixelsPerPoint_;
+                mouseY_ = e.motion.y * pixelsPerPoint_;
                 send(1, TouchPhase::move, mouseX_, mouseY_);
             }
             return true;

@@ -22,9 +22,9 @@ public:
     /// Dispatches into `input`; without `now`, times come from the current scheduler's clock.
     explicit SdlInput(Input& input = host::input(), TimeSource now = {});
 
-    /// Window size in points and drawable size in pixels: mouse positions are scaled by their
-    /// ratio, finger positions (0 to 1) by the drawable size.
-    void setViewSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
+    /// The drawable size in pixels and its pixels per window point: mouse positions (in points)
+    /// are scaled by the latter, finger positions (0 to 1) by the size.
+    void setViewSize(int pixelWidth, int pixelHeight, double pixelsPerPoint = 1);
 
     /// Translates one event; false when it is not an input event.
     bool handle(const SDL_Event& event);
@@ -45,7 +45,7 @@ private:
 
     Input& input_;
     TimeSource now_;
-    double mouseScaleX_ = 1, mouseScaleY_ = 1;
+    double pixelsPerPoint_ = 1;
     double pixelWidth_ = 0, pixelHeight_ = 0;
     bool mouseDown_ = false;
     double mouseX_ = 0, mouseY_ = 0;
