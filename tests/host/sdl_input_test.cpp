@@ -84,10 +84,13 @@ TEST_F(SdlInputTest, MouseIsTouchOneInPixels) {
     EXPECT_EQ(log, (std::vector<std::string>{"1 down 20,40 @1.5", "1 move 22,44 @1.75", "1 up 24,46 @1.75"}));
 }
 
-TEST_F(SdlInputTest, OtherButtonsAndTouchMadeMouseEventsAreIgnored) {
+TEST_F(SdlInputTest, OtherButtonsAndEventsMadeUpFromEachOtherAreIgnored) {
     sdl.handle(mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT));
     sdl.handle(mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
     sdl.handle(mouse(SDL_MOUSEMOTION, 2, 2, 0, SDL_TOUCH_MOUSEID));
+    SDL_Event fromMouse = finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
+    fromMouse.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    sdl.handle(fromMouse);
     EXPECT_TRUE(log.empty());
 }
 

@@ -131,6 +131,9 @@ bool SdlInput::handle(const SDL_Event& e) {
             }
             return true;
         case SDL_FINGERDOWN:
+            // Touches made up from the mouse would count it twice (moves and ups of such a
+            // finger find no live finger and pass by).
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
             fingerDown(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x * pixelWidth_,
                        e.tfinger.y * pixelHeight_);
             return true;
