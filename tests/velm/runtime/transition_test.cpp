@@ -1,6 +1,8 @@
 // Tweens on a manual frame loop: timing, end values, callbacks, cancelling and agent removal.
 #include "velm/runtime/transition.h"
 
+#include "host/scene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,6 +113,20 @@ TEST_F(TransitionTest, PositionOfNodeWithSetPosition) {
     loop.step(1);
     EXPECT_EQ(node->p.x, 4);
     EXPECT_EQ(node->p.y, 8);
+}
+
+TEST_F(TransitionTest, SceneNodesMoveFadeAndScale) {
+    auto node = host::Node::create();
+    node->setPosition(10, 10);
+    tr::moveTo(agent, node, 1, 20, 30);
+    tr::change(agent, 1, tr::setter(node, &host::Node::setAlpha), 1, 0);
+    tr::change(agent, 1, tr::setter(node, &host::Node::setScale), 1, 3);  // the one-argument overload
+    loop.step(0.5);
+    EXPECT_DOUBLE_EQ(node->position().x, 15);
+    EXPECT_DOUBLE_EQ(node->position().y, 20);
+    EXPECT_FLOAT_EQ(node->alpha(), 0.5f);
+    EXPECT_DOUBLE_EQ(node->scale().x, 2);
+    EXPECT_DOUBLE_EQ(node->scale().y, 2);
 }
 
 TEST_F(TransitionTest, CancelKeepsLastValuesAndNeverCallsBack) {
