@@ -12,6 +12,7 @@ namespace {
 
 using game::Record;
 using testsupport::DataFolderTest;
+using testsupport::fullProgress;
 
 class RecordTest : public DataFolderTest {};
 
@@ -50,44 +51,6 @@ TEST_F(RecordTest, FirstRunCreatesBothFilesWithDefaults) {
     EXPECT_FALSE(out.contains("Cannot open uri"));
     EXPECT_FALSE(out.contains("saveGameData"));
     EXPECT_EQ(game::encodeProgress(again.progress()), fileText(game::kUserUri));
-}
-
-// A full record with a value in every field, unknown fields included.
-game::Progress fullProgress() {
-    game::Progress p = game::defaultProgress(1.6e9);
-    p.guide = {"1", "2", "pet"};
-    for (int c = 0; c < game::kPetColumns; ++c)
-        for (int q = 0; q < 2; ++q) {
-            game::PetEntry e;
-            e.level = 3 + c;
-            e.grade = 2;
-            e.gradeExp = 4;
-            e.id = c * 2 + q + 1;
-            e.happy = 3;
-            p.pet.own[c][q] = e;
-        }
-    p.pet.own[0][0]->extra = {{"nick", "tiger"}};
-    p.pet.use = {1, 2, std::nullopt, 1, 2};
-    p.pet.extra = {{"seen", velm::Value::list({1, 2})}};
-    for (int i = 0; i < game::kPropCount; ++i) p.item[i] = i * 3;
-    p.info.gold = -25;
-    p.info.gem = 7.5;
-    p.info.key = 4;
-    p.info.star = 11;
-    p.info.life = 25;
-    p.info.keyCost = std::map<int, double>{{3, 6}, {12, 3}};
-    p.info.extra = {{"vip", true}, {"note", "a \"quoted\" \\ text"}};
-    for (int l = 0; l < 12; ++l) {
-        game::LevelEntry e;
-        e.star = l % 4;
-        if (l == 11) e.unlock = 1;
-        if (e.star == 0) e.loseNum = l;
-        p.level[l] = e;
-    }
-    p.level[3]->extra = {{"best", 12345}};
-    p.rankEndlessScoreList = std::vector<double>{900, 800, 10.25};
-    p.extra = {{"future", velm::makeTable({{"x", 1}})}, {velm::Value(7), "seven"}};
-    return p;
 }
 
 TEST_F(RecordTest, RoundTripKeepsEveryFieldAndUnknownOnes) {
@@ -137,8 +100,7 @@ TEST_F(RecordTest, DamagedFilesAreMovedAsideAndDefaultsSaved) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.uri) + " <- " + c.text);
-        std::filesystem::remove_all(dir_ / "data");
-        std::filesystem::create_directories(dir_ / "data");
+        freshData();
         // The other file is sound, so only the damaged one is replaced.
         Record seed = open();
         writeFile(c.uri, c.text);
@@ -266,6 +228,7 @@ TEST_F(RecordTest, CurrencyAndMaterialLimits) {
         {&Record::addkey, &Record::getkey, 0, -1, -1},
     };
     for (const Case& c : cases) {
+        freshData();
         Record r = open();
         (r.*c.add)(c.start - (r.*c.get)());
         (r.*c.add)(c.delta);
@@ -335,8 +298,7 @@ TEST_F(RecordTest, RandomPetListAndRaffle) {
     EXPECT_TRUE(r.getRandomPetList().empty());
     EXPECT_EQ(r.getRandomPetRaffle(), std::nullopt);
 
-    std::filesystem::remove_all(dir_ / "data");
-    std::filesystem::create_directories(dir_ / "data");
+    freshData();
     Record fresh = open();
     for (int c = 1; c <= 4; ++c) fresh.buyPet(c, 1);
     host::rng().seed(3);
@@ -366,8 +328,7 @@ TEST_F(RecordTest, MinLevelPet) {
         r.buyPet(2, 3);  // position 3 is not considered
         EXPECT_EQ(r.geMinLevelPet(), (P{{5, 2}}));
     }
-    std::filesystem::remove_all(dir_ / "data");
-    std::filesystem::create_directories(dir_ / "data");
+    freshData();
     Record r = open();
     for (int c = 1; c <= 5; ++c)
         for (int q = 1; q <= 2; ++q) {

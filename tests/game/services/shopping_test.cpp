@@ -42,6 +42,7 @@ TEST_F(ShoppingTest, PriceAndRewardsScaleWithUnits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "shopnum=" << c.shopnum << " gems=" << c.gems);
+        freshData();
         game::Record r = open();
         r.addgem(c.gems - r.getgem());
         Calls calls;
@@ -92,6 +93,7 @@ TEST_F(ShoppingTest, UnknownOrMisfittingOperationsAreRefusedBeforePaying) {
         {"gem", 1, {{"", {}}}},
     };
     for (const Entry& e : refused) {
+        freshData();
         game::Record r = open();
         host::ConsoleCapture out;
         Calls calls;
