@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/services/energy.h"
-#include "game/services/petplaces.h"
+#include "game/data/pet.h"
 #include "host/clock.h"
 #include "host/console.h"
 #include "host/random.h"
@@ -18,11 +18,17 @@ bool inGrid(int column, int position) {
     return column >= 1 && column <= kPetColumns && position >= 1 && position <= kPetPositions;
 }
 
+const data::PetTable& pets() { return data::petTable(); }
+
+// An id the pet table does not know (or no whole number) counts as a pet not owned.
 std::optional<PetPlace> placeOf(double id) {
-    auto p = petplaces::placeOfId(id);
-    if (!p) return std::nullopt;
+    if (!(id >= 1 && id <= 1e6) || std::floor(id) != id) return std::nullopt;
+    auto p = pets().getPetArrayFromIndex(static_cast<int>(id));
+    if (!p || !inGrid(p->column, p->position)) return std::nullopt;
     return PetPlace{p->column, p->position};
 }
+
+std::string_view classAt(int column, int position) { return pets().classAt(column, position).value_or(""); }
 
 std::string numberText(double d) { return velm::Value(d).toString(); }
 
@@ -108,7 +114,7 @@ bool Record::addPet(double id) {
 }
 
 bool Record::buyPet(int column, int position) {
-    auto id = petplaces::idAt(column, position);
+    auto id = pets().getPetIndexFromeArray(column, position);
     if (!id) return false;
     storeNewPet(column, position, *id);
     saveProgress();
@@ -127,8 +133,7 @@ std::vector<std::string> Record::getRandomPetList() const {
     for (int position : {1, 2}) {
         std::vector<std::string> out;
         for (int c = 1; c <= kPetColumns; ++c)
-            if (!ownedPet(c, position) && !petplaces::classAt(c, position).empty())
-                out.emplace_back(petplaces::classAt(c, position));
+            if (!ownedPet(c, position) && !classAt(c, position).empty()) out.emplace_back(classAt(c, position));
         if (!out.empty()) return out;
     }
     return {};
@@ -138,15 +143,12 @@ std::optional<PetAward> Record::getRandomPetRaffle() const {
     auto list = getRandomPetList();
     if (list.empty()) return std::nullopt;
     const std::string& cls = list[static_cast<std::size_t>(host::rng().random(static_cast<std::int64_t>(list.size())) - 1)];
+    const data::PetRecord* pet = pets().getPetIndex(cls);
+    if (!pet) return std::nullopt;
     PetAward a;
-    a.petClass = cls;
-    for (int c = 1; c <= kPetColumns; ++c)
-        for (int p = 1; p <= kPetPositions; ++p)
-            if (petplaces::classAt(c, p) == cls) {
-                a.id = petplaces::idAt(c, p).value_or(0);
-                // A pet's colour (its `candyType`) is its column.
-                a.distitle = "ui_public_candy" + std::to_string(c) + ".png";
-            }
+    a.id = pet->id;
+    a.pet = pet;
+    a.distitle = "ui_public_candy" + std::to_string(pet->candyType) + ".png";
     return a;
 }
 

@@ -13,6 +13,10 @@
 
 #include "velm/runtime/value.h"
 
+namespace game::data {
+struct PetRecord;
+}
+
 namespace game {
 
 inline constexpr std::string_view kConfigUri = "@data://config.dat";
@@ -121,7 +125,7 @@ struct PetAward {
     std::string name = "pet";
     std::string func = "addPet";
     int id = 0;
-    std::string petClass;
+    const data::PetRecord* pet = nullptr;
     bool tip = true;
     std::string distitle;
 };

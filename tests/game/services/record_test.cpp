@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/services/energy.h"
-#include "game/services/petplaces.h"
+#include "game/data/pet.h"
 #include "game/services/record_support.h"
 #include "host/random.h"
 
@@ -306,10 +306,11 @@ TEST_F(RecordTest, RandomPetListAndRaffle) {
     ASSERT_TRUE(award);
     EXPECT_EQ(award->name, "pet");
     EXPECT_EQ(award->func, "addPet");
-    EXPECT_EQ(award->petClass, "guibin");
+    ASSERT_NE(award->pet, nullptr);
+    EXPECT_EQ(award->pet->cls, "guibin");
     EXPECT_TRUE(award->tip);
     EXPECT_EQ(award->distitle, "ui_public_candy5.png");
-    EXPECT_EQ(award->id, game::petplaces::idAt(5, 1));
+    EXPECT_EQ(award->id, game::data::petTable().getPetIndexFromeArray(5, 1));
 }
 
 TEST_F(RecordTest, MinLevelPet) {

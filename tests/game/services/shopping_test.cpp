@@ -3,13 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include "game/data/barrier.h"
+#include "game/data/item.h"
+#include "game/data/raffle.h"
+#include "game/data/shop.h"
 #include "game/services/record_ops.h"
 #include "game/services/record_support.h"
 
 namespace {
 
-using game::shopping::Entry;
 using game::shopping::Outcome;
+using Entry = game::data::ShopEntry;
+
+Entry entry(std::string_view type, int num, std::vector<game::data::Reward> get) {
+    Entry e{};
+    e.cost = {type, num};
+    e.get = std::move(get);
+    return e;
+}
 
 class ShoppingTest : public testsupport::DataFolderTest {
 protected:
@@ -23,7 +34,7 @@ protected:
             calls.results.push_back(r ? std::optional<std::string>(std::string(*r)) : std::nullopt);
         };
     }
-    static Entry prop1() { return Entry{"gem", 60, {{"additem", {1, 1}}}}; }
+    static Entry prop1() { return entry("gem", 60, {{"additem", {1, 1}}}); }
 };
 
 TEST_F(ShoppingTest, PriceAndRewardsScaleWithUnits) {
@@ -58,7 +69,7 @@ TEST_F(ShoppingTest, PriceAndRewardsScaleWithUnits) {
 TEST_F(ShoppingTest, RewardArgumentForms) {
     game::Record r = open();
     r.addgem(10000);
-    Entry e{"gem", 10, {{"addgem", {130}}, {"additem", {2, 1}}, {"buyPet", {}}, {"setEnergyFull", {}}}};
+    Entry e = entry("gem", 10, {{"addgem", {130}}, {"additem", {2, 1}}, {"buyPet", {}}, {"setEnergyFull", {}}});
     r.setTime(0);
     Calls calls;
     EXPECT_EQ(game::shopping::payGem(e, 2, recorder(calls), 3.0, 2.0, r), Outcome::Paid);
@@ -70,7 +81,7 @@ TEST_F(ShoppingTest, RewardArgumentForms) {
 
 TEST_F(ShoppingTest, PayGoldCallsBackWithoutResultWhenItFails) {
     game::Record r = open();
-    Entry e{"gold", 600, {{"addstuff1", {50}}}};
+    Entry e = entry("gold", 600, {{"addstuff1", {50}}});
     Calls calls;
     EXPECT_EQ(game::shopping::payGold(e, 2, recorder(calls), r), Outcome::NotEnough);
     ASSERT_EQ(calls.count, 1);
@@ -85,12 +96,13 @@ TEST_F(ShoppingTest, PayGoldCallsBackWithoutResultWhenItFails) {
 
 TEST_F(ShoppingTest, UnknownOrMisfittingOperationsAreRefusedBeforePaying) {
     const Entry refused[] = {
-        {"gem", 1, {{"additem", {1, 1}}, {"os.execute", {1}}}},
-        {"gem", 1, {{"addgem", {1, 2}}}},         // takes one value
-        {"gem", 1, {{"additem", {1}}}},           // needs two
-        {"gem", 1, {{"addgem", {}}}},             // needs a value the purchase does not give
-        {"gem", 1, {{"getgem", {5}}}},
-        {"gem", 1, {{"", {}}}},
+        entry("gem", 1, {{"additem", {1, 1}}, {"os.execute", {1}}}),
+        entry("gem", 1, {{"addgem", {1, 2}}}),  // takes one value
+        entry("gem", 1, {{"additem", {1}}}),    // needs two
+        entry("gem", 1, {{"addgem", {}}}),      // needs a value the purchase does not give
+        entry("gem", 1, {{"getgem", {5}}}),
+        entry("gem", 1, {{"", {}}}),
+        entry("gem", 1, {{"additem", {1, 2, 3}}}),
     };
     for (const Entry& e : refused) {
         freshData();
@@ -105,11 +117,15 @@ TEST_F(ShoppingTest, UnknownOrMisfittingOperationsAreRefusedBeforePaying) {
         EXPECT_FALSE(out.contains("saveGameData"));
         EXPECT_EQ(calls.count, 1);  // only payGold's unlocking call
     }
+}
+
+TEST_F(ShoppingTest, UnitsBelowOneCountOne) {
     game::Record r = open();
+    r.addgem(90);
     Calls calls;
-    EXPECT_EQ(game::shopping::payGem(prop1(), 0, recorder(calls), {}, {}, r), Outcome::Refused);
-    EXPECT_EQ(game::shopping::payGem(prop1(), -2, recorder(calls), {}, {}, r), Outcome::Refused);
-    EXPECT_EQ(r.getgem(), 10);
+    EXPECT_EQ(game::shopping::payGem(prop1(), 0, recorder(calls), {}, {}, r), Outcome::Paid);
+    EXPECT_EQ(r.getgem(), 40);
+    EXPECT_EQ(r.getitem(1), 1.0);
 }
 
 TEST_F(ShoppingTest, DispatchTableNamesAndArities) {
@@ -125,6 +141,35 @@ TEST_F(ShoppingTest, DispatchTableNamesAndArities) {
     for (const char* name : {"addgold", "getgold", "addgem", "getgem", "addkey", "addstuff1", "addstuff2", "addlife",
                              "addenergy", "additem", "addPet", "buyPet", "setEnergyFull"})
         EXPECT_NE(game::findRecordOp(name), nullptr) << name;
+}
+
+TEST_F(ShoppingTest, EveryOperationTheDataTablesNameResolves) {
+    const auto& shop = game::data::shopTable();
+    auto buyable = [&](const Entry& e, std::optional<double> a, std::optional<double> b) {
+        freshData();
+        game::Record r = open();
+        r.addgem(1e6);
+        Calls calls;
+        EXPECT_EQ(game::shopping::payGem(e, 1, recorder(calls), a, b, r), Outcome::Paid) << e.shopid;
+    };
+    for (const Entry& e : shop.item) buyable(e, {}, {});
+    for (const Entry& e : shop.energy) buyable(e, {}, {});
+    for (const Entry& e : shop.stuff) buyable(e, {}, {});
+    for (int c = 1; c <= 5; ++c)
+        for (std::size_t p = 1; p <= shop.buypet[c - 1].size(); ++p) buyable(shop.buypet[c - 1][p - 1], c, double(p));
+
+    for (const auto& award : game::data::raffleTable().awards) {
+        auto call = game::data::grantOf(award, 3);
+        EXPECT_EQ(game::checkRecordCall(call.trigger, call.args.size()), std::nullopt) << award.key;
+    }
+    EXPECT_EQ(game::checkRecordCall("addPet", 1), std::nullopt);
+    for (const auto& kind : game::data::barrierTable().kinds)
+        for (const auto& award : kind.award)
+            EXPECT_EQ(game::checkRecordCall("add" + std::string(award.name), 1), std::nullopt) << kind.kind;
+    for (const auto& offer : game::data::itemTable().getItemReady()) {
+        EXPECT_EQ(game::checkRecordCall("get" + std::string(offer.cost.type), 0), std::nullopt);
+        EXPECT_EQ(game::checkRecordCall("add" + std::string(offer.cost.type), 1), std::nullopt);
+    }
 }
 
 }  // namespace
