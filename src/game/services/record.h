@@ -11,11 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/data/pet.h"
 #include "velm/runtime/value.h"
-
-namespace game::data {
-struct PetRecord;
-}
 
 namespace game {
 
@@ -130,11 +127,7 @@ struct PetAward {
     std::string distitle;
 };
 
-struct PetPlace {
-    int column;
-    int position;
-    bool operator==(const PetPlace&) const = default;
-};
+using PetPlace = data::PetPlace;
 
 /// The save record. Getters marked live return the record's own parts: a change made through
 /// them reaches the file with the next saving operation of that file.
@@ -216,7 +209,9 @@ public:
 
     // Tutorials and levels.
     bool isGuideCompleted(std::string_view id) const;
+    bool isGuideCompleted(int id) const { return isGuideCompleted(std::to_string(id)); }
     void setGuideCompleted(std::string_view id);
+    void setGuideCompleted(int id) { setGuideCompleted(std::to_string(id)); }
     double setStar(int level, double stars);
     bool setLevel(int level, LevelEntry entry);
     Levels& getLevels() { return progress_.level; }  // live

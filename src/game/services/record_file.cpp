@@ -355,25 +355,32 @@ std::optional<Progress> decodeProgress(std::string_view text, DecodeError* error
 
 namespace {
 
+// Renames a save that cannot be used to "<name>.bad"; gives the words that say so.
+std::string moveAside(std::string_view uri, std::string_view why) {
+    std::string bad = std::string(uri) + ".bad";
+    std::string what = host::renameFile(uri, bad) ? "moved aside as " + bad : "could not move it aside";
+    return why.empty() ? what : std::string(uri) + ": " + std::string(why) + "; " + what;
+}
+
 // Reads one file into `out`. A missing file takes the defaults; a file that does not read back
 // as a record is moved aside to "<name>.bad" first. Returns true when the defaults were taken.
 template <class T, class Decode>
 bool loadFile(std::string_view uri, Decode decode, T defaults, T& out) {
     auto bytes = host::readBytes(uri);
+    DecodeError err;
     if (!bytes) {
         host::print("Cannot open uri " + std::string(uri));
         out = std::move(defaults);
+        // Something that is there but cannot be read is kept aside rather than replaced.
+        if (host::exists(uri)) host::print(moveAside(uri, "it cannot be read"));
         return true;
     }
-    DecodeError err;
     if (auto rec = decode(*bytes, &err)) {
         out = std::move(*rec);
         return false;
     }
-    std::string bad = std::string(uri) + ".bad";
-    bool moved = host::renameFile(uri, bad);
-    host::print(std::string(uri) + " does not read back as a record (" + err.message + "); " +
-                (moved ? "moved aside as " + bad : std::string("could not move it aside")) + "; using the defaults");
+    host::print(std::string(uri) + " does not read back as a record (" + err.message + "); " + moveAside(uri, "") +
+                "; using the defaults");
     out = std::move(defaults);
     return true;
 }

@@ -123,6 +123,18 @@ TEST_F(RecordTest, DamagedFilesAreMovedAsideAndDefaultsSaved) {
     }
 }
 
+TEST_F(RecordTest, SaveThatCannotBeReadIsKeptAside) {
+    std::filesystem::create_directories(dir_ / "data/user.dat/inner");
+    host::ConsoleCapture out;
+    Record r = open();
+    EXPECT_TRUE(out.contains("Cannot open uri @data://user.dat\n"));
+    EXPECT_TRUE(out.contains("moved aside as @data://user.dat.bad"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "data/user.dat.bad/inner"));
+    EXPECT_EQ(fileText(game::kUserUri), game::encodeProgress(game::defaultProgress(now_)));
+    r.setGuideCompleted(3);
+    EXPECT_TRUE(open().isGuideCompleted("3"));
+}
+
 TEST_F(RecordTest, FailedWriteIsReportedAndNeverCalledSuccess) {
     Record r = open();
     const std::string before = fileText(game::kUserUri);
