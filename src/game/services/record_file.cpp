@@ -22,8 +22,9 @@ bool isWhole(const Value& v, double lo, double hi) {
     return std::isfinite(d) && std::floor(d) == d && d >= lo && d <= hi;
 }
 
+// Non-finite numbers cannot be written back (they would read as nothing), so they count as absent.
 std::optional<double> numberIn(const Value& v) {
-    if (v.isNumber() && !std::isnan(v.asNumber())) return v.asNumber();
+    if (v.isNumber() && std::isfinite(v.asNumber())) return v.asNumber();
     return std::nullopt;
 }
 

@@ -11,7 +11,8 @@ namespace {
 
 using A = const double*;
 
-int whole(double d) { return std::isfinite(d) ? static_cast<int>(d) : 0; }
+// Argument values are finite (callRecordOp checks); out of the int range means no such id.
+int whole(double d) { return d >= -1e9 && d <= 1e9 ? static_cast<int>(d) : 0; }
 
 constexpr RecordOp kOps[] = {
     {"addgold", 1, [](Record& r, A a) -> std::optional<double> { r.addgold(a[0]); return std::nullopt; }},
@@ -55,7 +56,8 @@ std::optional<std::string> checkRecordCall(std::string_view name, std::size_t ar
 std::optional<double> callRecordOp(Record& record, std::string_view name, std::span<const double> args) {
     if (auto why = checkRecordCall(name, args.size())) throw velm::Error(*why);
     for (double a : args)
-        if (std::isnan(a)) throw velm::Error("record operation \"" + std::string(name) + "\": an argument is not a number");
+        if (!std::isfinite(a))
+            throw velm::Error("record operation \"" + std::string(name) + "\": an argument is not a finite number");
     return findRecordOp(name)->call(record, args.data());
 }
 

@@ -92,6 +92,7 @@ TEST_F(RecordTest, DamagedFilesAreMovedAsideAndDefaultsSaved) {
         {game::kUserUri, "return {pet={own={}},level={},info={gold=1,gem=1,life=20}}"},  // no lifetime
         {game::kUserUri, "return {pet={},level={},info={gold=1,gem=1,life=20,lifetime=0}}"},  // no own
         {game::kUserUri, "return {pet={own={}},level={},info={gold=\"lots\",gem=1,life=20,lifetime=0}}"},
+        {game::kUserUri, "return {pet={own={}},level={},info={gold=1e999,gem=1,life=20,lifetime=0}}"},
         {game::kUserUri, "return os.execute('touch pwned')"},                       // code, not data
         {game::kUserUri, "return {},{}"},
         {game::kConfigUri, ""},
