@@ -407,6 +407,8 @@ Record::Record(Hooks hooks) : hooks_(std::move(hooks)) {
 Record Record::load(Hooks hooks) {
     Record r(std::move(hooks));
     double now = r.hooks_.now();
+    // On a first run the data folder itself may not exist yet; without it no save could be written.
+    if (!host::isDirectory("@data://")) host::makeDirectory("@data://");
     if (loadFile(kUserUri, [](std::string_view t, DecodeError* e) { return decodeProgress(t, e); },
                  defaultProgress(now), r.progress_))
         r.saveProgress();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/services/energy.h"
 #include "game/data/pet.h"
 #include "game/services/record_support.h"
@@ -122,6 +124,17 @@ TEST_F(RecordTest, DamagedFilesAreMovedAsideAndDefaultsSaved) {
         EXPECT_FALSE(std::filesystem::exists(dir_ / "res/pwned"));
         EXPECT_FALSE(std::filesystem::exists("pwned"));
     }
+}
+
+TEST_F(RecordTest, FirstRunCreatesTheDataFolderAndLeavesNoTemporaries) {
+    host::setFileRoots({dir_ / "res", dir_ / "data/velmgame"});
+    Record r = open();
+    r.addgem(1);
+    EXPECT_EQ(open().getgem(), 11);
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir_ / "data/velmgame")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"config.dat", "user.dat"}));
 }
 
 TEST_F(RecordTest, SaveThatCannotBeReadIsKeptAside) {
