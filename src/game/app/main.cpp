@@ -1,20 +1,84 @@
-// The game's entry: runs the frame loop.
-#include <cstdlib>
-#include <cstring>
+// The game's entry: opens the window (or the offscreen surface) and runs the frame loop.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "host/agent.h"
 #include "host/console.h"
+#include "host/display.h"
 #include "host/files.h"
+#include "host/gl/gl_backend.h"
+#include "host/guard.h"
+#include "host/options.h"
+#include "host/presentation.h"
+#include "host/random.h"
+#include "host/sdl/sdl_window.h"
+
+namespace {
+
+constexpr double kDesignHeight = 1280;
+constexpr double kFixedStep = 1.0 / 60;
+host::SdlWindow* gKeptWindow = nullptr;
+
+bool writeScreenshot(const std::string& path, host::GlBackend& gl) {
+    std::string png = host::encodePng(gl.readPixels());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), std::streamsize(png.size()));
+    return !png.empty() && bool(out);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    long frames = -1;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::strtol(argv[++i], nullptr, 10);
+    std::string error;
+    auto options = host::parseHostOptions(argc, argv, &error);
+    if (!options) {
+        std::fprintf(stderr, "velmgame: %s\n", error.c_str());
+        return 2;
     }
     host::setFileRoots(host::FileRoots::fromEnvironment(std::filesystem::path(argv[0]).parent_path()));
-    host::ManualLoop loop;
-    host::print("velmgame: no scene exists yet; running the frame loop.");
-    for (long n = 0; frames < 0 || n < frames; ++n) loop.step();
+    if (options->seed) host::rng().seed(*options->seed);
+
+    host::WindowOptions windowOptions;
+    windowOptions.width = options->width;
+    windowOptions.height = options->height;
+    windowOptions.headless = options->headless;
+    auto window = host::SdlWindow::open(windowOptions, &error);
+    if (!window) {
+        std::fprintf(stderr, "velmgame: %s\n", error.c_str());
+        return 1;
+    }
+    host::GlBackend gl;
+    host::Renderer renderer(gl);
+    host::registerHostPresentations(host::presentations());
+
+    // The design is fitted to the height: 1280 units high, as wide as the window's aspect gives.
+    // Fixed at start, as screen fitting does; a resized window then shows it letterboxed.
+    host::display().setViewSize(window->width(), window->height());
+    double realWidth =
+        std::ceil(double(host::display().viewWidth()) / host::display().viewHeight() * kDesignHeight);
+    host::display().setContentModeFit(realWidth, kDesignHeight);
+
+    host::SteadyClock steady;
+    host::ManualClock manual;
+    host::Scheduler scheduler(options->fixedStep ? static_cast<const host::Clock&>(manual) : steady);
+
+    for (long n = 0; options->frames < 0 || n < options->frames; ++n) {
+        if (!window->pumpEvents()) break;
+        host::Display& display = host::display();
+        display.setViewSize(window->width(), window->height());
+        if (options->fixedStep) manual.advance(kFixedStep);
+        host::runGuarded("frame", [&] { scheduler.frame(); });
+        host::runGuarded("drawing", [&] { display.renderFrame(renderer); });
+        bool last = options->frames >= 0 && n + 1 == options->frames;
+        if (last && !options->screenshot.empty() && !writeScreenshot(options->screenshot, gl))
+            std::fprintf(stderr, "velmgame: cannot write %s\n", options->screenshot.c_str());
+        window->swap();
+    }
+    host::display().renderList().clear();
+    // The window is left to the process's end: closing it unloads the GL driver, which leaves
+    // its own allocations behind for the leak checker to report.
+    gKeptWindow = window.release();
     return 0;
 }

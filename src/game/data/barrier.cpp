@@ -32,7 +32,8 @@ const BarrierTable& barrierTable() {
         themed("Grass1", 10, 1, "Grass", "grass");
         themed("Grass2", 10, 1, "Grass", "grass");
         themed("Grass3", 10, 1, "Grass", "grass");
-        t.kinds.push_back({"Factory", 10, std::nullopt, "Factory", std::nullopt, std::nullopt, std::nullopt, {}});
+        t.kinds.push_back(
+            {"Factory", 10, std::nullopt, "Factory", std::nullopt, std::nullopt, std::nullopt, {}});
         t.kinds.push_back({"Slug", 0, 1, "Slug", std::nullopt, "slug", "slug_att", {}});
         fixed("Saliva", 0, 3, "saliva");
         fixed("Tooch", 0, 1, "tooch", {{"stuff1", 2}});
@@ -44,9 +45,9 @@ const BarrierTable& barrierTable() {
         fixed("Cannon", 0, 1, "cannon");
         fixed("Pitch", 0, 1, "pitch");
         fixed("Cage", 0, 1, "cage");
-        t.list = {{1, "Factory"}, {2, "Grass1"}, {3, "Grass2"},  {4, "Grass3"},  {5, "Barrier1"},
-                  {6, "Barrier2"}, {7, "Barrier3"}, {8, "Key"},  {9, "Gem"},     {10, "Chest"},
-                  {11, "Bomb"},   {12, "Cannon"},  {13, "Pitch"}, {1000, "Saliva"}, {2000, "Cage"}};
+        t.list = {{1, "Factory"},  {2, "Grass1"},   {3, "Grass2"}, {4, "Grass3"},    {5, "Barrier1"},
+                  {6, "Barrier2"}, {7, "Barrier3"}, {8, "Key"},    {9, "Gem"},       {10, "Chest"},
+                  {11, "Bomb"},    {12, "Cannon"},  {13, "Pitch"}, {1000, "Saliva"}, {2000, "Cage"}};
         return t;
     }();
     return table;

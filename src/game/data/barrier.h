@@ -14,10 +14,10 @@ struct BarrierAward {
 };
 
 struct BarrierKind {
-    std::string_view kind;         // key in the table ("Barrier1", "Chest", ...)
-    int armor;                     // a hit passes only with a power above it
-    std::optional<int> life;       // absent counts 1
-    std::string_view cls;          // built as "core.Box." + cls
+    std::string_view kind;                  // key in the table ("Barrier1", "Chest", ...)
+    int armor;                              // a hit passes only with a power above it
+    std::optional<int> life;                // absent counts 1
+    std::string_view cls;                   // built as "core.Box." + cls
     std::optional<std::string_view> theme;  // display family through the theme table
     std::optional<std::string_view> dis;    // or a fixed display name
     std::optional<std::string_view> attackDis;

@@ -16,9 +16,9 @@ struct ItemRecord {
     std::optional<std::string_view> verify;  // in-game check that enables its button; absent: always
     std::string_view trigger;                // in-game operation that applies it
     std::string_view icon;
-    bool delay;                              // waits for a target cell
-    std::string_view name;                   // image of the prop's name
-    std::string_view txt;                    // description; "\n" breaks lines
+    bool delay;             // waits for a target cell
+    std::string_view name;  // image of the prop's name
+    std::string_view txt;   // description; "\n" breaks lines
 };
 
 struct ItemGameButton {

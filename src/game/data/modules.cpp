@@ -65,7 +65,7 @@ std::vector<std::string> recordOperationNames() {
     for (const auto& e : shop.stuff) entryOps(e);
     for (const auto& o : itemTable().ready) costOps(o.cost);
     for (const auto& a : raffleTable().awards) ops.emplace_back(a.func);
-    ops.emplace_back(petGrant(0).trigger);
+    ops.emplace_back(PetAward{}.func);
     for (const auto& k : barrierTable().kinds)
         for (const auto& a : k.award) ops.push_back("add" + std::string(a.name));
     std::sort(ops.begin(), ops.end());

@@ -21,10 +21,10 @@
 
 namespace game::data {
 
-using ModuleTable = std::variant<const Define*, const BarrierTable*, const LevelCfg*, const LockCfg*,
-                                 const ThemeTable*, const PetTable*, const SkillTable*, const ItemTable*,
-                                 const EnergyTable*, const GoldTable*, const StarTable*, const StuffTable*,
-                                 const RaffleTable*, const ShopTable*, const GemPrices*>;
+using ModuleTable =
+    std::variant<const Define*, const BarrierTable*, const LevelCfg*, const LockCfg*, const ThemeTable*,
+                 const PetTable*, const SkillTable*, const ItemTable*, const EnergyTable*, const GoldTable*,
+                 const StarTable*, const StuffTable*, const RaffleTable*, const ShopTable*, const GemPrices*>;
 
 /// The table of a module name ("data.pet.pet", "data.point.star", ...), built on its first load and
 /// the same on every later one; nothing for a name that is no data table.

@@ -54,7 +54,7 @@ struct PetPlace {
 };
 
 struct PetTable {
-    std::vector<PetRecord> pets;  // by id order
+    std::vector<PetRecord> pets;                                  // by id order
     std::array<std::vector<std::string_view>, kPetColumns> list;  // column -> classes by position
     int defultAttack = 75;  // attack of a colour whose slot holds no pet
 

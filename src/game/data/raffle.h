@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/data/pet.h"
 #include "game/data/reward.h"
 #include "host/random.h"
 
@@ -105,6 +106,17 @@ int pickAmount(const Amount& amount, host::Random& random = host::rng());
 RewardCall grantOf(const Award& award, int num);
 /// The call that grants a pet: `addPet` with its id.
 RewardCall petGrant(int petId);
+
+/// The award the draw builds for a pet (pets are not in `awards`).
+struct PetAward {
+    std::string_view name = "pet";
+    std::string_view func = "addPet";
+    int id;
+    const PetRecord* pet;
+    bool tip = true;
+    std::string distitle;  // "ui_public_candy" + the pet's colour + ".png"
+};
+PetAward makePetAward(const PetRecord& pet);
 /// The award panel's text: `miaoshu` with "%d" replaced by the amount; unchanged without "%d".
 std::string awardText(const Award& award, int num);
 

@@ -21,20 +21,29 @@ ShopTable build() {
     for (int pos = 1; pos <= 9; ++pos) {
         const auto [prop, gems] = props[pos - 1];
         const ItemRecord& r = items.records[prop - 1];
-        t.item.push_back({20000 + pos, pos, ShopInfo{prop, r.icon, r.name, r.txt}, {"gem", gems},
-                          {{"additem", {prop, 1}}}, 10});
+        t.item.push_back({20000 + pos,
+                          pos,
+                          ShopInfo{prop, r.icon, r.name, r.txt},
+                          {"gem", gems},
+                          {{"additem", {prop, 1}}},
+                          10});
     }
     const PetTable& pets = petTable();
     for (int c = 1; c <= kPetColumns; ++c)
         for (int p = 1; p <= static_cast<int>(pets.list[c - 1].size()); ++p)
-            t.buypet[c - 1].push_back({40000 + c * 10 + p, std::nullopt, std::nullopt, {"gem", p == 1 ? 500 : 600},
-                                       {{"buyPet", {}}}, std::nullopt});
+            t.buypet[c - 1].push_back({40000 + c * 10 + p,
+                                       std::nullopt,
+                                       std::nullopt,
+                                       {"gem", p == 1 ? 500 : 600},
+                                       {{"buyPet", {}}},
+                                       std::nullopt});
     t.energy = {
         {50001, std::nullopt, std::nullopt, {"gem", 240}, {{"setEnergyFull", {}}}, std::nullopt},
         {50002, std::nullopt, std::nullopt, {"gem", 250}, {{"addlife", {5}}}, std::nullopt},
     };
     auto pack = [&](int shopid, int gems, std::string_view op, int amount) {
-        t.stuff.push_back({shopid, std::nullopt, std::nullopt, {"gem", gems}, {{op, {amount}}}, std::nullopt});
+        t.stuff.push_back(
+            {shopid, std::nullopt, std::nullopt, {"gem", gems}, {{op, {amount}}}, std::nullopt});
     };
     // The packs of the buttons btt_buystuff1_260 ... btt_buystuff2_600, a little below the
     // shortfall price of the same amount.

@@ -20,19 +20,19 @@ struct ShopInfo {
 /// A shop entry. Entries are shared and never written: the units of a buy (`shopnum`) travel as an
 /// argument of `priceOf` and `rewardCall`.
 struct ShopEntry {
-    int shopid;                   // unique within its section
-    std::optional<int> shopPos;   // place on the prop tab (prop-tab entries only)
-    std::optional<ShopInfo> info; // prop-tab entries only
+    int shopid;                    // unique within its section
+    std::optional<int> shopPos;    // place on the prop tab (prop-tab entries only)
+    std::optional<ShopInfo> info;  // prop-tab entries only
     Cost cost;
     std::vector<Reward> get;
     std::optional<int> limitMax;  // `limit.max`: the most units one buy may take (prop tab)
 };
 
 struct ShopTable {
-    std::vector<ShopEntry> item;                        // the prop tab
-    std::array<std::vector<ShopEntry>, 5> buypet;       // [column][position] of the pet table
-    std::vector<ShopEntry> energy;                      // 1 refill, 2 five more maximum
-    std::vector<ShopEntry> stuff;                       // 1-3 yellow, 4-6 blue material packs
+    std::vector<ShopEntry> item;                   // the prop tab
+    std::array<std::vector<ShopEntry>, 5> buypet;  // [column][position] of the pet table
+    std::vector<ShopEntry> energy;                 // 1 refill, 2 five more maximum
+    std::vector<ShopEntry> stuff;                  // 1-3 yellow, 4-6 blue material packs
 
     /// The first prop-tab entry at that place, or nothing.
     const ShopEntry* getItemFromPosition(int pos) const;

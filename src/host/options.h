@@ -1,0 +1,29 @@
+// Command-line options of the host's frame loop.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct HostOptions {
+    bool headless = false;
+    long frames = -1;        // -1: until the window closes
+    bool fixedStep = false;  // every frame advances exactly 1/60 s
+    std::string screenshot;  // PNG of the last frame, when set
+    int width = 540;
+    int height = 960;
+    std::optional<std::uint64_t> seed;
+    std::vector<std::string> rest;  // arguments that are not host options, in order
+};
+
+/// Parses --headless, --frames N, --fixed-step, --screenshot FILE, --size WxH, --seed N.
+/// Other arguments are kept in `rest`; a host option with a bad or missing value is an error.
+std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, std::string* error);
+
+/// The platform name the game's paths depend on.
+constexpr const char* platformName = "win32";
+
+}  // namespace host

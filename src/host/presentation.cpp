@@ -1,0 +1,74 @@
+// The registry of presentation constructors and the host's image presentation.
+#include "host/presentation.h"
+
+#include <stdexcept>
+
+namespace host {
+
+void PresentationRegistry::add(std::string_view className, std::string_view suffix,
+                               PresentationFactory factory) {
+    std::string name = "new";
+    name += className;
+    name += suffix;
+    factories_[name] = std::move(factory);
+}
+
+const PresentationFactory* PresentationRegistry::find(std::string_view constructorName) const {
+    auto it = factories_.find(constructorName);
+    return it == factories_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> PresentationRegistry::names() const {
+    std::vector<std::string> out;
+    for (auto& [name, f] : factories_) out.push_back(name);
+    return out;
+}
+
+PresentationRegistry& presentations() {
+    static PresentationRegistry registry;
+    return registry;
+}
+
+void registerHostPresentations(PresentationRegistry& registry) {
+    registry.add("ImageRect", "", [](const PresentationArgs& args) -> std::shared_ptr<Presentation> {
+        std::shared_ptr<Texture> texture;
+        if (!args.empty()) {
+            if (auto* t = std::any_cast<std::shared_ptr<Texture>>(&args[0]))
+                texture = *t;
+            else if (auto* uri = std::any_cast<std::string>(&args[0]))
+                texture = Texture::fromUri(*uri);
+        }
+        if (!texture) throw std::runtime_error("newImageRect needs a texture or a URI");
+        std::optional<Rect> source;
+        if (args.size() > 1) {
+            if (auto* r = std::any_cast<Rect>(&args[1])) source = *r;
+        }
+        return std::make_shared<ImageRect>(std::move(texture), source);
+    });
+}
+
+ImageRect::ImageRect(std::shared_ptr<Texture> texture, std::optional<Rect> source)
+    : texture_(std::move(texture)), source_(source) {}
+
+void ImageRect::setTexture(std::shared_ptr<Texture> texture, std::optional<Rect> source) {
+    texture_ = std::move(texture);
+    source_ = source;
+}
+
+std::optional<Vec2> ImageRect::size() const {
+    if (source_) return Vec2{source_->width(), source_->height()};
+    if (!texture_ || !texture_->ready()) return std::nullopt;
+    return Vec2{double(texture_->width()), double(texture_->height())};
+}
+
+void ImageRect::draw(DrawContext& dc) {
+    if (!texture_ || !texture_->ready()) return;
+    Rect src = source_ ? *source_ : Rect{0, 0, double(texture_->width()), double(texture_->height())};
+    Vec2 sz{src.width(), src.height()};
+    Vec2 o = anchorOffset(sz, anchor_);
+    if (flipX_) std::swap(src.l, src.r);
+    if (flipY_) std::swap(src.t, src.b);
+    dc.texturedRect(texture_, {o.x, o.y, o.x + sz.x, o.y + sz.y}, src);
+}
+
+}  // namespace host

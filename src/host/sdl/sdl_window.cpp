@@ -1,0 +1,87 @@
+// The SDL2 window and its GL ES 2.0 context.
+#include "host/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace host {
+
+struct SdlWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string* error) {
+    if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.headless) flags |= SDL_WINDOW_HIDDEN;
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->impl_ = std::make_unique<Impl>();
+    w->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width, options.height, flags);
+    if (!w->impl_->window) {
+        if (error) *error = std::string("SDL window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->impl_->context = SDL_GL_CreateContext(w->impl_->window);
+    if (!w->impl_->context) {
+        if (error) *error = std::string("GL context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
+    SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    if (!impl_) return;
+    if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (hook_) hook_(e);
+        if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+    }
+    return !quit_;
+}
+
+int SdlWindow::width() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int SdlWindow::height() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+double SdlWindow::pixelsPerPoint() const {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    SDL_GL_GetDrawableSize(impl_->window, &pw, &ph);
+    return w > 0 && pw > 0 ? double(pw) / w : 1.0;
+}
+
+void SdlWindow::swap() { SDL_GL_SwapWindow(impl_->window); }
+
+}  // namespace host
