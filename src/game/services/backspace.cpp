@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/agent.h"
+#include "velm/runtime/director.h"
 
 namespace game {
 
@@ -63,7 +64,11 @@ void BackKeyRegistry::setSceneAgentProvider(std::function<host::Agent*()> provid
 }
 
 BackKeyRegistry& backspace() {
-    static BackKeyRegistry registry;
+    static BackKeyRegistry registry = [] {
+        BackKeyRegistry r;
+        r.setSceneAgentProvider([] { return velm::director().currentRuntimeAgent().get(); });
+        return r;
+    }();
     return registry;
 }
 

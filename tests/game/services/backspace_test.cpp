@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/agent.h"
+#include "velm/runtime/director.h"
 
 namespace {
 
@@ -91,6 +92,30 @@ TEST(BackspaceTest, HostKeyInputReachesTheModuleRegistry) {
     EXPECT_EQ(runs, 0);
     game::onKeyEvent("back", "up");
     EXPECT_EQ(runs, 1);
+    game::backspace().clear();
+}
+
+TEST(BackspaceTest, ModuleRegistryDropsHandlersOfAnEarlierScene) {
+    host::ManualLoop loop;
+    velm::director().reset();
+    int runs = 0;
+    auto h = makeBackHandler([&] { ++runs; });
+    velm::scenes().add("t.backA", [&](const std::shared_ptr<host::Agent>&, const velm::Values&) {
+        game::backspace().registerHandler(h);
+        return velm::Value("t.backA");
+    });
+    velm::scenes().add("t.backB", [](const std::shared_ptr<host::Agent>&, const velm::Values&) {
+        return velm::Value("t.backB");
+    });
+    velm::director().load("t.backA");
+    game::onKeyEvent("back", "up");
+    EXPECT_EQ(runs, 1);
+    velm::director().load("t.backB");
+    loop.step();
+    game::onKeyEvent("back", "up");
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(game::backspace().contains(h));
+    velm::director().reset();
     game::backspace().clear();
 }
 

@@ -1,63 +1,63 @@
-// The scale-and-fade tweens on a manual frame clock.
+// The scale-and-fade tweens on scene nodes and a manual frame clock.
 #include "game/services/transition_ex.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-struct FakeNode {
-    double scaleX = -1, scaleY = -1, alpha = -1;
-    std::vector<double> scales;
-    void setScaleX(double v) {
-        scaleX = v;
-        scales.push_back(v);
-    }
-    void setScaleY(double v) { scaleY = v; }
-    void setAlpha(double v) { alpha = v; }
-};
-
 TEST(TransitionExTest, ScaleAlphaEndsExactlyOnTheEndValues) {
     host::ManualLoop loop;
-    auto node = std::make_shared<FakeNode>();
+    auto node = host::Node::create();
     int called = 0;
-    game::transition_ex::scalexyAlpha(loop.root(), game::transition_ex::membersOf(node), 0.3, {0, 1}, {0, 1},
-                                      [&] { ++called; });
-    loop.run(5, 1.0 / 60);
-    EXPECT_GT(node->scaleX, 0);
-    EXPECT_LT(node->scaleX, 1);
-    EXPECT_EQ(node->scaleX, node->scaleY);
+    game::transition_ex::scalexyAlpha(loop.root(), node, 0.3, {0, 1}, {0, 1}, [&] { ++called; });
+    std::vector<double> scales;
+    for (int i = 0; i < 5; ++i) {
+        loop.step(1.0 / 60);
+        scales.push_back(node->scale().x);
+    }
+    EXPECT_GT(node->scale().x, 0);
+    EXPECT_LT(node->scale().x, 1);
+    EXPECT_EQ(node->scale().x, node->scale().y);
+    EXPECT_GT(node->alpha(), 0);
     EXPECT_EQ(called, 0);
-    loop.run(30, 1.0 / 60);
-    EXPECT_EQ(node->scaleX, 1.0);
-    EXPECT_EQ(node->scaleY, 1.0);
-    EXPECT_EQ(node->alpha, 1.0);
+    for (int i = 0; i < 30; ++i) {
+        loop.step(1.0 / 60);
+        scales.push_back(node->scale().x);
+    }
+    EXPECT_EQ(node->scale().x, 1.0);
+    EXPECT_EQ(node->scale().y, 1.0);
+    EXPECT_EQ(node->alpha(), 1.0f);
     EXPECT_EQ(called, 1);
-    for (std::size_t i = 1; i < node->scales.size(); ++i) EXPECT_GE(node->scales[i], node->scales[i - 1]);
+    EXPECT_TRUE(std::is_sorted(scales.begin(), scales.end()));
 }
 
 TEST(TransitionExTest, PulseGoesOutAndBackToItsStart) {
     host::ManualLoop loop;
-    auto node = std::make_shared<FakeNode>();
+    auto node = host::Node::create();
+    node->setAlpha(0.25f);
     int called = 0;
-    game::transition_ex::scalexy(loop.root(), game::transition_ex::membersOf(node), 0.5, 1, 1.5, [&] { ++called; });
-    loop.run(60, 1.0 / 60);
+    game::transition_ex::scalexy(loop.root(), node, 0.5, 1, 1.5, [&] { ++called; });
+    double peak = 0;
+    for (int i = 0; i < 60; ++i) {
+        loop.step(1.0 / 60);
+        peak = std::max(peak, node->scale().x);
+    }
     EXPECT_EQ(called, 1);
-    EXPECT_EQ(node->scaleX, 1.0);
-    EXPECT_EQ(node->scaleY, 1.0);
-    double peak = *std::max_element(node->scales.begin(), node->scales.end());
+    EXPECT_EQ(node->scale().x, 1.0);
+    EXPECT_EQ(node->scale().y, 1.0);
     EXPECT_GT(peak, 1.4);
     EXPECT_LE(peak, 1.5);
-    EXPECT_EQ(node->alpha, -1);  // the pulse leaves the alpha alone
+    EXPECT_EQ(node->alpha(), 0.25f);  // the pulse leaves the alpha alone
 }
 
 TEST(TransitionExTest, NodeGoneBeforeTheEnd) {
     host::ManualLoop loop;
-    auto node = std::make_shared<FakeNode>();
+    auto node = host::Node::create();
     int called = 0;
-    game::transition_ex::scalexyAlpha(loop.root(), game::transition_ex::membersOf(node), 0.2, {0, 1}, {0, 1},
-                                      [&] { ++called; });
+    game::transition_ex::scalexyAlpha(loop.root(), node, 0.2, {0, 1}, {0, 1}, [&] { ++called; });
     loop.step();
     node.reset();
     loop.run(20);
