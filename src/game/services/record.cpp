@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/services/energy.h"
 #include "game/data/pet.h"
+#include "game/services/energy.h"
 #include "host/clock.h"
 #include "host/console.h"
 #include "host/random.h"
@@ -67,8 +67,9 @@ PetEntry* Record::getPet(int column, int position) { return ownedPet(column, pos
 
 void Record::setPetLevel(int column, int position, double level) {
     PetEntry* pet = ownedPet(column, position);
-    if (!pet) return;
-    pet->level = std::min(level, static_cast<double>(kPetMaxLevel));
+    if (!pet || !std::isfinite(level)) return;
+    // Above 20 becomes 20; below 1 becomes 1, as the reader would not take it back.
+    pet->level = std::clamp(std::floor(level), 1.0, static_cast<double>(kPetMaxLevel));
     saveProgress();
 }
 

@@ -267,14 +267,16 @@ TEST_F(RecordTest, PetLevelIsCappedAndNotOwnedSavesNothing) {
     Record r = open();
     ASSERT_TRUE(r.buyPet(2, 1));
     host::ConsoleCapture out;
+    r.setPetLevel(2, 1, 0);
+    EXPECT_EQ(r.getPet(2, 1)->level, 1);
     r.setPetLevel(2, 1, 25);
     EXPECT_EQ(r.getPet(2, 1)->level, 20);
-    EXPECT_EQ(count(out.text(), "saveGameData"), 1u);
+    EXPECT_EQ(count(out.text(), "saveGameData"), 2u);
     r.setPetLevel(2, 2, 5);
     r.setPetGrade(2, 2, 2);
     r.setPetGradeExp(2, 2, 3);
     EXPECT_FALSE(r.resetHappyWithArray(2, 2));
-    EXPECT_EQ(count(out.text(), "saveGameData"), 1u);
+    EXPECT_EQ(count(out.text(), "saveGameData"), 2u);
     EXPECT_EQ(r.getPet(2, 2), nullptr);
     EXPECT_EQ(r.getPetGradeExp(2, 2), 0);
     out.clear();
