@@ -319,6 +319,7 @@ void FilterHandle::cancel() {
 
 void Gesture::touch(int index, const std::string& type, double x, double y, double time) {
     if (index > maxTouch_) return;
+    host::SceneLock sceneLock;  // nodes removed by listeners go only after the dispatch
     if (type == "down") {
         // A "down" for a live index first ends the old point.
         if (auto it = live_.find(index); it != live_.end() && it->second) it->second->over();
@@ -371,6 +372,7 @@ void Gesture::touch(int index, const std::string& type, double x, double y, doub
 }
 
 void Gesture::frame(double time) {
+    host::SceneLock sceneLock;
     auto live = live_;
     for (auto& [index, ev] : live) {
         if (!ev || ev->overed()) continue;
