@@ -1,8 +1,8 @@
 // Cost of writing the save record: the text of a full progress record, and a whole atomic save.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "game/services/record.h"
 #include "host/console.h"
@@ -27,7 +27,8 @@ game::Progress fullRecord() {
         }
     p.pet.use = {1, 2, 1, 2, 1};
     for (int i = 0; i < game::kPropCount; ++i) p.item[i] = i * 7;
-    for (int l = 0; l < game::kMaxLevel; ++l) p.level[l] = game::LevelEntry{double(l % 4), {}, double(l % 3), {}};
+    for (int l = 0; l < game::kMaxLevel; ++l)
+        p.level[l] = game::LevelEntry{double(l % 4), {}, double(l % 3), {}};
     p.info.keyCost = std::map<int, double>{{60, 9}};
     std::vector<double> scores;
     for (int i = 0; i < 100; ++i) scores.push_back(250000 - i * 1234.5);
@@ -63,7 +64,8 @@ void BM_SaveProgressAtomic(benchmark::State& state) {
     game::Progress p = fullRecord();
     for (auto _ : state) {
         p.info.gold += 1;
-        if (!host::writeBytesAtomic(game::kUserUri, game::encodeProgress(p))) state.SkipWithError("write failed");
+        if (!host::writeBytesAtomic(game::kUserUri, game::encodeProgress(p)))
+            state.SkipWithError("write failed");
     }
     host::setFileRoots(old);
     std::filesystem::remove_all(dir);

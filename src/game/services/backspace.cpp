@@ -19,8 +19,10 @@ void BackKeyRegistry::registerHandler(const BackHandler& handler, host::Agent* s
     std::uint64_t reg = ++state_->lastRegistration;
     auto it = std::find_if(state_->entries.begin(), state_->entries.end(),
                            [&](const Entry& e) { return e.handler == handler; });
-    if (it != state_->entries.end()) it->registration = reg;
-    else state_->entries.push_back(Entry{handler, reg});
+    if (it != state_->entries.end())
+        it->registration = reg;
+    else
+        state_->entries.push_back(Entry{handler, reg});
     if (!sceneAgent) return;
     // Only this registration is undone: a handler removed and registered again under another
     // scene stays. Weak captures, so neither the registry nor the handler is kept alive.

@@ -134,7 +134,8 @@ std::vector<std::string> Record::getRandomPetList() const {
     for (int position : {1, 2}) {
         std::vector<std::string> out;
         for (int c = 1; c <= kPetColumns; ++c)
-            if (!ownedPet(c, position) && !classAt(c, position).empty()) out.emplace_back(classAt(c, position));
+            if (!ownedPet(c, position) && !classAt(c, position).empty())
+                out.emplace_back(classAt(c, position));
         if (!out.empty()) return out;
     }
     return {};
@@ -143,7 +144,8 @@ std::vector<std::string> Record::getRandomPetList() const {
 std::optional<PetAward> Record::getRandomPetRaffle() const {
     auto list = getRandomPetList();
     if (list.empty()) return std::nullopt;
-    const std::string& cls = list[static_cast<std::size_t>(host::rng().random(static_cast<std::int64_t>(list.size())) - 1)];
+    const std::string& cls =
+        list[static_cast<std::size_t>(host::rng().random(static_cast<std::int64_t>(list.size())) - 1)];
     const data::PetRecord* pet = pets().getPetIndex(cls);
     if (!pet) return std::nullopt;
     PetAward a;
@@ -430,7 +432,8 @@ std::unique_ptr<Record> g_record;
 }
 
 Record& record() {
-    if (!g_record) g_record = std::make_unique<Record>(Record::load(Record::Hooks{host::epochSeconds, {}, {}}));
+    if (!g_record)
+        g_record = std::make_unique<Record>(Record::load(Record::Hooks{host::epochSeconds, {}, {}}));
     return *g_record;
 }
 

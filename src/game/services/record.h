@@ -39,11 +39,11 @@ struct Settings {
 
 /// An owned pet (persistent state).
 struct PetEntry {
-    double level = 1;                 // 1..20
-    std::optional<double> grade;      // 1..3; absent counts 1
-    std::optional<double> gradeExp;   // absent counts 0
-    std::optional<double> id;         // the pet table's id; absent in the older form
-    std::optional<double> happy;      // 0..5; absent counts 5
+    double level = 1;                // 1..20
+    std::optional<double> grade;     // 1..3; absent counts 1
+    std::optional<double> gradeExp;  // absent counts 0
+    std::optional<double> id;        // the pet table's id; absent in the older form
+    std::optional<double> happy;     // 0..5; absent counts 5
     Extra extra;
 };
 
@@ -82,8 +82,8 @@ double* infoField(Info& info, std::string_view name);
 
 /// One opened level (persistent state).
 struct LevelEntry {
-    double star = 0;                  // 0..3
-    std::optional<double> unlock;     // 1 while newly opened
+    double star = 0;               // 0..3
+    std::optional<double> unlock;  // 1 while newly opened
     std::optional<double> loseNum;
     Extra extra;
 };
@@ -134,9 +134,9 @@ using PetPlace = data::PetPlace;
 class Record {
 public:
     struct Hooks {
-        std::function<double()> now;                        // seconds since the epoch
-        std::function<void(std::string_view)> playSound;    // sound name
-        std::function<bool()> allLevel;                     // the debug switch `allLevel`
+        std::function<double()> now;                      // seconds since the epoch
+        std::function<void(std::string_view)> playSound;  // sound name
+        std::function<bool()> allLevel;                   // the debug switch `allLevel`
     };
 
     /// Loads both files (progress first), mending what cannot be read.
@@ -153,9 +153,9 @@ public:
     // Pets.
     void setPetLevel(int column, int position, double level);
     std::array<std::array<std::optional<double>, kPetPositions>, kPetColumns> getPets() const;
-    PetGrid& getOwnPets() { return progress_.pet.own; }                    // live
-    PetEntry* getPet(int column, int position);                            // live
-    PetUse& getUsePets() { return progress_.pet.use; }                     // live
+    PetGrid& getOwnPets() { return progress_.pet.own; }  // live
+    PetEntry* getPet(int column, int position);          // live
+    PetUse& getUsePets() { return progress_.pet.use; }   // live
     void usePet(int column, int position);
     bool addPet(double id);
     bool buyPet(int column, int position);

@@ -152,7 +152,8 @@ Value readDocument(std::string_view text) {
     } catch (const velm::Error& e) {
         throw Fail{std::string("not a record: ") + e.what()};
     }
-    if (vals.size() != 1 || !vals[0].isTable()) throw Fail{"not a record: the document does not return one table"};
+    if (vals.size() != 1 || !vals[0].isTable())
+        throw Fail{"not a record: the document does not return one table"};
     return vals[0];
 }
 
@@ -176,7 +177,9 @@ std::optional<PetEntry> decodePet(const Value& v) {
     e.gradeExp = numberIn(v["gradeExp"]);
     e.id = numberIn(v["id"]);
     e.happy = wholeIn(v["happy"], 0, 5);
-    e.extra = unknownFields(v, [](std::string_view k) { return oneOf(k, {"level", "grade", "gradeExp", "id", "happy"}); });
+    e.extra = unknownFields(v, [](std::string_view k) {
+        return oneOf(k, {"level", "grade", "gradeExp", "id", "happy"});
+    });
     return e;
 }
 
@@ -207,17 +210,19 @@ Info decodeInfo(const Value& v, double now) {
         const char* name;
         double Info::*field;
     };
-    for (F f : {F{"key", &Info::key}, F{"stuff1", &Info::stuff1}, F{"stuff2", &Info::stuff2}, F{"star", &Info::star},
-                F{"level", &Info::level}, F{"exp", &Info::exp}, F{"energy", &Info::energy}, F{"bone", &Info::bone}})
+    for (F f : {F{"key", &Info::key}, F{"stuff1", &Info::stuff1}, F{"stuff2", &Info::stuff2},
+                F{"star", &Info::star}, F{"level", &Info::level}, F{"exp", &Info::exp},
+                F{"energy", &Info::energy}, F{"bone", &Info::bone}})
         if (auto n = numberIn(v[f.name])) i.*f.field = *n;
     if (Value kc = v["keyCost"]; kc.isTable()) {
         i.keyCost.emplace();
         for (auto& [k, c] : kc.asTable()->entries())
-            if (isWhole(k, 1, kMaxLevel) && numberIn(c)) (*i.keyCost)[static_cast<int>(k.asNumber())] = c.asNumber();
+            if (isWhole(k, 1, kMaxLevel) && numberIn(c))
+                (*i.keyCost)[static_cast<int>(k.asNumber())] = c.asNumber();
     }
     i.extra = unknownFields(v, [](std::string_view k) {
-        return oneOf(k, {"gold", "gem", "key", "stuff1", "stuff2", "star", "life", "lifetime", "level", "exp", "energy",
-                         "bone", "keyCost"});
+        return oneOf(k, {"gold", "gem", "key", "stuff1", "stuff2", "star", "life", "lifetime", "level", "exp",
+                         "energy", "bone", "keyCost"});
     });
     return i;
 }
@@ -231,7 +236,9 @@ Levels decodeLevels(const Value& v) {
         le.star = wholeIn(e["star"], 0, 3).value_or(0);
         le.unlock = numberIn(e["unlock"]);
         le.loseNum = numberIn(e["loseNum"]);
-        le.extra = unknownFields(e, [](std::string_view k) { return oneOf(k, {"star", "unlock", "loseNum"}); });
+        le.extra = unknownFields(e, [](std::string_view k) {
+            return oneOf(k, {"star", "unlock", "loseNum"});
+        });
         out[n - 1] = std::move(le);
     }
     return out;
@@ -276,9 +283,10 @@ double* infoField(Info& info, std::string_view name) {
         double Info::*field;
     };
     static constexpr F kFields[] = {
-        {"gold", &Info::gold},   {"gem", &Info::gem},     {"key", &Info::key},           {"stuff1", &Info::stuff1},
-        {"stuff2", &Info::stuff2}, {"star", &Info::star}, {"life", &Info::life},         {"lifetime", &Info::lifetime},
-        {"level", &Info::level}, {"exp", &Info::exp},     {"energy", &Info::energy},     {"bone", &Info::bone},
+        {"gold", &Info::gold},     {"gem", &Info::gem},           {"key", &Info::key},
+        {"stuff1", &Info::stuff1}, {"stuff2", &Info::stuff2},     {"star", &Info::star},
+        {"life", &Info::life},     {"lifetime", &Info::lifetime}, {"level", &Info::level},
+        {"exp", &Info::exp},       {"energy", &Info::energy},     {"bone", &Info::bone},
     };
     for (const F& f : kFields)
         if (f.name == name) return &(info.*f.field);
@@ -335,7 +343,9 @@ std::optional<Settings> decodeSettings(std::string_view text, DecodeError* error
         s.musicOn = requireNumber(root, "musicOn", "");
         s.soundOn = requireNumber(root, "soundOn", "");
         s.signday = requireNumber(root, "signday", "");
-        s.extra = unknownFields(root, [](std::string_view k) { return oneOf(k, {"musicOn", "soundOn", "signday"}); });
+        s.extra = unknownFields(root, [](std::string_view k) {
+            return oneOf(k, {"musicOn", "soundOn", "signday"});
+        });
         return s;
     } catch (const Fail& f) {
         if (error) error->message = f.message;
@@ -380,8 +390,8 @@ bool loadFile(std::string_view uri, Decode decode, T defaults, T& out) {
         out = std::move(*rec);
         return false;
     }
-    host::print(std::string(uri) + " does not read back as a record (" + err.message + "); " + moveAside(uri, "") +
-                "; using the defaults");
+    host::print(std::string(uri) + " does not read back as a record (" + err.message + "); " +
+                moveAside(uri, "") + "; using the defaults");
     out = std::move(defaults);
     return true;
 }
@@ -409,11 +419,13 @@ Record Record::load(Hooks hooks) {
     double now = r.hooks_.now();
     // On a first run the data folder itself may not exist yet; without it no save could be written.
     if (!host::isDirectory("@data://")) host::makeDirectory("@data://");
-    if (loadFile(kUserUri, [](std::string_view t, DecodeError* e) { return decodeProgress(t, e); },
-                 defaultProgress(now), r.progress_))
+    if (loadFile(
+            kUserUri, [](std::string_view t, DecodeError* e) { return decodeProgress(t, e); },
+            defaultProgress(now), r.progress_))
         r.saveProgress();
-    if (loadFile(kConfigUri, [](std::string_view t, DecodeError* e) { return decodeSettings(t, e); },
-                 defaultSettings(), r.settings_))
+    if (loadFile(
+            kConfigUri, [](std::string_view t, DecodeError* e) { return decodeSettings(t, e); },
+            defaultSettings(), r.settings_))
         r.saveSettings();
     return r;
 }

@@ -54,7 +54,9 @@ public:
         forward("taskFailed", {text(id), reason.value_or("failed")});
     }
     void use(const velm::Value& point, double number) override { forward("use", {text(point), number}); }
-    void event(const velm::Value& id, const velm::Value& label) override { forward("event", {text(id), text(label)}); }
+    void event(const velm::Value& id, const velm::Value& label) override {
+        forward("event", {text(id), text(label)});
+    }
 };
 
 class DKZBStub final : public DKZB {
@@ -100,7 +102,9 @@ public:
 class KTPlayAndroid final : public KTPlay, Forwarder {
 public:
     KTPlayAndroid(HostBridge& host, KTPlayKeys keys)
-        : Forwarder(host, kGameActivity, "KTPlay"), keys_(std::move(keys)), alive_(std::make_shared<int>(0)) {}
+        : Forwarder(host, kGameActivity, "KTPlay"),
+          keys_(std::move(keys)),
+          alive_(std::make_shared<int>(0)) {}
     void init() override {
         forward("init", {keys_.appKey, keys_.appSecret});
         if (!helper_) return;

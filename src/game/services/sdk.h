@@ -92,7 +92,8 @@ struct KTPlayKeys {
 /// Selectors: the Android form where the profile and platform ask for it, else the desktop stub.
 std::unique_ptr<BDGame> loadBDGame(const Profile& profile, std::string_view platform, HostBridge* host);
 std::unique_ptr<DKZB> loadDKZB(const Profile& profile, HostBridge* host);
-std::unique_ptr<KTPlay> loadKTPlay(const Profile& profile, HostBridge* host, KTPlayKeys keys = KTPlayKeys::fromBuild());
+std::unique_ptr<KTPlay> loadKTPlay(const Profile& profile, HostBridge* host,
+                                   KTPlayKeys keys = KTPlayKeys::fromBuild());
 
 /// The Android forms alone (the selectors pick them; tests drive them with a recording host).
 std::unique_ptr<BDGame> androidBDGame(HostBridge& host);

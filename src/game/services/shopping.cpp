@@ -40,8 +40,10 @@ Outcome pay(const data::ShopEntry& entry, int shopnum, bool gems, const std::vec
     if (!calls) return Outcome::Refused;
     double total = static_cast<double>(data::priceOf(entry.cost, shopnum));
     if (total > (gems ? record.getgem() : record.getgold())) return Outcome::NotEnough;
-    if (gems) record.addgem(-total);
-    else record.addgold(-total);
+    if (gems)
+        record.addgem(-total);
+    else
+        record.addgold(-total);
     for (const data::RewardCall& c : *calls) callRecordOp(record, c.trigger, c.args);
     if (callback) callback("ok");
     return Outcome::Paid;
@@ -49,8 +51,8 @@ Outcome pay(const data::ShopEntry& entry, int shopnum, bool gems, const std::vec
 
 }  // namespace
 
-Outcome payGem(const data::ShopEntry& entry, int shopnum, const Callback& callback, std::optional<double> petindex,
-               std::optional<double> petid, Record& record) {
+Outcome payGem(const data::ShopEntry& entry, int shopnum, const Callback& callback,
+               std::optional<double> petindex, std::optional<double> petid, Record& record) {
     std::vector<double> bare;
     if (petindex) {
         bare.push_back(*petindex);

@@ -19,12 +19,13 @@ struct Range {
 /// its alpha from alpha.from to alpha.to; the last step sets the end values exactly, then
 /// `callback` (if any). A node that is gone meanwhile is left alone; the callback still comes.
 velm::transition::Handle scalexyAlpha(const std::shared_ptr<host::Agent>& rtAgent,
-                                      const std::shared_ptr<host::Node>& node, double time, Range scale, Range alpha,
-                                      std::function<void()> callback = {});
+                                      const std::shared_ptr<host::Node>& node, double time, Range scale,
+                                      Range alpha, std::function<void()> callback = {});
 
 /// A pulse: the first half of `time` scales both axes from `from` to `to`, the second half back;
 /// at the end both are `from` exactly, then `callback` (if any).
-velm::transition::Handle scalexy(const std::shared_ptr<host::Agent>& rtAgent, const std::shared_ptr<host::Node>& node,
-                                 double time, double from, double to, std::function<void()> callback = {});
+velm::transition::Handle scalexy(const std::shared_ptr<host::Agent>& rtAgent,
+                                 const std::shared_ptr<host::Node>& node, double time, double from, double to,
+                                 std::function<void()> callback = {});
 
 }  // namespace game::transition_ex

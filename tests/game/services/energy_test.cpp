@@ -41,7 +41,7 @@ TEST(EnergyTest, Spending) {
     };
     const double t = 1'000'000;
     const Case cases[] = {
-        {t, t - 12000, 20, 3, t - 17 * 600, 17},   // from full: the clock restarts now
+        {t, t - 12000, 20, 3, t - 17 * 600, 17},  // from full: the clock restarts now
         {t + 100, t - 12000, 20, 3, t + 100 - 17 * 600, 17},
         {t, t - 15000, 20, 2, t - 18 * 600, 18},   // energy above the maximum is lost
         {t, t - 6000, 20, 3, t - 6000 + 1800, 7},  // below full: the anchor moves on
@@ -51,7 +51,8 @@ TEST(EnergyTest, Spending) {
         {t, t, 20, 0, t, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "energy=" << energy::current(c.now, c.lifetime) << " cost=" << c.cost);
+        SCOPED_TRACE(testing::Message()
+                     << "energy=" << energy::current(c.now, c.lifetime) << " cost=" << c.cost);
         auto after = energy::spend(c.now, c.life, c.lifetime, c.cost);
         EXPECT_EQ(after, c.after);
         EXPECT_EQ(energy::shown(c.now, c.life, after.value_or(c.lifetime)), c.energyAfter);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "game/services/energy.h"
 #include "game/data/pet.h"
+#include "game/services/energy.h"
 #include "game/services/record_support.h"
 #include "host/random.h"
 
@@ -87,15 +87,15 @@ TEST_F(RecordTest, DamagedFilesAreMovedAsideAndDefaultsSaved) {
     };
     const Case cases[] = {
         {game::kUserUri, ""},
-        {game::kUserUri, "return {guide={},pet={own={{},{},"},                        // cut short
-        {game::kUserUri, "return {guide={}, pet=#?!"},                                // damaged
-        {game::kUserUri, "return 5"},                                                 // not a record
-        {game::kUserUri, "return {pet={own={}},level={}}"},                           // no info
-        {game::kUserUri, "return {pet={own={}},level={},info={gold=1,gem=1,life=20}}"},  // no lifetime
+        {game::kUserUri, "return {guide={},pet={own={{},{},"},                                // cut short
+        {game::kUserUri, "return {guide={}, pet=#?!"},                                        // damaged
+        {game::kUserUri, "return 5"},                                                         // not a record
+        {game::kUserUri, "return {pet={own={}},level={}}"},                                   // no info
+        {game::kUserUri, "return {pet={own={}},level={},info={gold=1,gem=1,life=20}}"},       // no lifetime
         {game::kUserUri, "return {pet={},level={},info={gold=1,gem=1,life=20,lifetime=0}}"},  // no own
         {game::kUserUri, "return {pet={own={}},level={},info={gold=\"lots\",gem=1,life=20,lifetime=0}}"},
         {game::kUserUri, "return {pet={own={}},level={},info={gold=1e999,gem=1,life=20,lifetime=0}}"},
-        {game::kUserUri, "return os.execute('touch pwned')"},                       // code, not data
+        {game::kUserUri, "return os.execute('touch pwned')"},  // code, not data
         {game::kUserUri, "return {},{}"},
         {game::kConfigUri, ""},
         {game::kConfigUri, "return {musicOn=1,soundOn=1}"},
@@ -132,7 +132,8 @@ TEST_F(RecordTest, FirstRunCreatesTheDataFolderAndLeavesNoTemporaries) {
     r.addgem(1);
     EXPECT_EQ(open().getgem(), 11);
     std::vector<std::string> names;
-    for (auto& e : std::filesystem::directory_iterator(dir_ / "data/velmgame")) names.push_back(e.path().filename());
+    for (auto& e : std::filesystem::directory_iterator(dir_ / "data/velmgame"))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"config.dat", "user.dat"}));
 }
@@ -157,8 +158,9 @@ TEST_F(RecordTest, FailedWriteIsReportedAndNeverCalledSuccess) {
     r.addgold(5);
     EXPECT_FALSE(r.saveProgress());
     host::setWriteFailHook(prev);
-    EXPECT_EQ(out.text(), "saveGameData\nCannot write to uri@data://user.dat\n"
-                          "saveGameData\nCannot write to uri@data://user.dat\n");
+    EXPECT_EQ(out.text(),
+              "saveGameData\nCannot write to uri@data://user.dat\n"
+              "saveGameData\nCannot write to uri@data://user.dat\n");
     EXPECT_EQ(fileText(game::kUserUri), before);
     EXPECT_EQ(r.getgold(), 1005);  // the record in memory keeps the change
     EXPECT_TRUE(r.saveProgress());
@@ -177,11 +179,12 @@ TEST_F(RecordTest, FirstRunWithUnwritableDataFolderReportsIt) {
 }
 
 TEST_F(RecordTest, ValuesOutOfRangeCountAsAbsent) {
-    writeFile(game::kUserUri,
-              "return {pet={own={{{level=25,id=1},{level=3,grade=4,happy=9,id=3}},{2.5},{},{},{},{{level=5}}},"
-              "use={9,1,0,2,\"x\"}},level={{star=7},{star=2},[61]={star=1},[0]={star=1},[2.5]={}},"
-              "item={1,2,3,4,5,6,7,8,9,10,11},info={gold=1,gem=2,life=20,lifetime=0,"
-              "keyCost={[3]=6,[99]=3,[-1]=1}}}");
+    writeFile(
+        game::kUserUri,
+        "return {pet={own={{{level=25,id=1},{level=3,grade=4,happy=9,id=3}},{2.5},{},{},{},{{level=5}}},"
+        "use={9,1,0,2,\"x\"}},level={{star=7},{star=2},[61]={star=1},[0]={star=1},[2.5]={}},"
+        "item={1,2,3,4,5,6,7,8,9,10,11},info={gold=1,gem=2,life=20,lifetime=0,"
+        "keyCost={[3]=6,[99]=3,[-1]=1}}}");
     Record r = open();
     EXPECT_EQ(r.getPet(1, 1), nullptr);  // level above 20
     ASSERT_NE(r.getPet(1, 2), nullptr);
@@ -206,8 +209,9 @@ TEST_F(RecordTest, ValuesOutOfRangeCountAsAbsent) {
 }
 
 TEST_F(RecordTest, OlderPetFormLoadsAsLevelGradeOneNoExperience) {
-    writeFile(game::kUserUri, "return {pet={own={{7},{},{},{[2]=12}}},level={{star=1}},"
-                              "info={gold=1,gem=2,life=20,lifetime=0}}");
+    writeFile(game::kUserUri,
+              "return {pet={own={{7},{},{},{[2]=12}}},level={{star=1}},"
+              "info={gold=1,gem=2,life=20,lifetime=0}}");
     Record r = open();
     ASSERT_NE(r.getPet(1, 1), nullptr);
     EXPECT_EQ(r.getPet(1, 1)->level, 7);

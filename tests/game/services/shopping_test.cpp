@@ -45,10 +45,9 @@ TEST_F(ShoppingTest, PriceAndRewardsScaleWithUnits) {
         double gemsAfter, propAfter;
     };
     const Case cases[] = {
-        {3, 180, Outcome::Paid, 0, 3},       // exactly the total
+        {3, 180, Outcome::Paid, 0, 3},         // exactly the total
         {3, 179, Outcome::NotEnough, 179, 0},  // one gem too few
-        {1, 59, Outcome::NotEnough, 59, 0},
-        {1, 100, Outcome::Paid, 40, 1},
+        {1, 59, Outcome::NotEnough, 59, 0},   {1, 100, Outcome::Paid, 40, 1},
         {4, 1000, Outcome::Paid, 760, 4},
     };
     for (const Case& c : cases) {
@@ -69,7 +68,8 @@ TEST_F(ShoppingTest, PriceAndRewardsScaleWithUnits) {
 TEST_F(ShoppingTest, RewardArgumentForms) {
     game::Record r = open();
     r.addgem(10000);
-    Entry e = entry("gem", 10, {{"addgem", {130}}, {"additem", {2, 1}}, {"buyPet", {}}, {"setEnergyFull", {}}});
+    Entry e =
+        entry("gem", 10, {{"addgem", {130}}, {"additem", {2, 1}}, {"buyPet", {}}, {"setEnergyFull", {}}});
     r.setTime(0);
     Calls calls;
     EXPECT_EQ(game::shopping::payGem(e, 2, recorder(calls), 3.0, 2.0, r), Outcome::Paid);
@@ -138,8 +138,8 @@ TEST_F(ShoppingTest, DispatchTableNamesAndArities) {
     EXPECT_THROW(game::callRecordOp(r, "setInfo", five), velm::Error);
     EXPECT_EQ(r.getkey(), 5);
     // The composed names the screens and the core use.
-    for (const char* name : {"addgold", "getgold", "addgem", "getgem", "addkey", "addstuff1", "addstuff2", "addlife",
-                             "addenergy", "additem", "addPet", "buyPet", "setEnergyFull"})
+    for (const char* name : {"addgold", "getgold", "addgem", "getgem", "addkey", "addstuff1", "addstuff2",
+                             "addlife", "addenergy", "additem", "addPet", "buyPet", "setEnergyFull"})
         EXPECT_NE(game::findRecordOp(name), nullptr) << name;
 }
 
@@ -156,7 +156,8 @@ TEST_F(ShoppingTest, EveryOperationTheDataTablesNameResolves) {
     for (const Entry& e : shop.energy) buyable(e, {}, {});
     for (const Entry& e : shop.stuff) buyable(e, {}, {});
     for (int c = 1; c <= 5; ++c)
-        for (std::size_t p = 1; p <= shop.buypet[c - 1].size(); ++p) buyable(shop.buypet[c - 1][p - 1], c, double(p));
+        for (std::size_t p = 1; p <= shop.buypet[c - 1].size(); ++p)
+            buyable(shop.buypet[c - 1][p - 1], c, double(p));
 
     for (const auto& award : game::data::raffleTable().awards) {
         auto call = game::data::grantOf(award, 3);
