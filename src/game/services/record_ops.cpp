@@ -14,72 +14,55 @@ using A = const double*;
 // Argument values are finite (callRecordOp checks); out of the int range means no such id.
 int whole(double d) { return d >= -1e9 && d <= 1e9 ? static_cast<int>(d) : 0; }
 
+template <void (Record::*add)(double)>
+std::optional<double> withAmount(Record& r, A a) {
+    (r.*add)(a[0]);
+    return std::nullopt;
+}
+
+template <double (Record::*get)() const>
+std::optional<double> reading(Record& r, A) {
+    return (r.*get)();
+}
+
+std::optional<double> additem(Record& r, A a) {
+    r.additem(whole(a[0]), a[1]);
+    return std::nullopt;
+}
+
+std::optional<double> addPet(Record& r, A a) {
+    r.addPet(a[0]);
+    return std::nullopt;
+}
+
+std::optional<double> buyPet(Record& r, A a) {
+    r.buyPet(whole(a[0]), whole(a[1]));
+    return std::nullopt;
+}
+
+std::optional<double> setEnergyFull(Record& r, A) {
+    r.setEnergyFull();
+    return std::nullopt;
+}
+
 constexpr RecordOp kOps[] = {
-    {"addgold", 1,
-     [](Record& r, A a) -> std::optional<double> {
-         r.addgold(a[0]);
-         return std::nullopt;
-     }},
-    {"addgem", 1,
-     [](Record& r, A a) -> std::optional<double> {
-         r.addgem(a[0]);
-         return std::nullopt;
-     }},
-    {"addkey", 1,
-     [](Record& r, A a) -> std::optional<double> {
-         r.addkey(a[0]);
-         return std::nullopt;
-     }},
-    {"addstuff1", 1,
-     [](Record& r, A a) -> std::optional<double> {
-         r.addstuff1(a[0]);
-         return std::nullopt;
-     }},
-    {"addstuff2", 1,
-     [](Record& r, A a) -> std::optional<double> {
-         r.addstuff2(a[0]);
-         return std::nullopt;
-     }},
-    {"addstar", 1,
-     [](Record& r, A a) -> std::optional<double> {
-         r.addstar(a[0]);
-         return std::nullopt;
-     }},
-    {"addlife", 1,
-     [](Record& r, A a) -> std::optional<double> {
-         r.addlife(a[0]);
-         return std::nullopt;
-     }},
-    {"addenergy", 1,
-     [](Record& r, A a) -> std::optional<double> {
-         r.addenergy(a[0]);
-         return std::nullopt;
-     }},
-    {"additem", 2,
-     [](Record& r, A a) -> std::optional<double> {
-         r.additem(whole(a[0]), a[1]);
-         return std::nullopt;
-     }},
-    {"addPet", 1,
-     [](Record& r, A a) -> std::optional<double> {
-         r.addPet(a[0]);
-         return std::nullopt;
-     }},
-    {"buyPet", 2,
-     [](Record& r, A a) -> std::optional<double> {
-         r.buyPet(whole(a[0]), whole(a[1]));
-         return std::nullopt;
-     }},
-    {"setEnergyFull", 0,
-     [](Record& r, A) -> std::optional<double> {
-         r.setEnergyFull();
-         return std::nullopt;
-     }},
-    {"getgold", 0, [](Record& r, A) -> std::optional<double> { return r.getgold(); }},
-    {"getgem", 0, [](Record& r, A) -> std::optional<double> { return r.getgem(); }},
-    {"getkey", 0, [](Record& r, A) -> std::optional<double> { return r.getkey(); }},
-    {"getstuff1", 0, [](Record& r, A) -> std::optional<double> { return r.getstuff1(); }},
-    {"getstuff2", 0, [](Record& r, A) -> std::optional<double> { return r.getstuff2(); }},
+    {"addgold", 1, withAmount<&Record::addgold>},
+    {"addgem", 1, withAmount<&Record::addgem>},
+    {"addkey", 1, withAmount<&Record::addkey>},
+    {"addstuff1", 1, withAmount<&Record::addstuff1>},
+    {"addstuff2", 1, withAmount<&Record::addstuff2>},
+    {"addstar", 1, withAmount<&Record::addstar>},
+    {"addlife", 1, withAmount<&Record::addlife>},
+    {"addenergy", 1, withAmount<&Record::addenergy>},
+    {"additem", 2, additem},
+    {"addPet", 1, addPet},
+    {"buyPet", 2, buyPet},
+    {"setEnergyFull", 0, setEnergyFull},
+    {"getgold", 0, reading<&Record::getgold>},
+    {"getgem", 0, reading<&Record::getgem>},
+    {"getkey", 0, reading<&Record::getkey>},
+    {"getstuff1", 0, reading<&Record::getstuff1>},
+    {"getstuff2", 0, reading<&Record::getstuff2>},
 };
 
 }  // namespace
