@@ -1,6 +1,7 @@
 // Typed reading of constructor arguments given as std::any.
 #include "velm/gfx/presentation_args.h"
 
+#include "velm/runtime/uri.h"
 #include "velm/runtime/value.h"
 
 namespace velm::gfx::detail {
@@ -64,12 +65,12 @@ std::shared_ptr<host::Agent> Args::agent(std::size_t i) const {
     bad(i, "agent");
 }
 
-std::shared_ptr<host::Texture> Args::texture(std::size_t i) const {
+std::shared_ptr<host::Texture> Args::texture(std::size_t i, bool resolve) const {
     const std::any* a = at(i);
     if (!a) return nullptr;
     if (auto* t = std::any_cast<std::shared_ptr<host::Texture>>(a)) return *t;
-    if (auto uri = text(i)) return host::Texture::fromUri(*uri);
-    return nullptr;
+    std::optional<std::string> uri = text(i);
+    return host::Texture::fromUri(resolve ? uri::absolute(*uri) : *uri);
 }
 
 }  // namespace velm::gfx::detail

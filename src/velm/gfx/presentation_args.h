@@ -23,8 +23,9 @@ public:
     std::optional<bool> boolean(std::size_t i) const;
     std::optional<host::Rect> rect(std::size_t i) const;
     std::shared_ptr<host::Agent> agent(std::size_t i) const;
-    /// A texture, or the texture of a URI text (as given: not resolved).
-    std::shared_ptr<host::Texture> texture(std::size_t i) const;
+    /// A texture, or the texture of a URI text: as given, or with `resolve` made absolute
+    /// against "res://".
+    std::shared_ptr<host::Texture> texture(std::size_t i, bool resolve = false) const;
 
 private:
     const std::any* at(std::size_t i) const;

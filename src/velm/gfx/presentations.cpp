@@ -9,7 +9,6 @@
 #include "velm/gfx/rect.h"
 #include "velm/gfx/scale9.h"
 #include "velm/gfx/wheel_progress.h"
-#include "velm/runtime/uri.h"
 
 namespace velm::gfx {
 
@@ -23,12 +22,6 @@ namespace {
 using host::PresentationArgs;
 using Made = std::shared_ptr<host::Presentation>;
 using detail::Args;
-
-// A texture argument that may be a URI text to resolve under "res://" first.
-std::shared_ptr<host::Texture> resolvedTexture(const Args& a, std::size_t i) {
-    if (auto uri = a.text(i)) return host::Texture::fromUri(uri::absolute(*uri));
-    return a.texture(i);
-}
 
 Scale9Cuts cutsAt(const Args& a, std::size_t i) { return {a.number(i), a.number(i + 1), a.number(i + 2), a.number(i + 3)}; }
 
@@ -76,16 +69,16 @@ void registerPresentations(host::PresentationRegistry& registry) {
     });
     registry.add("Scale9", "", [](const PresentationArgs& args) -> Made {
         Args a("newScale9", args);
-        return Scale9::create(resolvedTexture(a, 0), a.number(1), a.number(2), a.number(3), a.number(4),
+        return Scale9::create(a.texture(0, true), a.number(1), a.number(2), a.number(3), a.number(4),
                               cutsAt(a, 5));
     });
     registry.add("WheelProgress", "", [](const PresentationArgs& args) -> Made {
         Args a("newWheelProgress", args);
-        return WheelProgress::create(resolvedTexture(a, 0), a.number(1), a.number(2).value_or(1));
+        return WheelProgress::create(a.texture(0, true), a.number(1), a.number(2).value_or(1));
     });
     registry.add("BarProgress", "", [](const PresentationArgs& args) -> Made {
         Args a("newBarProgress", args);
-        return BarProgress::create(resolvedTexture(a, 0), a.number(1), a.number(2).value_or(0),
+        return BarProgress::create(a.texture(0, true), a.number(1), a.number(2).value_or(0),
                                    a.text(3).value_or("right"), a.number(4).value_or(1));
     });
     registry.add("Circle", "", [](const PresentationArgs& args) -> Made {
