@@ -1,11 +1,13 @@
 // The configuration and main steps, and the global helpers.
 #include "game/app/startup.h"
 
+#include <memory>
 #include <vector>
 
 #include "game/app/debugcfg.h"
 #include "game/services/record.h"
 #include "host/agent.h"
+#include "host/clock.h"
 #include "host/console.h"
 #include "host/random.h"
 #include "velm/runtime/audio_manager.h"
@@ -98,7 +100,10 @@ void directorLoadWithCloud(const std::string& scene, velm::Values args) {
 void mainStep() {
     velm::loadBaseLibrary();
     velm::ui::install();
-    record();  // reads both save files, or creates them with their defaults
+    // Reads both save files, or creates them with their defaults; the record's sounds and the
+    // `allLevel` switch come from here.
+    setRecord(std::make_unique<Record>(Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
+                                                     [] { return debugcfg().allLevel; }})));
     velm::content::setContentMode("fitHeight", 720, 1280);
     state().netData = NetData{};
     state().cloudAgent = host::rootAgent()->createChild();
