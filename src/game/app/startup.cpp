@@ -6,6 +6,7 @@
 
 #include "game/app/debugcfg.h"
 #include "game/services/record.h"
+#include "game/services/rescache.h"
 #include "host/agent.h"
 #include "host/clock.h"
 #include "host/console.h"
@@ -109,6 +110,8 @@ void mainStep() {
     state().cloudAgent = host::rootAgent()->createChild();
     registerStartupScenes();
     const DebugConfig& d = debugcfg();
+    // Without the preload, sheets still load on first request.
+    if (d.noLoading || d.startGame) rescache().registerAllLoaders();
     if (d.test) velm::director().load("test");
     else if (d.startGame) directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", *d.startGame}})});
     else velm::director().load("logo.logo");
