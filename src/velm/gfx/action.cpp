@@ -63,7 +63,9 @@ std::shared_ptr<T> mapField(const Value& table, const char* field) {
 
 }  // namespace
 
-LayoutBuilder setLayoutBuilder(LayoutBuilder builder) { return std::exchange(layoutBuilder(), std::move(builder)); }
+LayoutBuilder setLayoutBuilder(LayoutBuilder builder) {
+    return std::exchange(layoutBuilder(), std::move(builder));
+}
 
 PlaySoundHook setPlaySoundHook(PlaySoundHook hook) { return std::exchange(playSoundHook(), std::move(hook)); }
 
@@ -96,7 +98,23 @@ std::shared_ptr<Symbols> symbolsOf(const Value& table) { return mapField<Symbols
 namespace {
 
 // The closed set of property keys; anything else must name an allowed node setter.
-enum class Kind { Position, X, Y, Scale, ScaleX, ScaleY, Rotation, Alpha, Setter, Z, Show, Hide, MaskColor, Scissor, Audio };
+enum class Kind {
+    Position,
+    X,
+    Y,
+    Scale,
+    ScaleX,
+    ScaleY,
+    Rotation,
+    Alpha,
+    Setter,
+    Z,
+    Show,
+    Hide,
+    MaskColor,
+    Scissor,
+    Audio
+};
 enum class Setter { Brightness, Scale, Rotation, ZOrder };
 
 struct KeyName {
@@ -104,13 +122,20 @@ struct KeyName {
     Kind kind;
 };
 constexpr std::array kKeys{
-    KeyName{"position", Kind::Position}, KeyName{"x", Kind::X},
-    KeyName{"y", Kind::Y},               KeyName{"scale", Kind::Scale},
-    KeyName{"scalex", Kind::ScaleX},     KeyName{"scaley", Kind::ScaleY},
-    KeyName{"rotation", Kind::Rotation}, KeyName{"setAlpha", Kind::Alpha},
-    KeyName{"z", Kind::Z},               KeyName{"show", Kind::Show},
-    KeyName{"hide", Kind::Hide},         KeyName{"setMaskColor", Kind::MaskColor},
-    KeyName{"scissor", Kind::Scissor},   KeyName{"audioPlay", Kind::Audio},
+    KeyName{"position", Kind::Position},
+    KeyName{"x", Kind::X},
+    KeyName{"y", Kind::Y},
+    KeyName{"scale", Kind::Scale},
+    KeyName{"scalex", Kind::ScaleX},
+    KeyName{"scaley", Kind::ScaleY},
+    KeyName{"rotation", Kind::Rotation},
+    KeyName{"setAlpha", Kind::Alpha},
+    KeyName{"z", Kind::Z},
+    KeyName{"show", Kind::Show},
+    KeyName{"hide", Kind::Hide},
+    KeyName{"setMaskColor", Kind::MaskColor},
+    KeyName{"scissor", Kind::Scissor},
+    KeyName{"audioPlay", Kind::Audio},
 };
 
 // Node operations that a key of another name may call with the interpolated number.
@@ -183,37 +208,43 @@ Key parseKey(Kind kind, const Value& value, double frame, const std::string& sym
         for (int i = 0; i < n; ++i) k.v[i] = numberAt(value, i + 1, symbol, key, frame, form);
     };
     switch (kind) {
-    case Kind::Position:
-    case Kind::Scale: tuple(2, "a pair of numbers"); break;
-    case Kind::Rotation:
-        if (value.isNumber()) {
+        case Kind::Position:
+        case Kind::Scale:
+            tuple(2, "a pair of numbers");
+            break;
+        case Kind::Rotation:
+            if (value.isNumber()) {
+                k.v[0] = value.asNumber();
+            } else {
+                tuple(2, "{turns, degrees} or radians");
+                k.v[0] = (k.v[0] * 360 + k.v[1]) / 180 * std::numbers::pi;
+            }
+            break;
+        case Kind::MaskColor:
+            tuple(3, "{r, g, b} or {r, g, b, a}");
+            k.v[3] = value[Value(4)].isNil() ? 1 : numberAt(value, 4, symbol, key, frame, "{r, g, b, a}");
+            break;
+        case Kind::Scissor:
+            tuple(4, "{x, y, w, h}");
+            break;
+        case Kind::Audio:
+            if (value.isString()) {
+                k.sound = value.asString();
+                k.v[0] = 100;
+            } else {
+                if (!value.isTable() || !value[Value(1)].isString())
+                    badValue(symbol, key, frame, "a sound name");
+                k.sound = value[Value(1)].asString();
+                k.v[0] = numberAt(value, 2, symbol, key, frame, "{name, volume}");
+            }
+            break;
+        case Kind::Show:
+        case Kind::Hide:
+            break;
+        default:
+            if (!value.isNumber()) badValue(symbol, key, frame, "a number");
             k.v[0] = value.asNumber();
-        } else {
-            tuple(2, "{turns, degrees} or radians");
-            k.v[0] = (k.v[0] * 360 + k.v[1]) / 180 * std::numbers::pi;
-        }
-        break;
-    case Kind::MaskColor:
-        tuple(3, "{r, g, b} or {r, g, b, a}");
-        k.v[3] = value[Value(4)].isNil() ? 1 : numberAt(value, 4, symbol, key, frame, "{r, g, b, a}");
-        break;
-    case Kind::Scissor: tuple(4, "{x, y, w, h}"); break;
-    case Kind::Audio:
-        if (value.isString()) {
-            k.sound = value.asString();
-            k.v[0] = 100;
-        } else {
-            if (!value.isTable() || !value[Value(1)].isString()) badValue(symbol, key, frame, "a sound name");
-            k.sound = value[Value(1)].asString();
-            k.v[0] = numberAt(value, 2, symbol, key, frame, "{name, volume}");
-        }
-        break;
-    case Kind::Show:
-    case Kind::Hide: break;
-    default:
-        if (!value.isNumber()) badValue(symbol, key, frame, "a number");
-        k.v[0] = value.asNumber();
-        break;
+            break;
     }
     return k;
 }
@@ -221,23 +252,48 @@ Key parseKey(Kind kind, const Value& value, double frame, const std::string& sym
 void applyLinear(const Action::Channel& c, const std::array<double, 4>& v) {
     host::Node& n = *c.node;
     switch (c.kind) {
-    case Kind::Position: n.setPosition(v[0], v[1]); break;
-    case Kind::X: n.setPosition(v[0], n.position().y); break;
-    case Kind::Y: n.setPosition(n.position().x, v[0]); break;
-    case Kind::Scale: n.setScale(v[0] / 100, v[1] / 100); break;
-    case Kind::ScaleX: n.setScale(v[0], n.scale().y); break;
-    case Kind::ScaleY: n.setScale(n.scale().x, v[0]); break;
-    case Kind::Rotation: n.setRotation(v[0]); break;
-    case Kind::Alpha: n.setAlpha(static_cast<float>(v[0] / 100)); break;
-    case Kind::Setter:
-        switch (c.setter) {
-        case Setter::Brightness: n.setBrightness(static_cast<float>(v[0])); break;
-        case Setter::Scale: n.setScale(v[0]); break;
-        case Setter::Rotation: n.setRotation(v[0]); break;
-        case Setter::ZOrder: n.setZOrder(v[0]); break;
-        }
-        break;
-    default: break;
+        case Kind::Position:
+            n.setPosition(v[0], v[1]);
+            break;
+        case Kind::X:
+            n.setPosition(v[0], n.position().y);
+            break;
+        case Kind::Y:
+            n.setPosition(n.position().x, v[0]);
+            break;
+        case Kind::Scale:
+            n.setScale(v[0] / 100, v[1] / 100);
+            break;
+        case Kind::ScaleX:
+            n.setScale(v[0], n.scale().y);
+            break;
+        case Kind::ScaleY:
+            n.setScale(n.scale().x, v[0]);
+            break;
+        case Kind::Rotation:
+            n.setRotation(v[0]);
+            break;
+        case Kind::Alpha:
+            n.setAlpha(static_cast<float>(v[0] / 100));
+            break;
+        case Kind::Setter:
+            switch (c.setter) {
+                case Setter::Brightness:
+                    n.setBrightness(static_cast<float>(v[0]));
+                    break;
+                case Setter::Scale:
+                    n.setScale(v[0]);
+                    break;
+                case Setter::Rotation:
+                    n.setRotation(v[0]);
+                    break;
+                case Setter::ZOrder:
+                    n.setZOrder(v[0]);
+                    break;
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -249,24 +305,30 @@ void applyStep(const Action::Channel& c, const Key& k) {
     if (!c.node) return;
     host::Node& n = *c.node;
     switch (c.kind) {
-    case Kind::Z: n.setZOrder(k.v[0]); break;
-    case Kind::Show:
-        n.setVisible(true);
-        if (c.sprite) {
-            c.sprite->changeAction(c.act);
-            c.sprite->resume();
-            c.sprite->show();
-        }
-        break;
-    case Kind::Hide: n.setVisible(false); break;
-    case Kind::MaskColor:
-        n.setMaskColor({static_cast<float>(k.v[0]), static_cast<float>(k.v[1]), static_cast<float>(k.v[2]),
-                        static_cast<float>(k.v[3])});
-        break;
-    case Kind::Scissor:
-        n.addEffect(std::make_shared<host::ScissorEffect>(host::Rect{k.v[0], k.v[1], k.v[0] + k.v[2], k.v[1] + k.v[3]}));
-        break;
-    default: break;
+        case Kind::Z:
+            n.setZOrder(k.v[0]);
+            break;
+        case Kind::Show:
+            n.setVisible(true);
+            if (c.sprite) {
+                c.sprite->changeAction(c.act);
+                c.sprite->resume();
+                c.sprite->show();
+            }
+            break;
+        case Kind::Hide:
+            n.setVisible(false);
+            break;
+        case Kind::MaskColor:
+            n.setMaskColor({static_cast<float>(k.v[0]), static_cast<float>(k.v[1]),
+                            static_cast<float>(k.v[2]), static_cast<float>(k.v[3])});
+            break;
+        case Kind::Scissor:
+            n.addEffect(std::make_shared<host::ScissorEffect>(
+                host::Rect{k.v[0], k.v[1], k.v[0] + k.v[2], k.v[1] + k.v[3]}));
+            break;
+        default:
+            break;
     }
 }
 
@@ -311,8 +373,8 @@ struct Track {
 
 // ---- the player
 
-std::shared_ptr<Action> Action::create(const std::shared_ptr<host::Agent>& agent, LayoutParent stage, Value table,
-                                       BuildCallback callback) {
+std::shared_ptr<Action> Action::create(const std::shared_ptr<host::Agent>& agent, LayoutParent stage,
+                                       Value table, BuildCallback callback) {
     if (!agent) throw Error("Action needs a runtime agent");
     if (!table.isTable()) throw Error("Action needs an effect table");
     std::shared_ptr<Action> self(new Action());
@@ -384,7 +446,8 @@ void Action::preposition() {
     const std::size_t count = data.asTable()->length();
     for (std::size_t i = 1; i <= count; ++i) {
         Value t = data[Value(i)];
-        if (!t.isTable()) throw Error("Effect table: track " + std::to_string(i) + " of " + section_ + " is no table");
+        if (!t.isTable())
+            throw Error("Effect table: track " + std::to_string(i) + " of " + section_ + " is no table");
         Track track;
         track.symbol = t["symbol"].stringOr("");
         Value fps = t["fps"];
@@ -404,14 +467,16 @@ void Action::preposition() {
             for (auto& [keyValue, frames] : transitions.asTable()->entries()) {
                 const std::string key = keyValue.isString() ? keyValue.asString() : keyValue.toString();
                 Channel c;
-                auto known = std::find_if(kKeys.begin(), kKeys.end(), [&](const KeyName& k) { return k.name == key; });
+                auto known =
+                    std::find_if(kKeys.begin(), kKeys.end(), [&](const KeyName& k) { return k.name == key; });
                 if (known != kKeys.end()) {
                     c.kind = known->kind;
                 } else {
                     auto setter = std::find_if(kSetters.begin(), kSetters.end(),
                                                [&](const SetterName& s) { return s.name == key; });
                     if (setter == kSetters.end()) {
-                        warning("Effect table: unknown key " + key + " of symbol " + track.symbol + " is ignored");
+                        warning("Effect table: unknown key " + key + " of symbol " + track.symbol +
+                                " is ignored");
                         continue;
                     }
                     c.kind = Kind::Setter;
@@ -421,14 +486,16 @@ void Action::preposition() {
                 c.node = track.node;
                 c.fps = track.fps;
                 if (!frames.isTable())
-                    throw Error("Effect table: key " + key + " of symbol " + track.symbol + " needs keyframes");
+                    throw Error("Effect table: key " + key + " of symbol " + track.symbol +
+                                " needs keyframes");
                 for (auto& [frame, value] : frames.asTable()->entries()) {
                     if (!frame.isNumber() || !std::isfinite(frame.asNumber()) || frame.asNumber() < 0)
                         throw Error("Effect table: key " + key + " of symbol " + track.symbol +
                                     " has a frame that is no number of 0 or more");
                     c.keys.push_back(parseKey(c.kind, value, frame.asNumber(), track.symbol, key));
                 }
-                std::sort(c.keys.begin(), c.keys.end(), [](const Key& a, const Key& b) { return a.frame < b.frame; });
+                std::sort(c.keys.begin(), c.keys.end(),
+                          [](const Key& a, const Key& b) { return a.frame < b.frame; });
                 if (c.kind == Kind::Show && !track.act.empty()) c.act = track.act;
                 section->channels.push_back(std::move(c));
             }

@@ -78,8 +78,8 @@ public:
 /// running on `agent`, starting with `action`. The sprite-sheet module installs it; without one a
 /// track's `act` shows only the node.
 using SpriteMaker = std::function<std::shared_ptr<KeyframeSprite>(
-    const std::shared_ptr<host::Agent>& agent, const std::shared_ptr<host::Node>& node, const std::string& plist,
-    double fps, const std::string& action)>;
+    const std::shared_ptr<host::Agent>& agent, const std::shared_ptr<host::Node>& node,
+    const std::string& plist, double fps, const std::string& action)>;
 SpriteMaker setSpriteMaker(SpriteMaker maker);
 /// The sprite that a track stored on the node, if any; later tracks and players reuse it.
 std::shared_ptr<KeyframeSprite> keyframeSpriteOf(const host::Node& node);

@@ -54,6 +54,8 @@ Value loadDataModule(std::string_view name) {
     return values[0];
 }
 
-Value loadEffectTable(std::string_view name) { return loadDataModule("ani.effect.action." + std::string(name)); }
+Value loadEffectTable(std::string_view name) {
+    return loadDataModule("ani.effect.action." + std::string(name));
+}
 
 }  // namespace velm

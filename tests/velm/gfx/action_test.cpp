@@ -25,9 +25,8 @@ std::size_t countOf(const std::string& text, std::string_view what) {
 class ActionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousSound_ = setPlaySoundHook([this](const std::string& name, double volume) {
-            sounds.emplace_back(name, volume);
-        });
+        previousSound_ = setPlaySoundHook(
+            [this](const std::string& name, double volume) { sounds.emplace_back(name, volume); });
     }
     void TearDown() override { setPlaySoundHook(previousSound_); }
 
@@ -71,14 +70,14 @@ struct FrameCase {
 
 TEST_F(ActionTest, SectionCompletesOnTheFirstFrameEventAtOrPastItsLatestKeyframe) {
     const FrameCase cases[] = {
-        {60, 0, 1},    // a single keyframe at 0: done on the first frame event
-        {45, 28, 40},  // 28/45 s: clock 0.624 s
-        {60, 20, 22},  // the cloud transition's "fin"
-        {30, 12, 26},  // 0.4 s falls on tick 25 exactly
-        {24, 61, 160}, // the entry of an enemy, 2.542 s
-        {12, 56, 293}, // the first intro page
-        {24, 24, 64},  // 1.0 s = 62.5 ticks
-        {30, 36, 76},  // 1.2 s = 75 ticks exactly
+        {60, 0, 1},     // a single keyframe at 0: done on the first frame event
+        {45, 28, 40},   // 28/45 s: clock 0.624 s
+        {60, 20, 22},   // the cloud transition's "fin"
+        {30, 12, 26},   // 0.4 s falls on tick 25 exactly
+        {24, 61, 160},  // the entry of an enemy, 2.542 s
+        {12, 56, 293},  // the first intro page
+        {24, 24, 64},   // 1.0 s = 62.5 ticks
+        {30, 36, 76},   // 1.2 s = 75 ticks exactly
     };
     for (const auto& c : cases) {
         auto a = player("return { s = { { symbol = 'n', fps = " + std::to_string(c.fps) +
@@ -110,7 +109,8 @@ TEST_F(ActionTest, KeyframesOnATickAreReachedOnThatTickForEveryRateAndFrame) {
         ASSERT_EQ(reachedOn.size(), 71u);
         for (int frame = 0; frame <= 70; ++frame) {
             const int tick = (frame * 1000 + 16 * fps - 1) / (16 * fps);
-            EXPECT_EQ(reachedOn[frame], static_cast<std::uint64_t>(tick + 1)) << fps << " fps, frame " << frame;
+            EXPECT_EQ(reachedOn[frame], static_cast<std::uint64_t>(tick + 1))
+                << fps << " fps, frame " << frame;
         }
     }
 }
@@ -138,8 +138,10 @@ TEST_F(ActionTest, MixedRatesLastUntilTheLatestKeyframeOfAnyTrack) {
 
 TEST_F(ActionTest, LinearKeyInterpolatesOnTheFixedClock) {
     auto syms = symbolsFor({"n"});
-    auto a = player("return { s = { { symbol = 'n', fps = 30, transitions = { setAlpha = { [10] = 100, [0] = 80 } } } } }",
-                    syms);
+    auto a = player(
+        "return { s = { { symbol = 'n', fps = 30, transitions = { setAlpha = { [10] = 100, [0] = 80 } } } } "
+        "}",
+        syms);
     auto node = (*syms)["n"].node;
     a->playAction("s");
     loop.run(11);  // the eleventh frame event has the clock at 0.16 s
@@ -188,9 +190,11 @@ TEST_F(ActionTest, ValueFormsOfTheLinearKeys) {
 
 TEST_F(ActionTest, BeforeItsFirstKeyframeALinearKeyLeavesTheNodeAloneAndHidden) {
     auto syms = symbolsFor({"n"});
-    auto a = player("return { s = { { symbol = 'n', fps = 60, transitions = { position = { [20] = {5, 5}, [30] = {15, 5} },"
-                    " show = { [20] = true } } } } }",
-                    syms);
+    auto a = player(
+        "return { s = { { symbol = 'n', fps = 60, transitions = { position = { [20] = {5, 5}, [30] = {15, 5} "
+        "},"
+        " show = { [20] = true } } } } }",
+        syms);
     auto n = (*syms)["n"].node;
     n->setPosition(-1, -1);
     a->playAction("s");
@@ -205,8 +209,10 @@ TEST_F(ActionTest, BeforeItsFirstKeyframeALinearKeyLeavesTheNodeAloneAndHidden) 
 
 TEST_F(ActionTest, ShowingSectionsAndTablesHideNothing) {
     for (const char* text : {
-             "return { s = { showing = true, { symbol = 'n', fps = 60, transitions = { setAlpha = { [5] = 50 } } } } }",
-             "return { showing = true, s = { { symbol = 'n', fps = 60, transitions = { setAlpha = { [5] = 50 } } } } }",
+             "return { s = { showing = true, { symbol = 'n', fps = 60, transitions = { setAlpha = { [5] = 50 "
+             "} } } } }",
+             "return { showing = true, s = { { symbol = 'n', fps = 60, transitions = { setAlpha = { [5] = 50 "
+             "} } } } }",
          }) {
         auto syms = symbolsFor({"n"});
         auto a = player(text, syms);
@@ -220,9 +226,11 @@ TEST_F(ActionTest, ShowingSectionsAndTablesHideNothing) {
 
 TEST_F(ActionTest, StepKeyFiresOncePerKeyframeReached) {
     auto syms = symbolsFor({"n"});
-    auto a = player("return { s = { { symbol = 'n', fps = 30, transitions = { show = { [0] = true, [1] = true, [2] = true,"
-                    " [3] = true, [4] = true, [5] = true, [6] = true } } } } }",
-                    syms);
+    auto a = player(
+        "return { s = { { symbol = 'n', fps = 30, transitions = { show = { [0] = true, [1] = true, [2] = "
+        "true,"
+        " [3] = true, [4] = true, [5] = true, [6] = true } } } } }",
+        syms);
     auto n = (*syms)["n"].node;
     bool done = false;
     a->playAction("s", [&] { done = true; });
@@ -237,8 +245,10 @@ TEST_F(ActionTest, StepKeyFiresOncePerKeyframeReached) {
 
 TEST_F(ActionTest, TwoStepKeyframesPassedInOneClockStepFireOnlyTheLater) {
     // At 120 fps frames 2 and 3 (0.0167 s and 0.025 s) both fall between ticks 1 and 2.
-    auto a = player("return { s = { { symbol = 'n', fps = 120, transitions = { audioPlay = { [3] = 'b', [2] = 'a' } } } } }",
-                    symbolsFor({"n"}));
+    auto a = player(
+        "return { s = { { symbol = 'n', fps = 120, transitions = { audioPlay = { [3] = 'b', [2] = 'a' } } } "
+        "} }",
+        symbolsFor({"n"}));
     EXPECT_EQ(framesToComplete(*a, "s"), 3);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].first, "b");
@@ -271,8 +281,10 @@ TEST_F(ActionTest, StepKeysActOnTheNode) {
 }
 
 TEST_F(ActionTest, AudioPlayTakesANameOrANameAndAVolumeInPercent) {
-    auto a = player("return { s = { { symbol = 'n', fps = 60, transitions = { audioPlay = { [0] = 'ui_open', [1] = {'ui_close', 50} } } } } }",
-                    symbolsFor({"n"}));
+    auto a = player(
+        "return { s = { { symbol = 'n', fps = 60, transitions = { audioPlay = { [0] = 'ui_open', [1] = "
+        "{'ui_close', 50} } } } } }",
+        symbolsFor({"n"}));
     framesToComplete(*a, "s");
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0], (std::pair<std::string, double>{"ui_open", 1.0}));
@@ -281,8 +293,10 @@ TEST_F(ActionTest, AudioPlayTakesANameOrANameAndAVolumeInPercent) {
 
 TEST_F(ActionTest, SecondPlayPreparesAndHidesNothingButFiresStepKeysAgain) {
     auto syms = symbolsFor({"n"});
-    auto a = player("return { s = { { symbol = 'n', fps = 60, transitions = { audioPlay = { [0] = 'x', [3] = 'y' } } } } }",
-                    syms);
+    auto a = player(
+        "return { s = { { symbol = 'n', fps = 60, transitions = { audioPlay = { [0] = 'x', [3] = 'y' } } } } "
+        "}",
+        syms);
     auto n = (*syms)["n"].node;
     a->playAction("s");
     loop.step();  // only 'x'; replaced before the end
@@ -332,9 +346,11 @@ TEST_F(ActionTest, CallbackMayStartTheNextPlay) {
 }
 
 TEST_F(ActionTest, ReplayCallsBackAfterEveryCycleUntilRemovedInTheCallback) {
-    auto a = player("return { isReplay = true, fin = { { symbol = 'n', fps = 30, transitions = { audioPlay = { [0] = 'tick' },"
-                    " setAlpha = { [0] = 0, [3] = 100 } } } } }",
-                    symbolsFor({"n"}));
+    auto a = player(
+        "return { isReplay = true, fin = { { symbol = 'n', fps = 30, transitions = { audioPlay = { [0] = "
+        "'tick' },"
+        " setAlpha = { [0] = 0, [3] = 100 } } } } }",
+        symbolsFor({"n"}));
     // 3/30 s = 0.1 s: ticks 0..7, so each cycle takes 8 frame events (7 plus the restart frame).
     std::vector<std::uint64_t> ends;
     a->playAction("fin", [&] {
@@ -379,8 +395,9 @@ TEST_F(ActionTest, DefaultSectionIsActionsAndPlayPrintsItsRequest) {
 }
 
 TEST_F(ActionTest, PauseStopsTheClockAndThePendingStart) {
-    auto a = player("return { s = { { symbol = 'n', fps = 60, transitions = { setAlpha = { [0] = 0, [20] = 100 } } } } }",
-                    symbolsFor({"n"}));
+    auto a = player(
+        "return { s = { { symbol = 'n', fps = 60, transitions = { setAlpha = { [0] = 0, [20] = 100 } } } } }",
+        symbolsFor({"n"}));
     bool done = false;
     a->playAction("s", [&] { done = true; });
     a->pause();
@@ -397,7 +414,9 @@ TEST_F(ActionTest, RunningPlayKeepsAPlayerThatNobodyHolds) {
     bool done = false;
     std::weak_ptr<Action> weak;
     {
-        auto a = player("return { s = { { symbol = 'n', fps = 60, transitions = { setAlpha = { [0] = 0, [3] = 1 } } } } }");
+        auto a = player(
+            "return { s = { { symbol = 'n', fps = 60, transitions = { setAlpha = { [0] = 0, [3] = 1 } } } } "
+            "}");
         a->playAction("s", [&] { done = true; });
         weak = a;
     }
@@ -411,9 +430,10 @@ TEST_F(ActionTest, RunningPlayKeepsAPlayerThatNobodyHolds) {
 
 TEST_F(ActionTest, StepToEndAppliesTheRestAtOnceAndCallsBackBeforeItReturns) {
     auto syms = symbolsFor({"n"});
-    auto a = player("return { s = { { symbol = 'n', fps = 30, transitions = { setAlpha = { [0] = 0, [10] = 100 },"
-                    " audioPlay = { [0] = 'a', [5] = 'b', [8] = 'c' }, hide = { [10] = true } } } } }",
-                    syms);
+    auto a = player(
+        "return { s = { { symbol = 'n', fps = 30, transitions = { setAlpha = { [0] = 0, [10] = 100 },"
+        " audioPlay = { [0] = 'a', [5] = 'b', [8] = 'c' }, hide = { [10] = true } } } } }",
+        syms);
     auto n = (*syms)["n"].node;
     bool done = false;
     a->playAction("s", [&] { done = true; });
@@ -434,8 +454,10 @@ TEST_F(ActionTest, StepToEndAppliesTheRestAtOnceAndCallsBackBeforeItReturns) {
 }
 
 TEST_F(ActionTest, StepToEndRunsAPendingPlayAndWhilePaused) {
-    auto a = player("return { s = { { symbol = 'n', fps = 60, transitions = { audioPlay = { [0] = 'a', [20] = 'b' } } } } }",
-                    symbolsFor({"n"}));
+    auto a = player(
+        "return { s = { { symbol = 'n', fps = 60, transitions = { audioPlay = { [0] = 'a', [20] = 'b' } } } "
+        "} }",
+        symbolsFor({"n"}));
     int done = 0;
     a->playAction("s", [&] { ++done; });
     a->pause();
@@ -449,8 +471,10 @@ TEST_F(ActionTest, StepToEndRunsAPendingPlayAndWhilePaused) {
 }
 
 TEST_F(ActionTest, StepToEndOfAReplaySectionSchedulesTheNextCycle) {
-    auto a = player("return { isReplay = true, s = { { symbol = 'n', fps = 60, transitions = { audioPlay = { [0] = 'a', [6] = 'b' } } } } }",
-                    symbolsFor({"n"}));
+    auto a = player(
+        "return { isReplay = true, s = { { symbol = 'n', fps = 60, transitions = { audioPlay = { [0] = 'a', "
+        "[6] = 'b' } } } } }",
+        symbolsFor({"n"}));
     int done = 0;
     a->playAction("s", [&] { ++done; });
     a->stepToEnd();
@@ -466,9 +490,10 @@ TEST_F(ActionTest, StepToEndOfAReplaySectionSchedulesTheNextCycle) {
 
 TEST_F(ActionTest, MissingSymbolWarnsForTheTrackAndEachKeyAndStillRunsItsLength) {
     host::ConsoleCapture console;
-    auto a = player("return { s = { { symbol = 'ghost', fps = 60, transitions = { setAlpha = { [0] = 0, [20] = 100 },"
-                    " audioPlay = { [0] = 'boo' } } } } }",
-                    symbolsFor({"n"}));
+    auto a = player(
+        "return { s = { { symbol = 'ghost', fps = 60, transitions = { setAlpha = { [0] = 0, [20] = 100 },"
+        " audioPlay = { [0] = 'boo' } } } } }",
+        symbolsFor({"n"}));
     EXPECT_EQ(framesToComplete(*a, "s"), 22);
     EXPECT_EQ(countOf(console.text(), "Warning: ghost 这个参数没有！\n"), 3u);
     ASSERT_EQ(sounds.size(), 1u);
@@ -477,7 +502,8 @@ TEST_F(ActionTest, MissingSymbolWarnsForTheTrackAndEachKeyAndStillRunsItsLength)
 
 TEST_F(ActionTest, TableWithoutSymbolsHasEveryTrackMissing) {
     host::ConsoleCapture console;
-    auto a = player("return { s = { { symbol = 'a', fps = 60, transitions = { setAlpha = { [0] = 0 } } } } }");
+    auto a =
+        player("return { s = { { symbol = 'a', fps = 60, transitions = { setAlpha = { [0] = 0 } } } } }");
     EXPECT_EQ(framesToComplete(*a, "s"), 1);
     EXPECT_EQ(countOf(console.text(), "Warning: a 这个参数没有！\n"), 2u);
 }
@@ -485,9 +511,10 @@ TEST_F(ActionTest, TableWithoutSymbolsHasEveryTrackMissing) {
 TEST_F(ActionTest, UnknownKeyWarnsAndIsIgnored) {
     host::ConsoleCapture console;
     auto syms = symbolsFor({"n"});
-    auto a = player("return { s = { { symbol = 'n', fps = 60, transitions = { remove = { [0] = 1, [90] = 2 },"
-                    " setAlpha = { [0] = 50 } } } } }",
-                    syms);
+    auto a = player(
+        "return { s = { { symbol = 'n', fps = 60, transitions = { remove = { [0] = 1, [90] = 2 },"
+        " setAlpha = { [0] = 50 } } } } }",
+        syms);
     EXPECT_EQ(framesToComplete(*a, "s"), 1);  // the ignored key does not count for the length
     EXPECT_TRUE(console.contains("Warning: Effect table: unknown key remove of symbol n is ignored\n"));
     EXPECT_FLOAT_EQ((*syms)["n"].node->alpha(), 0.5f);
@@ -537,7 +564,9 @@ TEST_F(ActionTest, PrepositionRecordsPreparedSectionsInTheTable) {
 
 TEST_F(ActionTest, RemovingTheOwnerAgentStopsThePlayWithoutCallback) {
     auto owner = loop.root()->createChild();
-    Value table = tableOf("return { s = { { symbol = 'n', fps = 60, transitions = { setAlpha = { [0] = 0, [20] = 100 } } } } }");
+    Value table = tableOf(
+        "return { s = { { symbol = 'n', fps = 60, transitions = { setAlpha = { [0] = 0, [20] = 100 } } } } "
+        "}");
     auto a = Action::create(owner, nullptr, table);
     bool done = false;
     a->playAction("s", [&] { done = true; });
@@ -559,8 +588,9 @@ TEST_F(ActionTest, RemovingTheOwnAgentRemovesThePlayer) {
 }
 
 TEST_F(ActionTest, RemoveStopsAPendingPlayAndIsIdempotent) {
-    auto a = player("return { s = { { symbol = 'n', fps = 60, transitions = { audioPlay = { [0] = 'a' } } } } }",
-                    symbolsFor({"n"}));
+    auto a =
+        player("return { s = { { symbol = 'n', fps = 60, transitions = { audioPlay = { [0] = 'a' } } } } }",
+               symbolsFor({"n"}));
     bool done = false;
     a->playAction("s", [&] { done = true; });
     a->remove();
@@ -603,7 +633,8 @@ protected:
             }
             layout = std::make_shared<StandInLayout>(root);
             auto symbols = std::make_shared<Symbols>();
-            for (const char* name : {"img_candy", "img_item_1"}) (*symbols)[name] = KeyframeTarget{root->newNode()};
+            for (const char* name : {"img_candy", "img_item_1"})
+                (*symbols)[name] = KeyframeTarget{root->newNode()};
             return LayoutBuild{layout, symbols, std::make_shared<Selectors>()};
         });
     }
@@ -715,19 +746,21 @@ public:
 TEST_F(ActionTest, ActTrackMakesOneSpriteOnTheNodeAndItsShowKeyStartsIt) {
     int made = 0;
     std::shared_ptr<StandInSprite> sprite;
-    auto previous = setSpriteMaker([&](const std::shared_ptr<host::Agent>& agent, const std::shared_ptr<host::Node>&,
-                                       const std::string& plist, double fps, const std::string& action) {
-        ++made;
-        EXPECT_EQ(plist, "res://sheet.plist");
-        EXPECT_EQ(fps, 24);
-        EXPECT_EQ(action, "walk");
-        EXPECT_NE(agent, loop.root());
-        sprite = std::make_shared<StandInSprite>();
-        return sprite;
-    });
+    auto previous =
+        setSpriteMaker([&](const std::shared_ptr<host::Agent>& agent, const std::shared_ptr<host::Node>&,
+                           const std::string& plist, double fps, const std::string& action) {
+            ++made;
+            EXPECT_EQ(plist, "res://sheet.plist");
+            EXPECT_EQ(fps, 24);
+            EXPECT_EQ(action, "walk");
+            EXPECT_NE(agent, loop.root());
+            sprite = std::make_shared<StandInSprite>();
+            return sprite;
+        });
     auto syms = symbolsFor({"n"});
-    const char* text = "return { s = { { symbol = 'n', fps = 24, act = 'walk', plist = 'res://sheet.plist',"
-                       " transitions = { show = { [2] = true } } } } }";
+    const char* text =
+        "return { s = { { symbol = 'n', fps = 24, act = 'walk', plist = 'res://sheet.plist',"
+        " transitions = { show = { [2] = true } } } } }";
     auto a = player(text, syms);
     a->playAction("s");
     ASSERT_EQ(made, 1);

@@ -2,6 +2,7 @@
 #include "velm/gfx/effect_tables.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,6 @@
 #include <map>
 #include <numbers>
 #include <set>
-
-#include <unistd.h>
 
 #include "host/console.h"
 #include "host/files.h"
@@ -49,7 +48,8 @@ struct TableSpec {
     bool replay = false;
 };
 
-std::vector<TrackSpec> same(std::initializer_list<const char*> symbols, int fps, std::vector<int> show = {kAny}) {
+std::vector<TrackSpec> same(std::initializer_list<const char*> symbols, int fps,
+                            std::vector<int> show = {kAny}) {
     std::vector<TrackSpec> out;
     for (const char* s : symbols) out.push_back({.symbol = s, .fps = fps, .show = show});
     return out;
@@ -81,13 +81,16 @@ std::vector<TrackSpec> buttonTracks(int show) {
 }
 
 std::vector<TrackSpec> slideTracks() {
-    return {{.symbol = "down1", .fps = 30, .show = {0, 1, 2, 3, 4, 5, 6}}, {.symbol = "down2", .fps = 30, .hide = {6}}};
+    return {{.symbol = "down1", .fps = 30, .show = {0, 1, 2, 3, 4, 5, 6}},
+            {.symbol = "down2", .fps = 30, .hide = {6}}};
 }
 
 std::vector<TrackSpec> starTracks(int n) {
     std::vector<TrackSpec> t;
     for (int i = 1; i <= n; ++i)
-        t.push_back({.symbol = "img_star_" + std::to_string(i), .fps = 24, .show = {12 + 4 * i},
+        t.push_back({.symbol = "img_star_" + std::to_string(i),
+                     .fps = 24,
+                     .show = {12 + 4 * i},
                      .sounds = {{0, "ui_success_star_rate_0" + std::to_string(i)}}});
     return t;
 }
@@ -345,10 +348,13 @@ private:
 // ---- data modules by name
 
 TEST(DataModuleNames, WellFormedNamesOnly) {
-    for (const char* good : {"a", "ani.effect.action.cloud.cloundLock", "A_1.b2", "page_1"}) EXPECT_TRUE(isModuleName(good)) << good;
-    for (const char* bad : {"", ".", "a.", ".a", "a..b", "a/b", "a.b/../c", "..", "a-b", "a b", "é", "res://a"})
+    for (const char* good : {"a", "ani.effect.action.cloud.cloundLock", "A_1.b2", "page_1"})
+        EXPECT_TRUE(isModuleName(good)) << good;
+    for (const char* bad :
+         {"", ".", "a.", ".a", "a..b", "a/b", "a.b/../c", "..", "a-b", "a b", "é", "res://a"})
         EXPECT_FALSE(isModuleName(bad)) << bad;
-    EXPECT_EQ(dataModuleUri("ani.effect.action.cloud.cloundLock"), "res://ani/effect/action/cloud/cloundLock.dat");
+    EXPECT_EQ(dataModuleUri("ani.effect.action.cloud.cloundLock"),
+              "res://ani/effect/action/cloud/cloundLock.dat");
     EXPECT_EQ(dataModuleUri("a..b"), std::nullopt);
 }
 
@@ -393,8 +399,8 @@ TEST_F(EffectTablesTest, EveryLoadGivesAFreshCopy) {
 TEST_F(EffectTablesTest, BrokenConfigNamesTheBreakImages) {
     Value cfg = loadDataModule("ani.particle.broken.brokencfg");
     const std::map<std::string, std::string> expected = {
-        {"bomb", "zhadan.png"},  {"stake", "shuzhuang.png"}, {"snow", "xuedui.png"},
-        {"branch", "tree_particle.png"}, {"saliva", "koushui.png"}, {"chest", "bolizhao.png"},
+        {"bomb", "zhadan.png"},          {"stake", "shuzhuang.png"}, {"snow", "xuedui.png"},
+        {"branch", "tree_particle.png"}, {"saliva", "koushui.png"},  {"chest", "bolizhao.png"},
         {"snowwall", "bingqiang.png"}};
     EXPECT_EQ(cfg.asTable()->size(), expected.size());
     for (auto& [name, image] : expected) EXPECT_EQ(cfg[Value(name)], Value(image)) << name;
@@ -513,7 +519,8 @@ std::string keyframes(const Value& table, const char* section, int track, const 
     for (auto& [f, v] : list) {
         if (!out.empty()) out += "; ";
         out += Value(f).toString() + ": ";
-        out += v.isTable() ? "(" + v[Value(1)].toString() + ", " + v[Value(2)].toString() + ")" : v.toString();
+        out +=
+            v.isTable() ? "(" + v[Value(1)].toString() + ", " + v[Value(2)].toString() + ")" : v.toString();
     }
     return out;
 }
@@ -533,7 +540,8 @@ TEST_F(EffectTablesTest, TranscribedKeyframes) {
         {"cloud.cloundLock", "fin", 3, "setAlpha", "0: 70"},
         {"enemyAction", "fin", 1, "position",
          "20: (0, -236); 24: (0, -27); 26: (0, -31); 28: (0, -27); 30: (0, -29); 35: (0, -26); 37: (0, -23); "
-         "41: (0, -28); 43: (0, -15); 47: (0, -21); 49: (0, -9); 53: (0, -12); 55: (0, 1); 59: (0, -10); 61: (0, 0)"},
+         "41: (0, -28); 43: (0, -15); 47: (0, -21); 49: (0, -9); 53: (0, -12); 55: (0, 1); 59: (0, -10); 61: "
+         "(0, 0)"},
         {"enemyAction", "fin", 1, "scale",
          "20: (50, 50); 24: (60, 60); 26: (60, 70); 28: (70, 60); 30: (70, 70); 35: (73, 73); 37: (76, 76); "
          "41: (79, 79); 43: (82, 82); 47: (85, 85); 49: (88, 88); 53: (91, 91); 55: (94, 94); 59: (97, 97); "
@@ -542,8 +550,10 @@ TEST_F(EffectTablesTest, TranscribedKeyframes) {
         {"enemyAction", "down", 1, "scale",
          "30: (80, 80); 35: (83, 83); 37: (84, 84); 41: (87, 87); 43: (88, 88); 47: (91, 91); 49: (92, 92); "
          "53: (95, 95); 55: (96, 96); 59: (99, 99); 61: (100, 100)"},
-        {"spadeAction", "action", 1, "rotation", "0: (0, 0); 3: (0, 2); 4: (0, 4); 6: (0, 2); 8: (0, 11); 20: (0, 13)"},
-        {"spadeAction", "action", 1, "position", "0: (0, 0); 3: (0, 0); 4: (0, -6); 6: (0, -20); 8: (0, -20); 20: (0, -50)"},
+        {"spadeAction", "action", 1, "rotation",
+         "0: (0, 0); 3: (0, 2); 4: (0, 4); 6: (0, 2); 8: (0, 11); 20: (0, 13)"},
+        {"spadeAction", "action", 1, "position",
+         "0: (0, 0); 3: (0, 0); 4: (0, -6); 6: (0, -20); 8: (0, -20); 20: (0, -50)"},
         {"spadeAction", "action", 2, "rotation", "0: (0, 4); 4: (0, 4); 9: (0, 38); 20: (0, 41)"},
         {"spadeAction", "action", 3, "setAlpha", "0: 100; 3: 0"},
         {"spadeAction", "action", 4, "scale", "0: (60, 60); 6: (60, 60); 10: (120, 120); 24: (160, 160)"},
@@ -551,12 +561,14 @@ TEST_F(EffectTablesTest, TranscribedKeyframes) {
         {"setfontAction", "switch", 1, "scale", "0: (140, 140); 3: (150, 140); 6: (140, 150); 9: (200, 200)"},
         {"choseitemAction", "switch", 1, "setAlpha", "0: 100; 6: 100; 9: 0"},
         {"shakeAction", "shake", 1, "scale",
-         "0: (30, 30); 10: (90, 90); 13: (110, 110); 16: (95, 95); 19: (105, 105); 22: (98, 98); 25: (102, 102); "
+         "0: (30, 30); 10: (90, 90); 13: (110, 110); 16: (95, 95); 19: (105, 105); 22: (98, 98); 25: (102, "
+         "102); "
          "28: (100, 100)"},
         {"shakeAction", "fout", 1, "setAlpha", "18: 100; 28: 80"},
         {"shakeAction", "fsmoothout", 1, "scale", "0: (100, 100); 12: (30, 30)"},
         {"starAction", "star3", 3, "scale",
-         "24: (70, 70); 26: (120, 120); 28: (90, 90); 30: (110, 110); 32: (95, 95); 33: (102, 102); 34: (100, 100)"},
+         "24: (70, 70); 26: (120, 120); 28: (90, 90); 30: (110, 110); 32: (95, 95); 33: (102, 102); 34: "
+         "(100, 100)"},
         {"starAction", "star3", 1, "rotation", "0: (0, -15)"},
         {"starAction", "star2", 2, "position", "0: (360, 450)"},
         {"layeritemAction", "fin", 1, "scale", "0: (130, 125); 20: (125, 130); 40: (130, 125)"},
@@ -568,7 +580,8 @@ TEST_F(EffectTablesTest, TranscribedKeyframes) {
     };
     for (const auto& c : cases) {
         Value table = loadEffectTable(c.table);
-        EXPECT_EQ(keyframes(table, c.section, c.track, c.key), c.frames) << c.table << " " << c.section << " " << c.key;
+        EXPECT_EQ(keyframes(table, c.section, c.track, c.key), c.frames)
+            << c.table << " " << c.section << " " << c.key;
     }
     // The tables with a full transcription are the same in the sections that share them.
     Value setfont = loadEffectTable("setfontAction");
@@ -582,7 +595,8 @@ TEST_F(EffectTablesTest, TranscribedKeyframes) {
     Value circle = loadEffectTable("whitecircleAtion");
     for (int track = 1; track <= 2; ++track)
         for (const char* key : {"position", "scale", "rotation", "setAlpha", "show"})
-            EXPECT_EQ(keyframes(circle, "fin", track, key), keyframes(spade, "action", track + 3, key)) << key;
+            EXPECT_EQ(keyframes(circle, "fin", track, key), keyframes(spade, "action", track + 3, key))
+                << key;
     Value in = loadEffectTable("buttoninAction");
     Value out = loadEffectTable("buttonoutAction");
     for (int track = 1; track <= 2; ++track)
