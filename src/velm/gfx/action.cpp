@@ -69,10 +69,6 @@ LayoutBuilder setLayoutBuilder(LayoutBuilder builder) {
 
 PlaySoundHook setPlaySoundHook(PlaySoundHook hook) { return std::exchange(playSoundHook(), std::move(hook)); }
 
-void playSound(const std::string& name, double volume) {
-    if (auto& hook = playSoundHook()) hook(name, volume);
-}
-
 SpriteMaker setSpriteMaker(SpriteMaker maker) { return std::exchange(spriteMaker(), std::move(maker)); }
 
 std::shared_ptr<KeyframeSprite> keyframeSpriteOf(const host::Node& node) {
@@ -299,7 +295,7 @@ void applyLinear(const Action::Channel& c, const std::array<double, 4>& v) {
 
 void applyStep(const Action::Channel& c, const Key& k) {
     if (c.kind == Kind::Audio) {
-        playSound(k.sound, k.v[0] / 100);
+        if (auto& hook = playSoundHook()) hook(k.sound, k.v[0] / 100);
         return;
     }
     if (!c.node) return;

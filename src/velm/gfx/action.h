@@ -59,11 +59,10 @@ using LayoutBuilder = std::function<LayoutBuild(const LayoutRequest&)>;
 /// with `ccb` raises velm::Error at construction.
 LayoutBuilder setLayoutBuilder(LayoutBuilder builder);
 
-/// Plays a sound by name at a volume of 0..1 (`audioPlay` keys). Start-up installs the audio
-/// module's; the default does nothing. Returns the previous hook.
-using PlaySoundHook = std::function<void(const std::string& name, double volume)>;
+/// Plays a sound by name at a volume of 0..1 for the `audioPlay` keys: start-up installs the
+/// game's `playSound`; the default does nothing. Returns the previous hook.
+using PlaySoundHook = std::function<void(std::string_view name, double volume)>;
 PlaySoundHook setPlaySoundHook(PlaySoundHook hook);
-void playSound(const std::string& name, double volume = 1);
 
 /// A sprite-sheet sprite that a track's `act` shows with its `show` key.
 class KeyframeSprite {

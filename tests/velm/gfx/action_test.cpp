@@ -26,7 +26,7 @@ class ActionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousSound_ = setPlaySoundHook(
-            [this](const std::string& name, double volume) { sounds.emplace_back(name, volume); });
+            [this](std::string_view name, double volume) { sounds.emplace_back(name, volume); });
     }
     void TearDown() override { setPlaySoundHook(previousSound_); }
 
@@ -101,8 +101,8 @@ TEST_F(ActionTest, KeyframesOnATickAreReachedOnThatTickForEveryRateAndFrame) {
         auto a = player(text, symbolsFor({"n"}));
         std::map<int, std::uint64_t> reachedOn;
         const std::uint64_t start = loop.scheduler().frameCount();
-        auto keep = setPlaySoundHook([&](const std::string& name, double) {
-            reachedOn[std::stoi(name)] = loop.scheduler().frameCount() - start;
+        auto keep = setPlaySoundHook([&](std::string_view name, double) {
+            reachedOn[std::stoi(std::string(name))] = loop.scheduler().frameCount() - start;
         });
         framesToComplete(*a, "s");
         setPlaySoundHook(keep);

@@ -289,8 +289,8 @@ protected:
         host::FileRoots roots = previousRoots_;
         roots.res = std::filesystem::path(VELM_SOURCE_DIR) / "res-src";
         host::setFileRoots(roots);
-        previousSound_ = setPlaySoundHook([this](const std::string& name, double volume) {
-            sounds.push_back({loop.scheduler().frameCount(), name, volume});
+        previousSound_ = setPlaySoundHook([this](std::string_view name, double volume) {
+            sounds.push_back({loop.scheduler().frameCount(), std::string(name), volume});
         });
         previousBuilder_ = setLayoutBuilder([this](const LayoutRequest& r) {
             return LayoutBuild{nullptr, layoutSymbols ? layoutSymbols : std::make_shared<Symbols>(),
