@@ -42,6 +42,8 @@ public:
     double contentScale() const;
     /// Content units to surface pixels.
     Affine contentToScreen() const;
+    /// Surface pixels to content units (design coordinates for a free touch root).
+    Vec2 screenToContent(Vec2 p) const { return contentToScreen().inverse().apply(p); }
 
     RenderList& renderList() { return renderList_; }
     /// Draws one frame: clears to black, renders every stage in order, flushes. Node removals

@@ -1,18 +1,23 @@
 // PNG (libpng's simplified interface) and JPEG (libjpeg) decoding; PNG encoding.
 #include "host/image.h"
 
+#include <jpeglib.h>
+#include <png.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-
-#include <jpeglib.h>
-#include <png.h>
 
 namespace host {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
+constexpr unsigned kMaxSide = 8192;
+constexpr unsigned long long kMaxPixels = 4096ull * 4096;
+
+bool sizeOk(unsigned w, unsigned h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && 1ull * w * h <= kMaxPixels;
+}
 
 std::optional<Image> decodePng(std::string_view bytes, std::string* error) {
     png_image png;
@@ -22,7 +27,7 @@ std::optional<Image> decodePng(std::string_view bytes, std::string* error) {
         if (error) *error = std::string("bad PNG: ") + png.message;
         return std::nullopt;
     }
-    if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide) {
+    if (!sizeOk(png.width, png.height)) {
         png_image_free(&png);
         if (error) *error = "PNG size out of range";
         return std::nullopt;
@@ -68,8 +73,7 @@ bool decodeJpegInto(std::string_view bytes, Image* out, char* message) {
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), (unsigned long)bytes.size());
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxSide ||
-        info.image_height > kMaxSide) {
+    if (!sizeOk(info.image_width, info.image_height)) {
         std::strcpy(message, "JPEG size out of range");
         jpeg_destroy_decompress(&info);
         return false;

@@ -22,7 +22,8 @@ struct Image {
 };
 
 /// Decodes a PNG or JPEG file's bytes (told apart by their signature) into straight-alpha RGBA.
-/// Refuses images above 16384 pixels a side. On failure sets `error` and gives nothing.
+/// Refuses images above 8192 pixels a side or 4096 x 4096 pixels in all. On failure sets `error` and gives
+/// nothing.
 std::optional<Image> decodeImage(std::string_view bytes, std::string* error = nullptr);
 /// Encodes as an 8-bit RGBA PNG.
 std::string encodePng(const Image& image);

@@ -38,8 +38,8 @@ std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, s
             std::string_view v = hasValue ? std::string_view(argv[++i]) : std::string_view();
             auto x = v.find('x');
             if (x == std::string_view::npos || !parseNumber(v.substr(0, x), o.width) ||
-                !parseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0 ||
-                o.width > 16384 || o.height > 16384)
+                !parseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0 || o.width > 16384 ||
+                o.height > 16384)
                 return fail("--size needs WIDTHxHEIGHT");
         } else if (a == "--seed") {
             std::uint64_t seed = 0;

@@ -10,9 +10,9 @@ namespace host {
 
 struct HostOptions {
     bool headless = false;
-    long frames = -1;          // -1: until the window closes
-    bool fixedStep = false;    // every frame advances exactly 1/60 s
-    std::string screenshot;    // PNG of the last frame, when set
+    long frames = -1;        // -1: until the window closes
+    bool fixedStep = false;  // every frame advances exactly 1/60 s
+    std::string screenshot;  // PNG of the last frame, when set
     int width = 540;
     int height = 960;
     std::optional<std::uint64_t> seed;

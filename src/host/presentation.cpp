@@ -5,7 +5,8 @@
 
 namespace host {
 
-void PresentationRegistry::add(std::string_view className, std::string_view suffix, PresentationFactory factory) {
+void PresentationRegistry::add(std::string_view className, std::string_view suffix,
+                               PresentationFactory factory) {
     std::string name = "new";
     name += className;
     name += suffix;
@@ -32,8 +33,10 @@ void registerHostPresentations(PresentationRegistry& registry) {
     registry.add("ImageRect", "", [](const PresentationArgs& args) -> std::shared_ptr<Presentation> {
         std::shared_ptr<Texture> texture;
         if (!args.empty()) {
-            if (auto* t = std::any_cast<std::shared_ptr<Texture>>(&args[0])) texture = *t;
-            else if (auto* uri = std::any_cast<std::string>(&args[0])) texture = Texture::fromUri(*uri);
+            if (auto* t = std::any_cast<std::shared_ptr<Texture>>(&args[0]))
+                texture = *t;
+            else if (auto* uri = std::any_cast<std::string>(&args[0]))
+                texture = Texture::fromUri(*uri);
         }
         if (!texture) throw std::runtime_error("newImageRect needs a texture or a URI");
         std::optional<Rect> source;

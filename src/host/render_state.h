@@ -8,7 +8,16 @@
 namespace host {
 
 enum class BlendFactor : std::uint8_t {
-    zero, one, srcColor, invSrcColor, srcAlpha, invSrcAlpha, dstAlpha, invDstAlpha, dstColor, invDestColor
+    zero,
+    one,
+    srcColor,
+    invSrcColor,
+    srcAlpha,
+    invSrcAlpha,
+    dstAlpha,
+    invDstAlpha,
+    dstColor,
+    invDestColor
 };
 
 /// "zero", "one", "srcColor", "invSrcColor", "srcAlpha", "invSrcAlpha", "dstAlpha",

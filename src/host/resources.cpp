@@ -1,37 +1,43 @@
-// Resource hooks.
+// Resource events, the resource-name filter and loadable resources by kind.
 #include "host/resources.h"
 
 #include <cstdlib>
 #include <malloc.h>
+#include <utility>
+
+#include "host/audio.h"
 
 namespace host {
 
 namespace {
-ResourceFilter& filter() {
+ResourceFilter& currentFilter() {
     static ResourceFilter f;
     return f;
 }
 }  // namespace
 
-ResourceFilter setResourceFilter(ResourceFilter f) {
-    ResourceFilter old = std::move(filter());
-    filter() = std::move(f);
+// Never destroyed: textures held by other statics fire their release while the program ends.
+Signal<const ResourceInfo&>& resourceLoaded() {
+    static auto* s = new Signal<const ResourceInfo&>();
+    return *s;
+}
+
+Signal<const ResourceInfo&>& resourceReleased() {
+    static auto* s = new Signal<const ResourceInfo&>();
+    return *s;
+}
+
+ResourceFilter setResourceFilter(ResourceFilter filter) {
+    ResourceFilter old = std::move(currentFilter());
+    currentFilter() = std::move(filter);
     return old;
 }
 
 ResourceVariant filterResource(std::string_view uri) {
-    if (auto& f = filter()) return f(uri);
-    return {std::string(uri), std::nullopt};
-}
-
-Signal<const ResourceInfo&>& resourceLoaded() {
-    static Signal<const ResourceInfo&> s;
-    return s;
-}
-
-Signal<const ResourceInfo&>& resourceUnloaded() {
-    static Signal<const ResourceInfo&> s;
-    return s;
+    if (currentFilter()) {
+        if (auto v = currentFilter()(uri)) return *v;
+    }
+    return ResourceVariant{std::string(uri), std::nullopt};
 }
 
 std::string localeName() {
@@ -48,6 +54,63 @@ std::string localeName() {
 std::size_t memoryInUse() {
     struct mallinfo2 mi = mallinfo2();
     return mi.uordblks + mi.hblkhd;
+}
+
+
+void Resource::load() {
+    if (state_ != State::idle) return;
+    state_ = State::loading;
+    startLoading();
+}
+
+void Resource::reportProgress(double progress) {
+    if (state_ != State::loading) return;
+    progress_ = progress;
+    onProgress.dispatch(progress);
+}
+
+void Resource::finishLoaded() {
+    if (state_ != State::loading) return;
+    state_ = State::loaded;
+    progress_ = 1;
+    onLoaded.dispatch();
+}
+
+void Resource::finishFailed(std::string message) {
+    if (state_ != State::loading) return;
+    state_ = State::failed;
+    error_ = std::move(message);
+    onFailed.dispatch(error_);
+}
+
+namespace {
+
+class UnloadableResource final : public Resource {
+public:
+    explicit UnloadableResource(std::string_view uri) : Resource(std::string(uri)) {}
+
+private:
+    void startLoading() override { finishFailed("no loader for this kind of resource"); }
+};
+
+ResourceMaker& maker(ResourceKind kind) {
+    static ResourceMaker textures;
+    static ResourceMaker sounds;
+    return kind == ResourceKind::texture ? textures : sounds;
+}
+
+}  // namespace
+
+ResourceMaker setResourceMaker(ResourceKind kind, ResourceMaker m) {
+    ResourceMaker old = std::move(maker(kind));
+    maker(kind) = std::move(m);
+    return old;
+}
+
+std::shared_ptr<Resource> makeResource(ResourceKind kind, std::string_view uri) {
+    if (auto& m = maker(kind)) return m(uri);
+    if (kind == ResourceKind::sound) return audio().newSoundResource(uri);
+    return std::make_shared<UnloadableResource>(uri);
 }
 
 }  // namespace host

@@ -101,7 +101,8 @@ void Node::runPendingRemoval() {
 void Node::detach() {
     Node* p = parent_;
     if (!p) return;
-    auto it = std::find_if(p->children_.begin(), p->children_.end(), [&](auto& c) { return c.get() == this; });
+    auto it =
+        std::find_if(p->children_.begin(), p->children_.end(), [&](auto& c) { return c.get() == this; });
     parent_ = nullptr;
     p->orderDirty_ = true;
     if (it != p->children_.end()) {
@@ -226,7 +227,8 @@ Affine Stage2D::worldToScreen() const {
         Vec2 c = camera_->position().value_or(Vec2{cw / 2, ch / 2});
         double w = camera_->width() > 0 ? camera_->width() : cw;
         double s = cw / w;
-        toContent = Affine::translation(cw / 2, ch / 2) * Affine::scaling(s, s) * Affine::translation(-c.x, -c.y);
+        toContent =
+            Affine::translation(cw / 2, ch / 2) * Affine::scaling(s, s) * Affine::translation(-c.x, -c.y);
     }
     return d.contentToScreen() * toContent;
 }

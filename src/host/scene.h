@@ -1,7 +1,9 @@
 // The 2D scene graph: nodes with transforms, colours and effects; 2D stages with cameras; colour stages.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -144,12 +146,15 @@ public:
     void setPresentation(std::shared_ptr<Presentation> p);
     const std::shared_ptr<Presentation>& presentation() const { return presentation_; }
     template <class P>
-    P* presentationAs() const { return dynamic_cast<P*>(presentation_.get()); }
+    P* presentationAs() const {
+        return dynamic_cast<P*>(presentation_.get());
+    }
     /// A new child node showing `p`.
     std::shared_ptr<Node> newPresentationNode(std::shared_ptr<Presentation> p);
     /// A new child showing a presentation made by a registered constructor ("newImageRect" ...);
     /// throws std::runtime_error naming an unknown constructor.
-    std::shared_ptr<Node> newPresentation(std::string_view constructorName, const PresentationArgs& args = {});
+    std::shared_ptr<Node> newPresentation(std::string_view constructorName,
+                                          const PresentationArgs& args = {});
 
     // Coordinates. "World" is the stage's space, "screen" the surface's pixels.
     Affine localTransform() const;
@@ -164,6 +169,10 @@ public:
 
     /// Draws the node and its subtree; `dc` holds the parent's space, colour and state.
     void draw(DrawContext& dc);
+
+    // Records the library keeps on a node (on a stage: on its root); the host never reads them.
+    std::weak_ptr<void> ui;       // the gesture layer's touch node
+    std::optional<int> lockFlag;  // the input lock counter, absent until the first lock
 
 protected:
     Node() = default;
@@ -199,6 +208,18 @@ public:
     virtual void render(Renderer& renderer) = 0;
 };
 
+/// A stage that is a drawing function.
+class FunctionStage final : public Stage {
+public:
+    explicit FunctionStage(std::function<void(Renderer&)> fn) : fn_(std::move(fn)) {}
+    void render(Renderer& renderer) override {
+        if (fn_) fn_(renderer);
+    }
+
+private:
+    std::function<void(Renderer&)> fn_;
+};
+
 /// A 2D camera: the world point at the centre of the content area and the world width it shows
 /// (0: the content width). Heights follow the content area's aspect ratio.
 class Camera2D {
@@ -224,7 +245,9 @@ public:
     const std::shared_ptr<Node>& root() const { return root_; }
     std::shared_ptr<Node> newNode() { return root_->newNode(); }
     void addChild(const std::shared_ptr<Node>& child) { root_->addChild(child); }
-    void insertBefore(const std::shared_ptr<Node>& child, const Node* sibling) { root_->insertBefore(child, sibling); }
+    void insertBefore(const std::shared_ptr<Node>& child, const Node* sibling) {
+        root_->insertBefore(child, sibling);
+    }
 
     void setCamera(std::shared_ptr<Camera2D> camera) { camera_ = std::move(camera); }
     const std::shared_ptr<Camera2D>& camera() const { return camera_; }

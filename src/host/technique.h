@@ -45,7 +45,8 @@ public:
 
     /// Takes the host's target from the description; nothing, with `error` set, when the
     /// description has no such target, no pass, or a pass without programs.
-    static std::shared_ptr<Technique> load(const TechniqueDescription& description, std::string* error = nullptr);
+    static std::shared_ptr<Technique> load(const TechniqueDescription& description,
+                                           std::string* error = nullptr);
 
     const TechniqueTarget& target() const { return target_; }
     const TechniquePass& pass() const { return target_.passes.front(); }

@@ -7,6 +7,7 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "host/resources.h"
 
 namespace host {
 
@@ -48,6 +49,7 @@ std::shared_ptr<Texture> Texture::fromImage(Image image) {
 
 Texture::~Texture() {
     if (uri_.empty()) return;
+    if (!image_.rgba.empty()) resourceReleased().dispatch(ResourceInfo{uri_, "texture", image_.rgba.size()});
     auto& c = cache();
     auto it = c.find(uri_);
     if (it != c.end() && it->second.expired()) c.erase(it);
@@ -56,7 +58,9 @@ Texture::~Texture() {
 bool Texture::ready() {
     if (!loaded_) {
         loaded_ = true;
-        auto bytes = readBytes(uri_);
+        ResourceVariant variant = filterResource(uri_);
+        scale_ = variant.scale.value_or(1);
+        auto bytes = readBytes(variant.uri);
         std::string why;
         std::optional<Image> img;
         if (!bytes)
@@ -64,12 +68,13 @@ bool Texture::ready() {
         else
             img = decodeImage(*bytes, &why);
         if (!img) {
-            error_ = "Cannot load texture " + uri_ + ": " + why;
+            error_ = "Cannot load texture " + variant.uri + ": " + why;
             print(error_);
         } else {
             premultiply(*img);
             image_ = std::move(*img);
             markDirty({0, 0, image_.width, image_.height});
+            resourceLoaded().dispatch(ResourceInfo{uri_, "texture", image_.rgba.size()});
         }
     }
     return image_.width > 0 && image_.height > 0;

@@ -18,7 +18,8 @@ public:
 };
 
 /// A texture with premultiplied RGBA pixels kept in memory. One loaded from a URI reads and
-/// decodes its file on the first call that needs it (`ready`, `width`, drawing). Changes
+/// decodes its file (the resource filter's variant of it) on the first call that needs it
+/// (`ready`, `width`, drawing), firing resourceLoaded; its end fires resourceReleased. Changes
 /// (clearRect, upload) reach the GPU when the texture is next drawn; flush the renderer
 /// before changing a region that drawing still pending in the list uses.
 class Texture {
@@ -41,6 +42,8 @@ public:
     int height();
     const std::string& uri() const { return uri_; }
     const std::string& error() const { return error_; }
+    /// The scale factor of the variant the resource filter chose (1 without one); known once ready.
+    double resourceScale() const { return scale_; }
 
     /// Makes the rectangle fully transparent.
     void clearRect(PixelRect rect);
@@ -62,6 +65,7 @@ private:
 
     std::string uri_;
     std::string error_;
+    double scale_ = 1;
     Image image_;
     PixelRect dirty_;
     bool loaded_ = false;

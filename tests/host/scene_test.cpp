@@ -115,9 +115,14 @@ TEST_F(SceneTest, HiddenNodesAndStagesInOrderOfAdding) {
     auto first = Stage2D::create();
     auto second = Stage2D::create();
     auto bg = BgColorStage::create({0, 1, 0, 1});
+    int calls = 0;
     display().renderList().add(first);
     display().renderList().add(bg);
     display().renderList().add(second);
+    display().renderList().add(std::make_shared<FunctionStage>([&](Renderer& r) {
+        ++calls;
+        EXPECT_EQ(r.width(), 200);
+    }));
     rectNode(first->root(), 1, 1);
     rectNode(second->root(), 2, 2);
     auto hidden = rectNode(second->root(), 3, 3);
@@ -126,6 +131,7 @@ TEST_F(SceneTest, HiddenNodesAndStagesInOrderOfAdding) {
     ASSERT_EQ(tris.size(), 4u);
     EXPECT_EQ(backend.clears().size(), 2u);  // the frame's own clear, then the colour stage
     EXPECT_EQ(backend.clears()[1], (Color{0, 1, 0, 1}));
+    EXPECT_EQ(calls, 1);
     // Adding a stage again moves it on top.
     display().renderList().add(first);
     auto& again = frame();
@@ -133,7 +139,7 @@ TEST_F(SceneTest, HiddenNodesAndStagesInOrderOfAdding) {
     EXPECT_FLOAT_EQ(again[2].v[1].x - again[2].v[0].x, 1);
     display().renderList().remove(first.get());
     display().renderList().remove(first.get());
-    EXPECT_EQ(display().renderList().stages().size(), 2u);
+    EXPECT_EQ(display().renderList().stages().size(), 3u);
 }
 
 TEST_F(SceneTest, RemovalInsideADrawWaitsForTheEndOfTheFrame) {
@@ -214,6 +220,9 @@ TEST_F(SceneTest, ConversionsWithNegativeScaleAndRotation) {
     Vec2 l = child->screenToLocal({120, 301.5});
     EXPECT_NEAR(l.x, 1, 1e-9);
     EXPECT_NEAR(l.y, 0, 1e-9);
+    Vec2 content = display().screenToContent({540, 961.5});
+    EXPECT_NEAR(content.x, 360, 1e-9);
+    EXPECT_NEAR(content.y, 641, 1e-9);
     Vec2 world = stage->screenToWorld({540, 960});
     EXPECT_NEAR(world.x, 360, 1e-9);
     EXPECT_NEAR(world.y, 640, 1e-9);
@@ -237,7 +246,7 @@ TEST_F(SceneTest, CameraWidthWiderThanTheDesignShowsMoreAtTheSides) {
 }
 
 TEST_F(SceneTest, BlendFactorsByNameAndGlNumber) {
-    const char* names[] = {"zero",       "one",       "srcColor",    "invSrcColor", "srcAlpha",
+    const char* names[] = {"zero",        "one",      "srcColor",    "invSrcColor", "srcAlpha",
                            "invSrcAlpha", "dstAlpha", "invDstAlpha", "dstColor",    "invDestColor"};
     int numbers[] = {0, 1, 768, 769, 770, 771, 772, 773, 774, 775};
     for (int i = 0; i < 10; ++i) {
@@ -272,6 +281,13 @@ TEST_F(SceneTest, PresentationsByConstructorName) {
     EXPECT_FLOAT_EQ(tris[0].v[1].u, 0.75f);
     EXPECT_EQ(tris[0].state.texture, tex);
     EXPECT_THROW(stage->root()->newPresentation("newNothing"), std::runtime_error);
+
+    image->setFlip(true, false);
+    auto& flipped = frame();
+    ASSERT_EQ(flipped.size(), 2u);
+    EXPECT_FLOAT_EQ(flipped[0].v[0].u, 0.75f);  // the left edge shows the source's right edge
+    EXPECT_FLOAT_EQ(flipped[0].v[1].u, 0.25f);
+    EXPECT_EQ(image->size()->x, 4);
 }
 
 TEST_F(SceneTest, BatchingMergesTrianglesOfOneState) {

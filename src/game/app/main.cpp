@@ -1,20 +1,98 @@
-// The game's entry: runs the frame loop.
-#include <cstdlib>
-#include <cstring>
+// The game's entry: opens the window (or the offscreen surface) and runs the frame loop.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
+#include "game/app/startup.h"
+#include "game/services/backspace.h"
 #include "host/agent.h"
+#include "host/input.h"
 #include "host/console.h"
+#include "host/display.h"
 #include "host/files.h"
+#include "host/gl/gl_backend.h"
+#include "host/guard.h"
+#include "host/options.h"
+#include "host/presentation.h"
+#include "host/random.h"
+#include "host/sdl/sdl_window.h"
+#include "host/sdl_audio/sdl_audio.h"
+#include "host/sdl_input/sdl_input.h"
+
+namespace {
+
+constexpr double kFixedStep = 1.0 / 60;
+host::SdlWindow* gKeptWindow = nullptr;
+
+bool writeScreenshot(const std::string& path, host::GlBackend& gl) {
+    std::string png = host::encodePng(gl.readPixels());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), std::streamsize(png.size()));
+    return !png.empty() && bool(out);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    long frames = -1;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::strtol(argv[++i], nullptr, 10);
+    std::string error;
+    auto options = host::parseHostOptions(argc, argv, &error);
+    if (!options) {
+        std::fprintf(stderr, "velmgame: %s\n", error.c_str());
+        return 2;
     }
     host::setFileRoots(host::FileRoots::fromEnvironment(std::filesystem::path(argv[0]).parent_path()));
-    host::ManualLoop loop;
-    host::print("velmgame: no scene exists yet; running the frame loop.");
-    for (long n = 0; frames < 0 || n < frames; ++n) loop.step();
+
+    host::WindowOptions windowOptions;
+    windowOptions.width = options->width;
+    windowOptions.height = options->height;
+    windowOptions.headless = options->headless;
+    auto window = host::SdlWindow::open(windowOptions, &error);
+    if (!window) {
+        std::fprintf(stderr, "velmgame: %s\n", error.c_str());
+        return 1;
+    }
+    host::GlBackend gl;
+    host::Renderer renderer(gl);
+    host::registerHostPresentations(host::presentations());
+
+    // The design is fitted to the height once at start (the main step's content mode); a resized
+    // window then shows it letterboxed.
+    host::display().setViewSize(window->width(), window->height());
+
+    // Without an audio device the game runs silent.
+    if (auto audio = host::SdlAudio::open(&error)) host::setAudio(audio);
+    else std::fprintf(stderr, "velmgame: no sound: %s\n", error.c_str());
+
+    host::SdlInput input;
+    window->setEventHook([&input](const SDL_Event& e) { input.handle(e); });
+
+    host::SteadyClock steady;
+    host::ManualClock manual;
+    host::Scheduler scheduler(options->fixedStep ? static_cast<const host::Clock&>(manual) : steady);
+
+    game::config();
+    if (options->seed) host::rng().seed(*options->seed);
+    // The back key reaches every registered handler when it is released.
+    host::input().onKey.add([](const host::KeyEvent& e) { game::onKeyEvent(e.name, host::keyTypeName(e.type)); });
+    host::runGuarded("start-up", [] { game::mainStep(); });
+
+    for (long n = 0; options->frames < 0 || n < options->frames; ++n) {
+        input.setViewSize(window->width(), window->height(), window->pixelsPerPoint());
+        if (!window->pumpEvents()) break;
+        host::Display& display = host::display();
+        display.setViewSize(window->width(), window->height());
+        if (options->fixedStep) manual.advance(kFixedStep);
+        host::runGuarded("frame", [&] { scheduler.frame(); });
+        host::runGuarded("drawing", [&] { display.renderFrame(renderer); });
+        bool last = options->frames >= 0 && n + 1 == options->frames;
+        if (last && !options->screenshot.empty() && !writeScreenshot(options->screenshot, gl))
+            std::fprintf(stderr, "velmgame: cannot write %s\n", options->screenshot.c_str());
+        window->swap();
+    }
+    host::display().renderList().clear();
+    // The window is left to the process's end: closing it unloads the GL driver, which leaves
+    // its own allocations behind for the leak checker to report.
+    gKeptWindow = window.release();
     return 0;
 }

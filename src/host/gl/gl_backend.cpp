@@ -50,9 +50,12 @@ GLint glFilter(Filter f) { return f == Filter::nearest ? GL_NEAREST : GL_LINEAR;
 
 GLint glWrap(Wrap w) {
     switch (w) {
-    case Wrap::repeat: return GL_REPEAT;
-    case Wrap::mirroredRepeat: return GL_MIRRORED_REPEAT;
-    default: return GL_CLAMP_TO_EDGE;
+        case Wrap::repeat:
+            return GL_REPEAT;
+        case Wrap::mirroredRepeat:
+            return GL_MIRRORED_REPEAT;
+        default:
+            return GL_CLAMP_TO_EDGE;
     }
 }
 
@@ -175,10 +178,12 @@ struct GlBackend::Impl {
             const PixelRect& r = tex.dirtyRect();
             rowBuffer.resize(std::size_t(r.w) * r.h * 4);
             for (int y = 0; y < r.h; ++y)
-                std::memcpy(rowBuffer.data() + std::size_t(y) * r.w * 4, img.pixel(r.x, r.y + y), std::size_t(r.w) * 4);
+                std::memcpy(rowBuffer.data() + std::size_t(y) * r.w * 4, img.pixel(r.x, r.y + y),
+                            std::size_t(r.w) * 4);
             glBindTexture(GL_TEXTURE_2D, obj->id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, rowBuffer.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                            rowBuffer.data());
             tex.clearDirty();
         }
         glBindTexture(GL_TEXTURE_2D, obj->id);
@@ -211,15 +216,18 @@ struct GlBackend::Impl {
         for (GLint i = 0; i < 8; ++i) glDisableVertexAttribArray(GLuint(i));
         if (p.position >= 0) {
             glEnableVertexAttribArray(GLuint(p.position));
-            glVertexAttribPointer(GLuint(p.position), 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(GlVertex, x));
+            glVertexAttribPointer(GLuint(p.position), 2, GL_FLOAT, GL_FALSE, stride,
+                                  (void*)offsetof(GlVertex, x));
         }
         if (p.texcoord >= 0) {
             glEnableVertexAttribArray(GLuint(p.texcoord));
-            glVertexAttribPointer(GLuint(p.texcoord), 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(GlVertex, u));
+            glVertexAttribPointer(GLuint(p.texcoord), 2, GL_FLOAT, GL_FALSE, stride,
+                                  (void*)offsetof(GlVertex, u));
         }
         if (p.color >= 0) {
             glEnableVertexAttribArray(GLuint(p.color));
-            glVertexAttribPointer(GLuint(p.color), 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(GlVertex, r));
+            glVertexAttribPointer(GLuint(p.color), 4, GL_FLOAT, GL_FALSE, stride,
+                                  (void*)offsetof(GlVertex, r));
         }
     }
 };
@@ -271,7 +279,8 @@ void GlBackend::render(const DrawList& list) {
         m.staging[i] = GlVertex{v.x * sx - 1.0f, v.y * sy + 1.0f, v.u, v.v, v.r, v.g, v.b, v.a};
     }
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.staging.size() * sizeof(GlVertex)), m.staging.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.staging.size() * sizeof(GlVertex)), m.staging.data(),
+                 GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
 
     const Program* bound = nullptr;

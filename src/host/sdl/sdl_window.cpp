@@ -75,6 +75,13 @@ int SdlWindow::height() const {
     return h;
 }
 
+double SdlWindow::pixelsPerPoint() const {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    SDL_GL_GetDrawableSize(impl_->window, &pw, &ph);
+    return w > 0 && pw > 0 ? double(pw) / w : 1.0;
+}
+
 void SdlWindow::swap() { SDL_GL_SwapWindow(impl_->window); }
 
 }  // namespace host

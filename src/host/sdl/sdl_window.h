@@ -35,6 +35,8 @@ public:
     /// The drawable size in pixels.
     int width() const;
     int height() const;
+    /// Drawable pixels per window point (mouse positions come in points); 1 without high DPI.
+    double pixelsPerPoint() const;
     void swap();
 
 private:

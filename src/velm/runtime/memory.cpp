@@ -12,13 +12,13 @@ ResourceMonitor::ResourceMonitor(std::shared_ptr<host::Agent> parent) {
     if (!parent) parent = host::rootAgent();
     agent_ = parent->createChild();
     loadedId_ = host::resourceLoaded().add([this](const host::ResourceInfo& r) { onResource(r, true); });
-    unloadedId_ = host::resourceUnloaded().add([this](const host::ResourceInfo& r) { onResource(r, false); });
+    unloadedId_ = host::resourceReleased().add([this](const host::ResourceInfo& r) { onResource(r, false); });
     agent_->onFrame.add([this](double t, double) { onFrame(t); });
 }
 
 ResourceMonitor::~ResourceMonitor() {
     host::resourceLoaded().remove(loadedId_);
-    host::resourceUnloaded().remove(unloadedId_);
+    host::resourceReleased().remove(unloadedId_);
     agent_->remove();
 }
 

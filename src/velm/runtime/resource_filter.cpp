@@ -102,12 +102,12 @@ void removeLocaleFilter() {
 }
 
 void install() {
-    host::setResourceFilter([](std::string_view name) -> host::ResourceVariant {
+    host::setResourceFilter([](std::string_view name) -> std::optional<host::ResourceVariant> {
         std::string u(name);
-        if (host::isDataUri(u)) return {u, std::nullopt};
+        if (host::isDataUri(u)) return std::nullopt;
         for (auto& c : filter(u))
-            if (host::exists(c.uri)) return {c.uri, c.scale};
-        return {u, std::nullopt};
+            if (host::exists(c.uri)) return host::ResourceVariant{c.uri, c.scale};
+        return std::nullopt;
     });
 }
 

@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-
 namespace velm {
 
 namespace {
@@ -23,10 +22,11 @@ bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z
 bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
 
 bool isReserved(std::string_view s) {
-    static const std::unordered_set<std::string_view> reserved = {
+    static constexpr std::string_view reserved[] = {
         "and",   "break", "do",  "else", "elseif", "end",    "false", "for",  "function", "goto",  "if",
         "in",    "local", "nil", "not",  "or",     "repeat", "return", "then", "true",     "until", "while"};
-    return reserved.count(s) != 0;
+    if (s.size() < 2 || s.size() > 8 || s[0] < 'a' || s[0] > 'w') return false;
+    return std::find(std::begin(reserved), std::end(reserved), s) != std::end(reserved);
 }
 
 // A text key written bare: an identifier that is not a reserved word.
@@ -44,6 +44,11 @@ void writeNumber(std::string& out, double d) {
         out += "0/0";
     } else if (std::isinf(d)) {
         out += d > 0 ? "1/0" : "-1/0";
+    } else if (d == std::floor(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d))) {
+        // Whole numbers print as their digits under "%.55g"; the integer conversion is much faster.
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d));
+        out.append(buf, r.ptr);
     } else {
         char buf[128];
         auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 55);
@@ -97,7 +102,8 @@ private:
 
 // The walk that numbers shared records: arguments in order, each record's entries in order, key
 // before value, entering every record once. An explicit stack (items pushed in reverse) visits in
-// the same order as recursion would, and long chains of records cannot exhaust the call stack.
+// the same order as recursion would; chains of shared records, which are written flat as slots,
+// cannot exhaust the call stack here.
 void Writer::walk(const Value& root) {
     std::vector<Value> stack{root};
     while (!stack.empty()) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/display.h"
+#include "host/input.h"
 #include "velm/runtime/display_ex.h"
 
 namespace velm::ui {
@@ -319,6 +320,7 @@ void FilterHandle::cancel() {
 
 void Gesture::touch(int index, const std::string& type, double x, double y, double time) {
     if (index > maxTouch_) return;
+    host::SceneLock sceneLock;  // nodes removed by listeners go only after the dispatch
     if (type == "down") {
         // A "down" for a live index first ends the old point.
         if (auto it = live_.find(index); it != live_.end() && it->second) it->second->over();
@@ -371,6 +373,7 @@ void Gesture::touch(int index, const std::string& type, double x, double y, doub
 }
 
 void Gesture::frame(double time) {
+    host::SceneLock sceneLock;
     auto live = live_;
     for (auto& [index, ev] : live) {
         if (!ev || ev->overed()) continue;
@@ -386,12 +389,17 @@ void Gesture::resetListeners() {
     auto root = host::rootAgent();
     frameAgent_ = root;
     frameHook_ = root->onFrame.add([this](double t, double) { frame(t); });
+    touchHook_ = host::input().onTouch.add([this](const host::TouchEvent& e) {
+        touch(e.index, std::string(host::phaseName(e.phase)), e.x, e.y, e.time);
+    });
 }
 
 void Gesture::clearListeners() {
     if (auto a = frameAgent_.lock()) a->onFrame.remove(frameHook_);
     frameAgent_.reset();
     frameHook_ = 0;
+    if (touchHook_) host::input().onTouch.remove(touchHook_);
+    touchHook_ = 0;
 }
 
 void Gesture::reset() {

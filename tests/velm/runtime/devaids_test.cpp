@@ -85,7 +85,7 @@ TEST(ResourceMonitor, LinesTotalsAndReportTimes) {
     host::resourceLoaded().dispatch({"res://b.png", "texture", 0});
     EXPECT_EQ(mon.total(), 2048u);
     EXPECT_TRUE(cap.contains("texture\tres://a.png                                       \t+++loaded,\tsize(kb):\t2"));
-    host::resourceUnloaded().dispatch({"res://a.png", "texture", 2048});
+    host::resourceReleased().dispatch({"res://a.png", "texture", 2048});
     EXPECT_EQ(mon.total(), 0u);
     EXPECT_TRUE(cap.contains("-released,"));
     cap.clear();

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "host/random.h"
 #include "velm/runtime/serializer.h"
 #include "velm/runtime/serializer_support.h"
@@ -49,7 +51,8 @@ std::string runLua(const std::string& args) {
 
 // Loads every document in Lua; one canonical dump per document.
 std::vector<std::string> luaDumps(const std::vector<std::string>& documents) {
-    fs::path file = fs::path(VELM_BINARY_DIR) / ("serializer_peer_" + std::to_string(seed()) + ".txt");
+    // ctest runs the tests of this file in parallel processes: one file per process.
+    fs::path file = fs::path(VELM_BINARY_DIR) / ("serializer_peer_" + std::to_string(getpid()) + ".txt");
     {
         std::ofstream out(file, std::ios::binary);
         for (auto& doc : documents) out << doc.size() << '\n' << doc;

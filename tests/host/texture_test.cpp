@@ -1,0 +1,104 @@
+// Textures: lazy loading of PNG and JPEG files by URI, the shared cache, changes and their dirty region.
+#include "host/texture.h"
+
+#include <gtest/gtest.h>
+
+#include "host/console.h"
+#include "host/files.h"
+#include "host/resources.h"
+
+namespace host {
+namespace {
+
+class TextureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fileRoots();
+        setFileRoots({VELM_THIRDPARTY_DIR, old_.data});
+    }
+    void TearDown() override { setFileRoots(old_); }
+    FileRoots old_;
+};
+
+TEST_F(TextureTest, LoadsPngAndJpegLazilyWithTheirSize) {
+    auto png = Texture::fromUri("res://cocostudio_ui/UIButton/button_n.png");
+    EXPECT_TRUE(png->image().rgba.empty());  // nothing read yet
+    ASSERT_TRUE(png->ready()) << png->error();
+    EXPECT_EQ(png->width(), 103);
+    EXPECT_EQ(png->height(), 40);
+    auto jpg = Texture::fromUri("res://ccb/v4_example_project/flower.jpg");
+    ASSERT_TRUE(jpg->ready()) << jpg->error();
+    EXPECT_GT(jpg->width(), 0);
+    EXPECT_EQ(jpg->image().pixel(0, 0)[3], 255);
+    EXPECT_EQ(Texture::fromUri("res://cocostudio_ui/UIButton/button_n.png"), png);  // shared while held
+}
+
+TEST_F(TextureTest, MissingAndBrokenFilesFailWithAMessage) {
+    ConsoleCapture console;
+    auto missing = Texture::fromUri("res://no/such.png");
+    EXPECT_FALSE(missing->ready());
+    EXPECT_EQ(missing->width(), 0);
+    EXPECT_TRUE(console.contains("Cannot load texture res://no/such.png"));
+    std::string error;
+    EXPECT_FALSE(decodeImage(std::string("\x89PNG\r\n\x1a\n garbage", 17), &error));
+    EXPECT_NE(error.find("PNG"), std::string::npos);
+    EXPECT_FALSE(decodeImage("\xff\xd8\xff\xe0 broken", &error));
+    EXPECT_NE(error.find("JPEG"), std::string::npos);
+    EXPECT_FALSE(decodeImage("GIF89a", &error));
+}
+
+TEST_F(TextureTest, PremultipliesAndRoundTripsThroughPng) {
+    Image img(2, 1);
+    std::uint8_t px[8] = {255, 0, 0, 128, 10, 20, 30, 255};
+    std::copy(px, px + 8, img.rgba.begin());
+    auto decoded = decodeImage(encodePng(img));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->rgba, img.rgba);
+    auto tex = Texture::fromImage(img);
+    EXPECT_EQ(tex->image().pixel(0, 0)[0], 128);
+    EXPECT_EQ(tex->image().pixel(1, 0)[2], 30);
+}
+
+TEST_F(TextureTest, ClearAndUploadRectanglesGrowTheDirtyRegion) {
+    auto tex = Texture::create(16, 8);
+    EXPECT_EQ(tex->dirtyRect(), (PixelRect{0, 0, 16, 8}));
+    tex->clearDirty();
+    std::uint8_t white[4 * 4 * 2];
+    std::fill(std::begin(white), std::end(white), 255);
+    tex->upload({2, 1, 4, 2}, white, 16);
+    EXPECT_EQ(tex->dirtyRect(), (PixelRect{2, 1, 4, 2}));
+    EXPECT_EQ(tex->image().pixel(5, 2)[0], 255);
+    EXPECT_EQ(tex->image().pixel(6, 2)[0], 0);
+    tex->clearRect({4, 0, 20, 2});  // clipped to the texture
+    EXPECT_EQ(tex->image().pixel(5, 1)[3], 0);
+    EXPECT_EQ(tex->image().pixel(3, 1)[3], 255);
+    EXPECT_EQ(tex->dirtyRect(), (PixelRect{2, 0, 14, 3}));
+    tex->upload({14, 6, 4, 2}, white, 16);  // half outside: only the inside is copied
+    EXPECT_EQ(tex->image().pixel(15, 7)[0], 255);
+}
+
+TEST_F(TextureTest, ResourceEventsAndTheFilterVariant) {
+    std::vector<std::string> events;
+    auto a = resourceLoaded().add([&](const ResourceInfo& r) {
+        events.push_back("+" + r.type + " " + r.uri + " " + std::to_string(r.bytes));
+    });
+    auto b = resourceReleased().add([&](const ResourceInfo& r) { events.push_back("-" + r.uri); });
+    auto old = setResourceFilter([](std::string_view uri) -> std::optional<ResourceVariant> {
+        if (uri == "res://hd.png") return ResourceVariant{"res://cocostudio_ui/UIButton/button_n.png", 2.0};
+        return std::nullopt;
+    });
+    {
+        auto tex = Texture::fromUri("res://hd.png");
+        ASSERT_TRUE(tex->ready()) << tex->error();
+        EXPECT_EQ(tex->resourceScale(), 2.0);
+        EXPECT_EQ(tex->width(), 103);
+        tex->ready();  // loads once
+    }
+    setResourceFilter(old);
+    resourceLoaded().remove(a);
+    resourceReleased().remove(b);
+    EXPECT_EQ(events, (std::vector<std::string>{"+texture res://hd.png 16480", "-res://hd.png"}));
+}
+
+}  // namespace
+}  // namespace host
