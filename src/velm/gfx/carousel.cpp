@@ -6,29 +6,20 @@
 #include <numbers>
 
 #include "velm/runtime/algorithm.h"
+#include "velm/runtime/transition.h"
 #include "velm/runtime/value.h"
 
 namespace velm {
 
 namespace {
 
-/// A linear tween on the agent: from its next frame, `set` gets the value at progress
-/// (agent time - start) / time; at progress 1 or more it gets `to` exactly, ends, then `done` runs.
+/// A linear tween of a setter from `from` to `to` on the agent (the transition module's `change`),
+/// then `done`.
 void change(const std::shared_ptr<host::Agent>& agent, double time, double from, double to,
             std::function<void(double)> set, std::function<void()> done = {}) {
-    double start = agent->time();
-    auto id = std::make_shared<host::ListenerId>(0);
-    std::weak_ptr<host::Agent> weak = agent;
-    *id = agent->onFrame.add([=](double t, double) {
-        double p = time > 0 ? (t - start) / time : 1;
-        if (p >= 1) {
-            if (auto a = weak.lock()) a->onFrame.remove(*id);
-            set(to);
-            if (done) done();
-            return;
-        }
-        set(from * (1 - p) + to * p);
-    });
+    transition::Callback callback;
+    if (done) callback = [done = std::move(done)](const transition::Handle&) { done(); };
+    transition::change(agent, time, transition::setter(std::move(set)), from, to, std::move(callback));
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include "velm/gfx/tiled.h"
 
 #include <cmath>
-#include <regex>
 
 #include "host/console.h"
 #include "host/display.h"
 #include "host/files.h"
+#include "velm/gfx/effect_tables.h"
 #include "velm/gfx/resource.h"
 #include "velm/runtime/algorithm.h"
 #include "velm/runtime/display_ex.h"
@@ -96,17 +96,15 @@ Value propertyMap(const Value& v, const Fields& f) {
     return out;
 }
 
-/// The record a data-module name stands for: "a.b" is "res://a/b.lua".
+/// The record of a data module (the data-module convention of the effect tables; the text may
+/// also be JSON).
 Value loadModule(std::string_view name) {
-    static const std::regex kName("[A-Za-z0-9_]+(\\.[A-Za-z0-9_]+)*");
-    std::string n(name);
-    if (!std::regex_match(n, kName)) throw Error("bad data module name \"" + n + "\"");
-    std::string uri = "res://" + n + ".lua";
-    for (std::size_t i = 6; i < uri.size() - 4; ++i)
-        if (uri[i] == '.') uri[i] = '/';
-    auto bytes = host::readBytes(uri);
-    if (!bytes) throw Error("Cannot open uri " + uri);
-    return readTiledText(*bytes, uri);
+    auto uri = dataModuleUri(name);
+    if (!uri) throw Error("Bad module name: " + std::string(name));
+    std::optional<std::string> text;
+    if (host::resolve(*uri)) text = host::readBytes(*uri);
+    if (!text) throw Error("Cannot find module " + std::string(name));
+    return readTiledText(*text, *uri);
 }
 
 /// Reads a record argument: a table, or a data-module name.

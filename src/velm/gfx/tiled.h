@@ -75,7 +75,8 @@ public:
     bool debugMode = false;
     std::weak_ptr<TiledMap> hostMap;
 
-    /// From a layer record, or the dotted name of a data file that holds one.
+    /// From a layer record, or the dotted name of a data module ("maps.layer1" is
+    /// "res://maps/layer1.dat") that holds one.
     static std::shared_ptr<TiledLayer> newWithData(const Value& data,
                                                    const std::shared_ptr<TiledMap>& hostMap);
     void initWithData(const Value& data, const std::shared_ptr<TiledMap>& hostMap);

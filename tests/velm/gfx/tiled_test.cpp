@@ -255,9 +255,9 @@ TEST_F(TiledTest, DebugModeAddsTheFrameNode) {
 }
 
 TEST_F(TiledTest, LayersAndTilesetsFromDataModules) {
-    write("maps/layer1.lua",
+    write("maps/layer1.dat",
           "-- a layer\nreturn { width = 2, height = 1, data = { 1, 0 }, properties = {} }\n");
-    write("maps/set1.lua",
+    write("maps/set1.dat",
           "return { name = 's', firstgid = 1, tilewidth = 8, tileheight = 8, image = 'a.png', "
           "imagewidth = 16, imageheight = 8 }");
     auto map = TiledMap::newWithData(smallMap(2, 1, {}));
