@@ -118,9 +118,9 @@ void Agent::runFrame(std::vector<std::shared_ptr<Agent>>& order) {
     for (auto& c : children_) c->runFrame(order);
 }
 
-Scheduler::Scheduler(const Clock& clock)
+Scheduler::Scheduler(const Clock& clock, bool makeCurrent)
     : clock_(clock), root_(new Agent(this, nullptr)), previous_(g_current), lastTime_(clock.now()) {
-    g_current = this;
+    if (makeCurrent) g_current = this;
 }
 
 Scheduler::~Scheduler() {

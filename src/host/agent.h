@@ -92,7 +92,8 @@ private:
 /// then per-frame listeners, parents before children, each agent's in order of addition.
 class Scheduler {
 public:
-    explicit Scheduler(const Clock& clock);
+    /// `makeCurrent`: becomes `Scheduler::current()` until destroyed (false for nested schedulers).
+    explicit Scheduler(const Clock& clock, bool makeCurrent = true);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;

@@ -124,6 +124,27 @@ bool writeBytesAtomic(std::string_view uri, std::string_view data) {
     return true;
 }
 
+bool appendBytes(std::string_view uri, std::string_view data) {
+    if (!isDataUri(uri)) return false;
+    if (g_writeFail && g_writeFail(uri)) return false;
+    auto p = resolve(uri);
+    if (!p) return false;
+    std::FILE* f = std::fopen(p->c_str(), "ab");
+    if (!f) return false;
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+std::optional<std::uintmax_t> fileSize(std::string_view uri) {
+    auto p = resolve(uri);
+    std::error_code ec;
+    if (!p) return std::nullopt;
+    auto n = fs::file_size(*p, ec);
+    if (ec) return std::nullopt;
+    return n;
+}
+
 bool renameFile(std::string_view from, std::string_view to) {
     if (!isDataUri(from) || !isDataUri(to)) return false;
     auto a = resolve(from), b = resolve(to);

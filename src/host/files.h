@@ -1,6 +1,7 @@
 // Files by URI under the read-only resource root "res://" and the writable data root "@data://".
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ std::optional<std::string> readBytes(std::string_view uri);
 /// Writes the whole file atomically (a temporary beside it, flushed, renamed over it).
 /// Only "@data://" is writable. Returns false on any failure, leaving the old file as it was.
 bool writeBytesAtomic(std::string_view uri, std::string_view data);
+/// Appends to a file of the data area (created when missing); false on any failure.
+bool appendBytes(std::string_view uri, std::string_view data);
+/// Size in bytes of a file, or nothing.
+std::optional<std::uintmax_t> fileSize(std::string_view uri);
 /// Renames a file inside the data area (used to move damaged saves aside).
 bool renameFile(std::string_view from, std::string_view to);
 

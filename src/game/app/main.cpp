@@ -14,6 +14,8 @@
 #include "host/presentation.h"
 #include "host/random.h"
 #include "host/sdl/sdl_window.h"
+#include "host/sdl_audio/sdl_audio.h"
+#include "host/sdl_input/sdl_input.h"
 
 namespace {
 
@@ -60,11 +62,19 @@ int main(int argc, char** argv) {
         std::ceil(double(host::display().viewWidth()) / host::display().viewHeight() * kDesignHeight);
     host::display().setContentModeFit(realWidth, kDesignHeight);
 
+    // Without an audio device the game runs silent.
+    if (auto audio = host::SdlAudio::open(&error)) host::setAudio(audio);
+    else std::fprintf(stderr, "velmgame: no sound: %s\n", error.c_str());
+
+    host::SdlInput input;
+    window->setEventHook([&input](const SDL_Event& e) { input.handle(e); });
+
     host::SteadyClock steady;
     host::ManualClock manual;
     host::Scheduler scheduler(options->fixedStep ? static_cast<const host::Clock&>(manual) : steady);
 
     for (long n = 0; options->frames < 0 || n < options->frames; ++n) {
+        input.setViewSize(window->width(), window->height(), window->pixelsPerPoint());
         if (!window->pumpEvents()) break;
         host::Display& display = host::display();
         display.setViewSize(window->width(), window->height());

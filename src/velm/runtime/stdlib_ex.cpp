@@ -108,9 +108,20 @@ Value getGlobal(std::string_view name, bool initialise) {
     return member;
 }
 
+namespace {
+bool g_globalAlert = false;
+int g_alertExempt = 0;
+}  // namespace
+
+void setGlobalAlert(bool on) { g_globalAlert = on; }
+GlobalAlertExemption::GlobalAlertExemption() { ++g_alertExempt; }
+GlobalAlertExemption::~GlobalAlertExemption() { --g_alertExempt; }
+
 void setGlobal(std::string_view name, Value value) {
     auto [path, segment] = splitDotted(name);
     Value container = path ? getGlobal(*path, true) : Value(globals());
+    if (!path && g_globalAlert && g_alertExempt == 0 && container[Value(segment)].isNil())
+        host::print("Warning: writing global variant " + std::string(segment));
     container.set(Value(segment), std::move(value));
 }
 

@@ -65,6 +65,18 @@ Value getGlobal(std::string_view name, bool initialise = false);
 /// Stores a value at a dotted path, creating missing tables.
 void setGlobal(std::string_view name, Value value);
 
+/// The global-write alert: while on, storing a global name that does not exist yet prints
+/// "Warning: writing global variant " + name first; existing names stay silent.
+void setGlobalAlert(bool on);
+/// Exempts the code in its scope from the alert.
+class GlobalAlertExemption {
+public:
+    GlobalAlertExemption();
+    ~GlobalAlertExemption();
+    GlobalAlertExemption(const GlobalAlertExemption&) = delete;
+    GlobalAlertExemption& operator=(const GlobalAlertExemption&) = delete;
+};
+
 // ---- text
 
 /// The text with every ASCII punctuation character preceded by "%".
