@@ -302,6 +302,7 @@ void cloudPath(cairo_t* cr, double x, double y, double w, double h) {
 
 void drawCloud(cairo_t* cr, int w, int h, const Args& a, double x, double y, double cw, double ch, double alpha) {
     Rgb shade = a.colour("shade", "cloudShade");
+    cairo_new_path(cr);
     cairo_push_group(cr);
     cloudPath(cr, x, y, cw, ch);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + ch);
@@ -508,9 +509,12 @@ void drawIcon(cairo_t* cr, int w, int h, const Args& a) {
         starPath(cr, cx + s * 0.24, cy - s * 0.28, s * 0.12, s * 0.05, 6);
         cairo_fill(cr);
     } else if (symbol == "cross") {
-        cairo_rectangle(cr, cx - s * 0.1, cy - s * 0.32, s * 0.2, s * 0.64);
-        cairo_rectangle(cr, cx - s * 0.32, cy - s * 0.1, s * 0.64, s * 0.2);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        const double arm = 0.11, len = 0.32;
+        const double pts[12][2] = {{-arm, -len}, {arm, -len}, {arm, -arm}, {len, -arm}, {len, arm}, {arm, arm},
+                                   {arm, len},   {-arm, len}, {-arm, arm}, {-len, arm}, {-len, -arm}, {-arm, -arm}};
+        cairo_new_sub_path(cr);
+        for (const auto& p : pts) cairo_line_to(cr, cx + p[0] * s, cy + p[1] * s);
+        cairo_close_path(cr);
         glossyFill(cr, c, cx, cy, s * 0.32, lw);
     } else if (symbol == "star") {
         starPath(cr, cx, cy, s * 0.4, s * 0.18);
@@ -556,29 +560,38 @@ void drawMakerLogo(cairo_t* cr, int w, int h, const Args& a) {
 
 void drawTitleLogo(cairo_t* cr, int w, int h, const Args& a) {
     // The game's title in candy letters over a cloud, with a row of the five candies below.
-    drawCloud(cr, w, h, a, w * 0.04, h * 0.02, w * 0.92, h * 0.7, 0.95);
+    double bx = w * 0.03, by = h * 0.04, bw = w * 0.94, bh = h * 0.66;
+    softShadow(cr, w / 2.0, by + bh, bw * 0.48, h * 0.05, 0.25);
+    roundedRect(cr, bx, by, bw, bh, bh * 0.3);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, by, 0, by + bh);
+    stop(sky, 0, a.colour("top", "skyTop"));
+    stop(sky, 1, a.colour("bottom", "skyBottom"));
+    cairo_set_source(cr, sky);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(sky);
+    cairo_save(cr);
+    cairo_clip(cr);
+    drawCloud(cr, w, h, a, bx - bw * 0.05, by + bh * 0.55, bw * 0.45, bh * 0.55, 1.0);
+    drawCloud(cr, w, h, a, bx + bw * 0.62, by + bh * 0.5, bw * 0.45, bh * 0.6, 1.0);
+    cairo_restore(cr);
+    roundedRect(cr, bx, by, bw, bh, bh * 0.3);
+    source(cr, darker(a.colour("top", "skyTop"), 0.3));
+    cairo_set_line_width(cr, h * 0.015);
+    cairo_stroke(cr);
     std::string text = a.str("text", "velmgame");
     std::string font = a.str("font", "DejaVuSans-Bold.ttf");
-    double px = h * 0.3, y = h * 0.4;
-    // Measure each letter so every one gets its own candy colour.
-    cairo_set_font_size(cr, px);
-    std::vector<double> widths;
+    double px = h * 0.28, baseline = h * 0.47;
+    // Measure the word first (the path is dropped), then draw each letter in its own colour.
     double total = 0;
     for (char ch : text) {
-        std::string one(1, ch);
-        a.ctx.textPath(cr, font, one, px, 0, 0);
+        total += a.ctx.baselinePath(cr, font, std::string(1, ch), px, 0, 0) * 1.04;
         cairo_new_path(cr);
-        cairo_text_extents_t ext;
-        cairo_text_extents(cr, one.c_str(), &ext);
-        widths.push_back(ext.x_advance);
-        total += ext.x_advance;
     }
     double x = (w - total) / 2;
     for (std::size_t i = 0; i < text.size(); ++i) {
         Rgb c = a.ctx.colour(json(int(i % 5) + 1));
-        double cx = x + widths[i] / 2;
-        double wobble = (i % 2 ? -1 : 1) * h * 0.025;
-        a.ctx.textPath(cr, font, std::string(1, text[i]), px, cx, y + wobble);
+        double wobble = (i % 2 ? -1 : 1) * h * 0.015;
+        double advance = a.ctx.baselinePath(cr, font, std::string(1, text[i]), px, x, baseline + wobble);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         source(cr, darker(c, 0.55));
         cairo_set_line_width(cr, px * 0.22);
@@ -586,18 +599,18 @@ void drawTitleLogo(cairo_t* cr, int w, int h, const Args& a) {
         source(cr, {1, 1, 1});
         cairo_set_line_width(cr, px * 0.1);
         cairo_stroke_preserve(cr);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, y - px / 2, 0, y + px / 2);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, baseline - px * 0.75, 0, baseline);
         stop(p, 0, lighter(c, 0.5));
         stop(p, 1, c);
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        x += widths[i];
+        x += advance * 1.04;
     }
     const char* shapes[5] = {"round", "heart", "square", "drop", "star"};
-    double R = h * 0.09, gap = R * 2.6, startX = w / 2.0 - 2 * gap;
+    double R = h * 0.085, gap = R * 2.7, startX = w / 2.0 - 2 * gap;
     for (int i = 0; i < 5; ++i) {
-        double cx = startX + i * gap, cy = h * 0.8;
+        double cx = startX + i * gap, cy = h * 0.84;
         softShadow(cr, cx, cy + R, R * 0.8, R * 0.2, 0.25);
         candyShape(cr, shapes[i], cx, cy, R);
         glossyFill(cr, a.ctx.colour(json(i + 1)), cx, cy, R, R * 0.09);

@@ -58,6 +58,17 @@ public:
         cairo_text_path(cr, text.c_str());
     }
 
+    double baselinePath(cairo_t* cr, const std::string& font, const std::string& text, double px, double x,
+                        double y) override {
+        cairo_set_font_face(cr, face(font));
+        cairo_set_font_size(cr, px);
+        cairo_text_extents_t ext;
+        cairo_text_extents(cr, text.c_str(), &ext);
+        cairo_move_to(cr, x, y);
+        cairo_text_path(cr, text.c_str());
+        return ext.x_advance;
+    }
+
 private:
     cairo_font_face_t* face(const std::string& file) {
         if (auto it = faces_.find(file); it != faces_.end()) return it->second;
