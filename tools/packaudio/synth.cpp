@@ -116,11 +116,14 @@ struct Voice {
     }
 };
 
+/// Every sound and song is brought to the same peak level, so that no effect drowns another;
+/// the layers' volumes only set their balance within one recipe.
 std::vector<float> finishSamples(std::vector<float> buf) {
+    constexpr float kPeak = 0.7f;
     float peak = 0;
     for (float s : buf) peak = std::max(peak, std::fabs(s));
-    if (peak > 0.95f)
-        for (float& s : buf) s *= 0.95f / peak;
+    if (peak > 0)
+        for (float& s : buf) s *= kPeak / peak;
     return buf;
 }
 
