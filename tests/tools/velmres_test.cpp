@@ -66,6 +66,28 @@ TEST(Velmres, DescribesJsonAndSerializedData) {
     EXPECT_FALSE(describe("t.lua", "os.exit()", &error));
 }
 
+TEST(Velmres, DescribesPropertyListsAndBitmapFonts) {
+    std::string error;
+    auto p = describe("ani/ccb/x.ccb",
+                      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>fileVersion</key><integer>5</integer>"
+                      "</dict></plist>",
+                      &error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_EQ((*p)["kind"], "plist");
+    EXPECT_EQ((*p)["document"]["fileVersion"], 5);
+    EXPECT_FALSE(describe("a.plist", "<plist><dict><key>x</key>", &error));
+    auto f = describe("ani/bmfont/f.fnt",
+                      "info face=\"Test\" size=24\ncommon lineHeight=30 base=24 scaleW=64 scaleH=64 pages=1\n"
+                      "page id=0 file=\"f.png\"\nchars count=1\nchar id=65 x=0 y=0 width=10 height=12 xoffset=0 "
+                      "yoffset=0 xadvance=11 page=0 chnl=15\n",
+                      &error);
+    ASSERT_TRUE(f) << error;
+    EXPECT_EQ((*f)["kind"], "bmfont");
+    EXPECT_EQ((*f)["face"], "Test");
+    EXPECT_EQ((*f)["chars"], 1);
+    EXPECT_EQ((*f)["pages"][0], "res://ani/bmfont/f.png");
+}
+
 TEST(Velmres, DescribesFonts) {
     std::string error;
     std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);

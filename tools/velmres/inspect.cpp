@@ -12,6 +12,9 @@
 #include <sstream>
 
 #include "host/image.h"
+#include "velm/gfx/bmfont.h"
+#include "velm/gfx/csb.h"
+#include "velm/gfx/plist.h"
 #include "velm/runtime/serializer.h"
 #include "velm/runtime/value.h"
 
@@ -199,6 +202,32 @@ std::optional<json> describeData(std::string_view bytes, std::string* error) {
     }
 }
 
+/// Readers of the library that give a dynamic value: property lists and layout documents,
+/// binary armatures.
+std::optional<json> describeValue(const char* kind, std::string_view bytes, std::string* error,
+                                  velm::Value (*read)(std::string_view)) {
+    try {
+        return json{{"kind", kind}, {"document", valueToJson(read(bytes), 0)}};
+    } catch (const std::exception& e) {
+        *error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<json> describeBmFont(std::string_view name, std::string_view bytes, std::string* error) {
+    try {
+        velm::BmFontData font = velm::readBmFont(bytes, "res://" + std::string(name));
+        json pages = json::array();
+        for (const auto& p : font.pages) pages.push_back(p);
+        return json{{"kind", "bmfont"},   {"face", font.face},         {"size", font.size},
+                    {"lineHeight", font.lineHeight}, {"base", font.base}, {"pages", pages},
+                    {"chars", font.chars.size()},    {"kernings", font.kernings.size()}};
+    } catch (const std::exception& e) {
+        *error = e.what();
+        return std::nullopt;
+    }
+}
+
 std::optional<json> describeJson(std::string_view bytes, std::string* error) {
     try {
         return json{{"kind", "json"}, {"document", json::parse(bytes)}};
@@ -218,6 +247,11 @@ std::optional<json> describe(std::string_view name, std::string_view bytes, std:
     else if (ext == "ttf" || ext == "ttc" || ext == "otf") j = describeFont(bytes, error);
     else if (ext == "json" || ext == "js") j = describeJson(bytes, error);
     else if (ext == "lua") j = describeData(bytes, error);
+    else if (ext == "plist" || ext == "ccb")
+        j = describeValue("plist", bytes, error, [](std::string_view b) { return velm::plist::parse(b); });
+    else if (ext == "csb")
+        j = describeValue("armature", bytes, error, [](std::string_view b) { return velm::csb::parseBinary(b); });
+    else if (ext == "fnt") j = describeBmFont(name, bytes, error);
     else j = json{{"kind", ext == "txt" || ext == "copyright" ? "text" : "other"}};
     if (j) (*j)["bytes"] = bytes.size();
     return j;
