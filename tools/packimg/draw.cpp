@@ -332,10 +332,17 @@ void drawSky(cairo_t* cr, int w, int h, const Args& a) {
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);
+    // A soft light in the upper left, where every recipe's light comes from.
+    cairo_pattern_t* glow = cairo_pattern_create_radial(w * 0.15, h * 0.05, 0, w * 0.15, h * 0.05, w * 0.7);
+    stop(glow, 0, {1, 1, 0.94}, 0.55);
+    stop(glow, 1, {1, 1, 0.94}, 0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
     Placer place{std::uint32_t(a.num("seed", 1))};
     int clouds = int(a.num("clouds", 6));
     for (int i = 0; i < clouds; ++i) {
-        double cw = w * (0.25 + 0.25 * place.next());
+        double cw = w * (0.22 + 0.35 * place.next());
         double ch = cw * 0.45;
         double x = place.next() * (w - cw * 0.5) - cw * 0.25;
         double y = (double(i) + 0.3 * place.next()) / clouds * (h - ch);
