@@ -64,6 +64,9 @@ TEST(Velmres, DescribesJsonAndSerializedData) {
     EXPECT_EQ((*d)["values"][0]["1"], "one");
     EXPECT_EQ((*d)["values"][0]["2"][0], true);
     EXPECT_FALSE(describe("t.lua", "os.exit()", &error));
+    auto table = describe("ani/effect/action/a.dat", "-- an effect table\nreturn { fin = { { fps = 24 } } }", &error);
+    ASSERT_TRUE(table) << error;
+    EXPECT_EQ((*table)["values"][0]["fin"][0]["fps"], 24);
 }
 
 TEST(Velmres, DescribesPropertyListsAndBitmapFonts) {

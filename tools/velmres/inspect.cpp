@@ -246,7 +246,7 @@ std::optional<json> describe(std::string_view name, std::string_view bytes, std:
     else if (ext == "ogg") j = describeOgg(bytes, error);
     else if (ext == "ttf" || ext == "ttc" || ext == "otf") j = describeFont(bytes, error);
     else if (ext == "json" || ext == "js") j = describeJson(bytes, error);
-    else if (ext == "lua") j = describeData(bytes, error);
+    else if (ext == "lua" || ext == "dat") j = describeData(bytes, error);
     else if (ext == "plist" || ext == "ccb")
         j = describeValue("plist", bytes, error, [](std::string_view b) { return velm::plist::parse(b); });
     else if (ext == "csb")

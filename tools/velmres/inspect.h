@@ -13,7 +13,7 @@ namespace velmres {
 
 /// What a file holds, read fully by its kind's reader (chosen by the extension):
 /// images (PNG, JPEG) with size and channels, Ogg Vorbis with channels, rate and duration,
-/// TrueType fonts with their faces' names, JSON documents, serialized-table text (".lua"),
+/// TrueType fonts with their faces' names, JSON documents, serialized-table text (".dat", ".lua"),
 /// property lists and layout documents (".plist", ".ccb"), binary armatures (".csb") and bitmap
 /// font descriptors (".fnt"), each through the library's own reader.
 /// Other files are described by size only, as kind "other". On a read failure sets `error`
