@@ -531,6 +531,37 @@ void drawIcon(cairo_t* cr, int w, int h, const Args& a) {
     }
 }
 
+void pawPrint(cairo_t* cr, double cx, double cy, double s) {
+    ellipse(cr, cx, cy + s * 0.25, s * 0.32, s * 0.26);
+    for (int i = 0; i < 4; ++i) {
+        bool outer = i == 0 || i == 3;
+        ellipse(cr, cx + (i - 1.5) * s * 0.24, cy - s * (outer ? 0.12 : 0.28), s * 0.11, s * 0.13);
+    }
+    cairo_fill(cr);
+}
+
+void drawPattern(cairo_t* cr, int w, int h, const Args& a) {
+    // A light wall of paw prints, pale enough to take a tint.
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    stop(p, 0, a.colour("top", "#ffffff"));
+    stop(p, 1, a.colour("bottom", "#e9e9f0"));
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    double s = a.num("spacing", 120);
+    source(cr, a.colour("colour", "#d8d8e4"), 0.6);
+    int row = 0;
+    for (double y = s * 0.5; y < h + s; y += s * 0.8, ++row) {
+        for (double x = (row % 2 ? s : s * 0.5); x < w + s; x += s) {
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, (row % 2 ? 0.3 : -0.3));
+            pawPrint(cr, 0, 0, s * 0.35);
+            cairo_restore(cr);
+        }
+    }
+}
+
 void drawMakerLogo(cairo_t* cr, int w, int h, const Args& a) {
     // An emblem (a chain of three candies on a rounded square) and the maker's name beside it.
     double e = h * 0.8, ex = h * 0.1, ey = (h - e) / 2;
@@ -638,7 +669,7 @@ void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
         {"candy", drawCandy},   {"pet", drawPet},       {"sky", drawSky},   {"cloud", drawCloudImage},
         {"button", drawButton}, {"panel", drawPanel},   {"bar", drawBar},   {"dot", drawDot},
         {"star", drawStar},     {"puff", drawPuff},     {"wheel", drawWheel}, {"icon", drawIcon},
-        {"makerLogo", drawMakerLogo}, {"titleLogo", drawTitleLogo},
+        {"makerLogo", drawMakerLogo}, {"titleLogo", drawTitleLogo}, {"pattern", drawPattern},
     };
     std::string name = spec.at("draw").get<std::string>();
     auto it = recipes.find(name);

@@ -1,10 +1,14 @@
-// packimg: draws the images of the image list with cairo and writes them as PNG files.
+// packimg: draws the images of the image list with cairo and writes them as PNG (or JPEG) files.
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <jpeglib.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <vector>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -20,6 +24,46 @@ using nlohmann::json;
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
+}
+
+/// Baseline JPEG of an opaque surface (what transparency there is shows white), quality 90.
+std::string encodeJpeg(cairo_surface_t* surface) {
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(w);
+    info.image_height = JDIMENSION(h);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(std::size_t(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        const auto* px = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
+        for (int x = 0; x < w; ++x) {
+            // Premultiplied ARGB over white.
+            std::uint32_t p = px[x];
+            unsigned a = p >> 24, r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            row[std::size_t(x) * 3] = static_cast<unsigned char>(r + 255 - a);
+            row[std::size_t(x) * 3 + 1] = static_cast<unsigned char>(g + 255 - a);
+            row[std::size_t(x) * 3 + 2] = static_cast<unsigned char>(b + 255 - a);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return out;
 }
 
 class Context : public pack::DrawContext {
@@ -100,7 +144,8 @@ void build(pack::Step& step) {
             int w = spec.at("size").at(0).get<int>();
             int h = spec.at("size").at(1).get<int>();
             if (w < 1 || h < 1 || w > 4096 || h > 4096) throw std::runtime_error("bad size");
-            if (out.size() < 5 || out.substr(out.size() - 4) != ".png") throw std::runtime_error("images are .png");
+            std::string ext = out.size() > 4 ? out.substr(out.size() - 4) : "";
+            if (ext != ".png" && ext != ".jpg") throw std::runtime_error("images are .png or .jpg");
             cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
             cairo_t* cr = cairo_create(surface);
             std::unique_ptr<cairo_t, void (*)(cairo_t*)> crGuard(cr, cairo_destroy);
@@ -109,10 +154,11 @@ void build(pack::Step& step) {
             if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
                 throw std::runtime_error(cairo_status_to_string(cairo_status(cr)));
             cairo_surface_flush(surface);
-            std::string png;
-            if (cairo_surface_write_to_png_stream(surface, appendBytes, &png) != CAIRO_STATUS_SUCCESS)
+            std::string bytes;
+            if (ext == ".jpg") bytes = encodeJpeg(surface);
+            else if (cairo_surface_write_to_png_stream(surface, appendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
                 throw std::runtime_error("PNG encoding failed");
-            step.write(out, png);
+            step.write(out, bytes);
         } catch (const std::exception& e) {
             throw std::runtime_error(out + ": " + e.what());
         }
