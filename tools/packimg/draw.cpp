@@ -3,6 +3,7 @@
 // Every recipe draws with the same light: from the upper left, a soft shadow below, a dark outline
 // of the fill colour and a white gloss, so the pieces read well at phone sizes.
 #include "draw.h"
+#include "drawpet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -764,6 +765,7 @@ void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
         {"star", drawStar},     {"puff", drawPuff},     {"wheel", drawWheel}, {"icon", drawIcon},
         {"makerLogo", drawMakerLogo}, {"titleLogo", drawTitleLogo}, {"pattern", drawPattern},
         {"part", drawPart},
+        {"petPart", [](cairo_t* cr, int w, int h, const Args& a) { drawPetPart(cr, w, h, a.spec, a.ctx); }},
     };
     std::string name = spec.at("draw").get<std::string>();
     auto it = recipes.find(name);
