@@ -1,10 +1,11 @@
 // packarm: turns armature sources into binary armature files with their sheets (and, when a
 // source asks, the JSON export beside them).
-#include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
+#include "armbase.h"
 #include "armsrc.h"
 #include "atlas.h"
 #include "csbwrite.h"
@@ -15,43 +16,18 @@ namespace {
 
 using nlohmann::json;
 
-// A source may name a "base" source beside it (which may name its own): the result is the base
-// with the source laid over it as a JSON merge patch, except that "bones" given as an object
-// patches the base's bones by name (a name the base lacks adds a bone at the end), so that
-// armatures of one body share the skeleton and motions and differ in images and placements.
-json withBase(pack::Step& step, const json& source, int depth = 0) {
-    if (!source.is_object() || !source.contains("base")) return source;
-    if (depth > 8) throw std::runtime_error("base: too deep");
-    json base = withBase(step, json::parse(step.readFile(step.args().src.parent_path() / source.at("base").get<std::string>())), depth + 1);
-    json patch = source;
-    patch.erase("base");
-    if (patch.contains("bones") && patch.at("bones").is_object()) {
-        json& bones = base["bones"];
-        for (auto it = patch.at("bones").begin(); it != patch.at("bones").end(); ++it) {
-            auto at = std::find_if(bones.begin(), bones.end(), [&](const json& b) { return b.value("name", "") == it.key(); });
-            if (at == bones.end()) {
-                json bone = it.value();
-                bone["name"] = it.key();
-                bones.push_back(bone);
-            } else {
-                at->merge_patch(it.value());
-            }
-        }
-        patch.erase("bones");
-    }
-    base.merge_patch(patch);
-    return base;
-}
-
-// Each line of the list: OUT (the .csb in the pack) SOURCE (a JSON file beside the list). The
-// sheet is OUT's folder + the armature's file name + "0.plist" / "0.png", packed untrimmed.
+// Each line of the list: OUT (the .csb in the pack) SOURCE (a JSON file beside the list, which may
+// build on a base source, armbase.h). The sheet is OUT's folder + the armature's file name +
+// "0.plist" / "0.png", packed untrimmed.
 void build(pack::Step& step) {
     for (const pack::Line& line : pack::readList(step.readFile(step.args().src))) {
         if (line.fields.size() != 2) throw std::runtime_error("line " + std::to_string(line.number) + ": OUT SOURCE");
         const std::string& out = line.fields[0];
         try {
             if (out.size() < 5 || out.substr(out.size() - 4) != ".csb") throw std::runtime_error("armatures end in .csb");
-            json source = withBase(step, json::parse(step.readFile(step.args().src.parent_path() / line.fields[1])));
+            std::filesystem::path file = step.args().src.parent_path() / line.fields[1];
+            json source = pack::withBase(json::parse(step.readFile(file)), file.parent_path(),
+                                         [&](const std::filesystem::path& p) { return step.readFile(p); });
             std::vector<pack::SheetFrameInput> frames;
             if (!source.contains("images") || !source.at("images").is_array())
                 throw std::runtime_error("images: a list of frame references");
