@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "game/app/debugcfg.h"
+#include "game/screens/screens.h"
+#include "game/services/backspace.h"
 #include "game/services/record.h"
 #include "game/services/rescache.h"
 #include "host/agent.h"
 #include "host/clock.h"
 #include "host/console.h"
+#include "host/guard.h"
 #include "host/random.h"
 #include "velm/runtime/audio_manager.h"
 #include "velm/runtime/base_library.h"
@@ -95,7 +98,9 @@ void directorLoadWithCloud(const std::string& scene, velm::Values args) {
     auto& fin = state().cloudFin;
     if (!fin) throw velm::Error("module 'ui.StageChange' not found: the cloud transition is not built");
     auto agent = (state().cloudAgent ? state().cloudAgent : host::rootAgent())->createChild();
-    fin(agent, [scene, args] { velm::director().load(scene, args); });
+    // The load runs at the end of the closing, inside the cloud player's frame: an unknown scene
+    // is reported there and the running scene stays.
+    fin(agent, [scene, args] { host::runGuarded("scene load", [&] { velm::director().load(scene, args); }); });
 }
 
 void mainStep() {
@@ -109,6 +114,10 @@ void mainStep() {
     state().netData = NetData{};
     state().cloudAgent = host::rootAgent()->createChild();
     registerStartupScenes();
+    registerScreens();
+    installCloudTransition();
+    // Back-key handlers leave with the scene that registered them.
+    backspace().setSceneAgentProvider([]() -> host::Agent* { return velm::director().currentRuntimeAgent().get(); });
     const DebugConfig& d = debugcfg();
     // Without the preload, sheets still load on first request.
     if (d.noLoading || d.startGame) rescache().registerAllLoaders();

@@ -29,13 +29,14 @@ TEST(Startup, FreshRunCreatesSavesAndLogoLeadsToLoadingAfterTwoPointTwoSeconds) 
 
     host::ManualLoop loop;
     double loadingAt = -1;
+    host::ConsoleCapture cap;
+    game::config();
+    game::mainStep();
+    // Stands in for the loading scene that the main step registered.
     velm::scenes().add("ui.loading", [&](const std::shared_ptr<host::Agent>&, const velm::Values&) {
         loadingAt = loop.root()->time();
         return velm::Value();
     });
-    host::ConsoleCapture cap;
-    game::config();
-    game::mainStep();
     EXPECT_TRUE(fs::exists(dir / "data/user.dat"));
     EXPECT_TRUE(fs::exists(dir / "data/config.dat"));
     EXPECT_EQ(velm::director().currentModule(), velm::Value("logo.logo"));
