@@ -111,7 +111,8 @@ void ScreensTest::SetUp() {
     hooks.loadCCBFile = [](const std::string&) {};
     hooks.loadArmature = [](const std::string& uri) {
         velm::csa::ArmatureSheets sheets;
-        sheets["x"].textures.push_back(uri);
+        std::string name = uri.substr(uri.rfind('/') + 1);
+        sheets[name.substr(0, name.size() - 4)].textures.push_back(uri);
         return sheets;
     };
     game::rescache().setHooks(hooks);
