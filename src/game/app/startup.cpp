@@ -100,7 +100,8 @@ void directorLoadWithCloud(const std::string& scene, velm::Values args) {
     auto agent = (state().cloudAgent ? state().cloudAgent : host::rootAgent())->createChild();
     // The load runs at the end of the closing, inside the cloud player's frame: an unknown scene
     // is reported there and the running scene stays.
-    fin(agent, [scene, args] { host::runGuarded("scene load", [&] { velm::director().load(scene, args); }); });
+    fin(agent,
+        [scene, args] { host::runGuarded("scene load", [&] { velm::director().load(scene, args); }); });
 }
 
 void mainStep() {
@@ -108,8 +109,9 @@ void mainStep() {
     velm::ui::install();
     // Reads both save files, or creates them with their defaults; the record's sounds and the
     // `allLevel` switch come from here.
-    setRecord(std::make_unique<Record>(Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
-                                                     [] { return debugcfg().allLevel; }})));
+    setRecord(std::make_unique<Record>(
+        Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
+                      [] { return debugcfg().allLevel; }})));
     velm::content::setContentMode("fitHeight", 720, 1280);
     state().netData = NetData{};
     state().cloudAgent = host::rootAgent()->createChild();
@@ -117,13 +119,17 @@ void mainStep() {
     registerScreens();
     installCloudTransition();
     // Back-key handlers leave with the scene that registered them.
-    backspace().setSceneAgentProvider([]() -> host::Agent* { return velm::director().currentRuntimeAgent().get(); });
+    backspace().setSceneAgentProvider(
+        []() -> host::Agent* { return velm::director().currentRuntimeAgent().get(); });
     const DebugConfig& d = debugcfg();
     // Without the preload, sheets still load on first request.
     if (d.noLoading || d.startGame) rescache().registerAllLoaders();
-    if (d.test) velm::director().load("test");
-    else if (d.startGame) directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", *d.startGame}})});
-    else velm::director().load("logo.logo");
+    if (d.test)
+        velm::director().load("test");
+    else if (d.startGame)
+        directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", *d.startGame}})});
+    else
+        velm::director().load("logo.logo");
 }
 
 }  // namespace game

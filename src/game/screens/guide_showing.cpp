@@ -57,7 +57,10 @@ velm::Value guideShowingScene(const std::shared_ptr<host::Agent>& agent, const v
         if (!s) return;
         const int next = s->page + 1;
         s->rtAgent->setTimeout(
-            [next] { velm::director().load("ui.guide_showing", {velm::makeTable({{"page", next}})}); }, kPagePause);
+            [next] {
+                velm::director().load("ui.guide_showing", {velm::makeTable({{"page", next}})});
+            },
+            kPagePause);
     });
     return {};
 }

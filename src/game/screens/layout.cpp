@@ -14,7 +14,9 @@ ScreenLayoutBuilder& builder() {
 }
 }  // namespace
 
-ScreenLayoutBuilder setScreenLayoutBuilder(ScreenLayoutBuilder b) { return std::exchange(builder(), std::move(b)); }
+ScreenLayoutBuilder setScreenLayoutBuilder(ScreenLayoutBuilder b) {
+    return std::exchange(builder(), std::move(b));
+}
 
 ScreenLayout newCCB(const std::shared_ptr<host::Agent>& agent, std::shared_ptr<host::Node> father,
                     const std::string& uri) {

@@ -23,8 +23,10 @@ struct Loading {
 };
 
 void leaveLoading() {
-    if (record().isGuideCompleted(1)) directorLoadWithCloud("ui.mode_main");
-    else velm::director().load("ui.guide_showing", {velm::makeTable({{"page", 1}})});
+    if (record().isGuideCompleted(1))
+        directorLoadWithCloud("ui.mode_main");
+    else
+        velm::director().load("ui.guide_showing", {velm::makeTable({{"page", 1}})});
 }
 
 }  // namespace
@@ -56,8 +58,10 @@ velm::Value loadingScene(const std::shared_ptr<host::Agent>& agent, const velm::
             auto a = weakAgent.lock();
             auto s = weakScene.lock();
             if (!a || a->isRemoved() || !s) return;
-            if (percent) s->bar->setValue(*percent);
-            else leaveLoading();
+            if (percent)
+                s->bar->setValue(*percent);
+            else
+                leaveLoading();
         },
         agent);
     return {};

@@ -1,4 +1,5 @@
-// The cloud transition `StageChange`: close the clouds (fin), start a scene behind them (init), part them (open).
+// The cloud transition `StageChange`: close the clouds (fin), start a scene behind them (init), part them
+// (open).
 #pragma once
 
 #include <functional>

@@ -27,11 +27,13 @@ void UI::setBackspace(std::function<void()> fn) {
     game::backspace().registerHandler(backspace);
 }
 
-void UI::loadCCB(const std::string& name, std::shared_ptr<host::Node> father, std::function<void()> callback) {
+void UI::loadCCB(const std::string& name, std::shared_ptr<host::Node> father,
+                 std::function<void()> callback) {
     loadCCBUri("res://ani/ccb/" + name + ".ccb", std::move(father), std::move(callback));
 }
 
-void UI::loadCCBUri(const std::string& uri, std::shared_ptr<host::Node> father, std::function<void()> callback) {
+void UI::loadCCBUri(const std::string& uri, std::shared_ptr<host::Node> father,
+                    std::function<void()> callback) {
     layout = newCCB(rtAgent, std::move(father), uri);
     if (callback) rtAgent->setTimeout(std::move(callback));
 }
@@ -75,8 +77,10 @@ void UI::exitDialog(const UnlockResult& result) {
     auto keep = shared_from_this();
     game::backspace().clear();
     if (args) {
-        if (args->unlock) args->unlock(result);
-        else if (args->unlockCCB) args->unlockCCB(result);
+        if (args->unlock)
+            args->unlock(result);
+        else if (args->unlockCCB)
+            args->unlockCCB(result);
     }
     if (layout.ccb) layout.ccb->remove();
     if (layout.stage) velm::display::removeStage(layout.stage.get());

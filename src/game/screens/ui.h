@@ -70,7 +70,8 @@ public:
     /// when empty) into `layout`, then calls back on the next frame of `rtAgent`.
     void loadCCB(const std::string& name, std::shared_ptr<host::Node> father, std::function<void()> callback);
     /// The same for a full document URI.
-    void loadCCBUri(const std::string& uri, std::shared_ptr<host::Node> father, std::function<void()> callback);
+    void loadCCBUri(const std::string& uri, std::shared_ptr<host::Node> father,
+                    std::function<void()> callback);
 
     /// The in-animation: a fresh copy of the effect table, played on the layout's symbols from
     /// `section`; returns the player at once.

@@ -29,8 +29,9 @@ protected:
         ScreensTest::SetUp();
         game::registerScreens();
         game::installCloudTransition();
-        previousReporter_ = host::setErrorReporter(
-            [this](std::string_view what, std::string_view message) { errors.push_back(std::string(what) + ": " + std::string(message)); });
+        previousReporter_ = host::setErrorReporter([this](std::string_view what, std::string_view message) {
+            errors.push_back(std::string(what) + ": " + std::string(message));
+        });
         entered_ = velm::director().enteringModule.add([this](const velm::Value& m) {
             if (m.isString()) scenes.push_back(m.asString());
         });
@@ -103,7 +104,8 @@ TEST_F(LoadingTest, AfterTheFirstTutorialTheCloudsLeadToTheMainScreenWhichIsRepo
     EXPECT_EQ(stageCount(), 2u);
     loop.run(60);
     // The main screen comes later: its load is refused, reported, and the program goes on.
-    EXPECT_EQ(errors, std::vector<std::string>{"scene load: module 'ui.mode_main' not found: no scene of that name"});
+    EXPECT_EQ(errors,
+              std::vector<std::string>{"scene load: module 'ui.mode_main' not found: no scene of that name"});
     EXPECT_EQ(velm::director().currentModule(), velm::Value("ui.loading"));
     EXPECT_EQ(stageCount(), 1u);
     loop.run(10);
@@ -111,7 +113,9 @@ TEST_F(LoadingTest, AfterTheFirstTutorialTheCloudsLeadToTheMainScreenWhichIsRepo
 }
 
 TEST_F(LoadingTest, ReportsAfterTheSceneEndedDoNotReachIt) {
-    velm::scenes().add("t.elsewhere", [](const std::shared_ptr<host::Agent>&, const velm::Values&) { return velm::Value(); });
+    velm::scenes().add("t.elsewhere", [](const std::shared_ptr<host::Agent>&, const velm::Values&) {
+        return velm::Value();
+    });
     host::ConsoleCapture quiet;
     velm::director().load("ui.loading");
     auto b = bar();

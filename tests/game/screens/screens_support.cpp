@@ -49,7 +49,8 @@ void buildNode(const velm::Value& rec, const std::shared_ptr<host::Node>& parent
         std::weak_ptr<game::Dispatcher> weak = d;
         velm::ui::gesture()
             .registerNode(agent, node)
-            ->withShape(velm::ui::RectShape::newWithSize(rec["width"].numberOr(100), rec["height"].numberOr(100)))
+            ->withShape(
+                velm::ui::RectShape::newWithSize(rec["width"].numberOr(100), rec["height"].numberOr(100)))
             .catchTap([weak](velm::ui::TouchNode&, const velm::ui::TapInfo&) {
                 if (auto dd = weak.lock()) dd->dispatch({});
             });

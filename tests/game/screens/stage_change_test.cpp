@@ -71,12 +71,12 @@ TEST_F(StageChangeTest, InitReturnsStageOneBeforeItsCallbackAndOpenPartsTheCloud
     auto change = StageChange::create();
     std::shared_ptr<host::Stage2D> got1, got15;
     bool ready = false;
-    auto stage1 = change->init(agent, [&](const std::shared_ptr<host::Stage2D>& s1,
-                                          const std::shared_ptr<host::Stage2D>& s15) {
-        got1 = s1;
-        got15 = s15;
-        ready = true;
-    });
+    auto stage1 = change->init(
+        agent, [&](const std::shared_ptr<host::Stage2D>& s1, const std::shared_ptr<host::Stage2D>& s15) {
+            got1 = s1;
+            got15 = s15;
+            ready = true;
+        });
     EXPECT_FALSE(ready);
     ASSERT_EQ(stage1, change->stage1());
     auto& stages = host::display().renderList().stages();
@@ -112,7 +112,8 @@ TEST_F(StageChangeTest, ASceneReplacedBeforeItsCloudsStandIsNeverCalledBack) {
         StageChange::create()->init(agent, [&](const auto&, const auto&) { ready = true; });
         return velm::Value();
     });
-    velm::scenes().add("t.plain", [](const std::shared_ptr<host::Agent>&, const velm::Values&) { return velm::Value(); });
+    velm::scenes().add(
+        "t.plain", [](const std::shared_ptr<host::Agent>&, const velm::Values&) { return velm::Value(); });
     velm::director().load("t.cloudy");
     velm::director().load("t.plain");
     loop.run(30);

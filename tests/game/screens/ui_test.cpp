@@ -80,10 +80,11 @@ class UITest : public testsupport::ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        velm::scenes().add("t.opener", [this](const std::shared_ptr<host::Agent>& agent, const velm::Values&) {
-            opener = Opener::open(agent);
-            return velm::Value();
-        });
+        velm::scenes().add("t.opener",
+                           [this](const std::shared_ptr<host::Agent>& agent, const velm::Values&) {
+                               opener = Opener::open(agent);
+                               return velm::Value();
+                           });
         velm::director().load("t.opener");
     }
     void TearDown() override {
