@@ -97,7 +97,9 @@ void registerSelectors(Selectors& selectors, const Handlers& onselectors) {
 void directorLoadWithCloud(const std::string& scene, velm::Values args) {
     auto& fin = state().cloudFin;
     if (!fin) throw velm::Error("module 'ui.StageChange' not found: the cloud transition is not built");
-    auto agent = (state().cloudAgent ? state().cloudAgent : host::rootAgent())->createChild();
+    // A cloud agent of an ended frame loop (a test's) is not used.
+    auto& keep = state().cloudAgent;
+    auto agent = (keep && !keep->isRemoved() ? keep : host::rootAgent())->createChild();
     // The load runs at the end of the closing, inside the cloud player's frame: an unknown scene
     // is reported there and the running scene stays.
     fin(agent,
