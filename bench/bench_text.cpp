@@ -73,6 +73,8 @@ void BM_TtfDraw2000GlyphsWarmAtlas(benchmark::State& state) {
     draw(layout);
     state.counters["cells"] = double(font->columns() * font->rows());
     state.counters["distinct"] = double(font->uploadOrder().size());
+    state.counters["cellW"] = font->cellSize().w;
+    state.counters["cellH"] = font->cellSize().h;
     for (auto _ : state) draw(layout);
     state.SetItemsProcessed(state.iterations() * kGlyphs);
 }
