@@ -186,6 +186,27 @@ TEST_F(BitmapFontFiles, SharedDataScaleXmlSwitchAndOtherExtensions) {
     }
 }
 
+TEST_F(BitmapFontFiles, DebugLinesAndPagesInsideTheRoot) {
+    write("fd/t.fnt", kFont);
+    write("fd/x.fnt", "<?xml version=\"1.0\"?>\n<font>\n<common lineHeight=\"12\" pages=\"0\"/>\n</font>\n");
+    write("fd/bad.fnt", "common lineHeight=10 pages=1\npage id=0 file=\"../../../etc/x.png\"\n");
+    velm::setGlobal("VELM_DEBUG", velm::Value::table());
+    {
+        host::ConsoleCapture console;
+        Font::newWithUri("fd/t.fnt");
+        Font::newWithUri("fd/x.fnt");
+        Font::newWithUri("fd/t.fnt");  // from the cache: nothing read
+        EXPECT_EQ(console.text(), "Font file loaded:res://fd/t.fnt\nFont xmlfile loaded:res://fd/x.fnt\n");
+    }
+    velm::setGlobal("VELM_DEBUG", Value());
+    try {
+        Font::newWithUri("fd/bad.fnt");
+        FAIL();
+    } catch (const velm::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "res://fd/bad.fnt: page file \"../../../etc/x.png\" leaves the resource root");
+    }
+}
+
 // A font whose glyphs are 10 units wide and whose lines are 20 high (or the given line height);
 // it draws one rectangle per text and records its calls.
 struct BoxFont : velm::FontRenderer {
