@@ -22,9 +22,17 @@ public:
 
 // Lines of Latin words and Chinese phrases, with a colour code now and then; 2,000 glyphs in all.
 std::string mixedText() {
-    const char* pieces[] = {"Level ", "\xE5\x85\xB3\xE5\x8D\xA1", "|cffffcc00", "gold ", "\xE9\x87\x91\xE5\xB8\x81",
-                            " x12 ", "\xE5\xAE\xA0\xE7\x89\xA9\xE6\x8A\x80\xE8\x83\xBD", "|cffffffff", "Combo! ",
-                            "\xE8\xBF\x9E\xE5\x87\xBB", "\n"};
+    const char* pieces[] = {"Level ",
+                            "\xE5\x85\xB3\xE5\x8D\xA1",
+                            "|cffffcc00",
+                            "gold ",
+                            "\xE9\x87\x91\xE5\xB8\x81",
+                            " x12 ",
+                            "\xE5\xAE\xA0\xE7\x89\xA9\xE6\x8A\x80\xE8\x83\xBD",
+                            "|cffffffff",
+                            "Combo! ",
+                            "\xE8\xBF\x9E\xE5\x87\xBB",
+                            "\n"};
     std::string text;
     int glyphs = 0;
     for (int i = 0; glyphs < kGlyphs; ++i) {

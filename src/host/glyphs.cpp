@@ -5,8 +5,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "host/files.h"
@@ -33,17 +33,19 @@ public:
 
     /// Opens the face over the bytes this object keeps; an error text on failure.
     std::optional<std::string> open(FT_Library lib, std::string_view uri) {
-        if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes_.data()), FT_Long(bytes_.size()), 0,
-                               &face_) != 0) {
+        if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes_.data()), FT_Long(bytes_.size()),
+                               0, &face_) != 0) {
             face_ = nullptr;
             return std::string(uri) + ": not a font file";
         }
-        if (!FT_IS_SCALABLE(face_) || face_->units_per_EM == 0) return std::string(uri) + ": not a scalable font";
+        if (!FT_IS_SCALABLE(face_) || face_->units_per_EM == 0)
+            return std::string(uri) + ": not a scalable font";
         return std::nullopt;
     }
 
     void setPixelSize(int width, int height) override {
-        FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(std::max(width, 1)), static_cast<FT_UInt>(std::max(height, 1)));
+        FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(std::max(width, 1)),
+                           static_cast<FT_UInt>(std::max(height, 1)));
     }
 
     FaceLineMetrics lineMetrics() const override {

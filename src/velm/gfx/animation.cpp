@@ -70,10 +70,10 @@ std::shared_ptr<Animation> Animation::newWithArray(const Value& uri, SheetAction
     return a;
 }
 
-std::shared_ptr<Animation> Animation::newWith(std::shared_ptr<SpriteSheet> sheet, std::shared_ptr<const SpriteSet> set,
-                                              std::shared_ptr<const std::vector<SheetFrame>> shedata,
-                                              std::shared_ptr<const std::unordered_map<std::string, int>> framemap,
-                                              std::string imguri) {
+std::shared_ptr<Animation> Animation::newWith(
+    std::shared_ptr<SpriteSheet> sheet, std::shared_ptr<const SpriteSet> set,
+    std::shared_ptr<const std::vector<SheetFrame>> shedata,
+    std::shared_ptr<const std::unordered_map<std::string, int>> framemap, std::string imguri) {
     std::shared_ptr<Animation> a(new Animation());
     a->sheet_ = std::move(sheet);
     a->set_ = std::move(set);
@@ -108,7 +108,8 @@ bool Animation::checkAction(std::string_view name) {
 const SheetFrame* Animation::frame(std::string_view frameName) const {
     if (!framemap_ || !shedata_) return nullptr;
     auto it = framemap_->find(std::string(frameName));
-    if (it == framemap_->end() || it->second < 1 || std::size_t(it->second) > shedata_->size()) return nullptr;
+    if (it == framemap_->end() || it->second < 1 || std::size_t(it->second) > shedata_->size())
+        return nullptr;
     return &(*shedata_)[std::size_t(it->second - 1)];
 }
 
@@ -140,8 +141,9 @@ AniImageRect::AniImageRect(std::shared_ptr<Animation> animation, const std::opti
 
 void AniImageRect::changeAction(const std::optional<std::string>& frameName) {
     const SheetFrame& f = frameOrFail(*animation_, frameName);
-    setTexture(animation_->sheet() ? animation_->sheet()->texture : host::Texture::fromUri(animation_->imguri()),
-               sourceOf(f));
+    setTexture(
+        animation_->sheet() ? animation_->sheet()->texture : host::Texture::fromUri(animation_->imguri()),
+        sourceOf(f));
     setFlag(f.flag);
 }
 
@@ -156,7 +158,8 @@ void AniImageRect::setFlip(bool flipX, bool flipY) {
 
 namespace {
 
-std::shared_ptr<Sprite> makeSprite(const std::shared_ptr<host::Agent>& agent, const std::shared_ptr<Animation>& animation,
+std::shared_ptr<Sprite> makeSprite(const std::shared_ptr<host::Agent>& agent,
+                                   const std::shared_ptr<Animation>& animation,
                                    const std::optional<std::string>& action) {
     if (animation->directions()) {
         auto s = std::make_shared<DSprite>(animation->sheet(), animation->set(), *animation->directions());
@@ -219,25 +222,28 @@ void registerSpritePresentations(host::PresentationRegistry& registry) {
         GlobalAlertExemption exempt;
         setGlobal("_ANIMATION_VER", 20002);
     }
-    registry.add("Sprite", "With", [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {
-        auto animation = argOr<std::shared_ptr<Animation>>(args, 1);
-        if (!animation) throw std::runtime_error("newSpriteWith needs an Animation");
-        return makeSprite(argOr<std::shared_ptr<host::Agent>>(args, 0), animation, textArg(args, 2));
-    });
-    registry.add("ImageRect", "WithAni", [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {
-        auto animation = argOr<std::shared_ptr<Animation>>(args, 0);
-        auto name = textArg(args, 1);
-        if (!animation) throw Error("Can not find action: " + name.value_or("nil"));
-        return std::make_shared<AniImageRect>(animation, name);
-    });
-    registry.add("DSprite", "", [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {
-        auto s = std::make_shared<DSprite>(argOr<std::shared_ptr<SpriteSheet>>(args, 1),
-                                           argOr<std::shared_ptr<const SpriteSet>>(args, 2),
-                                           argOr<std::vector<Direction>>(args, 3));
-        s->start(argOr<std::shared_ptr<host::Agent>>(args, 0));
-        if (auto action = textArg(args, 4)) s->changeAction(*action);
-        return s;
-    });
+    registry.add(
+        "Sprite", "With", [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {
+            auto animation = argOr<std::shared_ptr<Animation>>(args, 1);
+            if (!animation) throw std::runtime_error("newSpriteWith needs an Animation");
+            return makeSprite(argOr<std::shared_ptr<host::Agent>>(args, 0), animation, textArg(args, 2));
+        });
+    registry.add("ImageRect", "WithAni",
+                 [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {
+                     auto animation = argOr<std::shared_ptr<Animation>>(args, 0);
+                     auto name = textArg(args, 1);
+                     if (!animation) throw Error("Can not find action: " + name.value_or("nil"));
+                     return std::make_shared<AniImageRect>(animation, name);
+                 });
+    registry.add("DSprite", "",
+                 [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {
+                     auto s = std::make_shared<DSprite>(argOr<std::shared_ptr<SpriteSheet>>(args, 1),
+                                                        argOr<std::shared_ptr<const SpriteSet>>(args, 2),
+                                                        argOr<std::vector<Direction>>(args, 3));
+                     s->start(argOr<std::shared_ptr<host::Agent>>(args, 0));
+                     if (auto action = textArg(args, 4)) s->changeAction(*action);
+                     return s;
+                 });
 }
 
 }  // namespace gfx

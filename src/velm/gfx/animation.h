@@ -32,10 +32,10 @@ public:
                                                    std::optional<SheetActions> array = std::nullopt);
     /// Actions from `array` only.
     static std::shared_ptr<Animation> newWithArray(const Value& uri, SheetActions array);
-    static std::shared_ptr<Animation> newWith(std::shared_ptr<SpriteSheet> sheet, std::shared_ptr<const SpriteSet> set,
-                                              std::shared_ptr<const std::vector<SheetFrame>> shedata,
-                                              std::shared_ptr<const std::unordered_map<std::string, int>> framemap,
-                                              std::string imguri);
+    static std::shared_ptr<Animation> newWith(
+        std::shared_ptr<SpriteSheet> sheet, std::shared_ptr<const SpriteSet> set,
+        std::shared_ptr<const std::vector<SheetFrame>> shedata,
+        std::shared_ptr<const std::unordered_map<std::string, int>> framemap, std::string imguri);
     /// Always raises "Use newWith/newWithPlist/newWithData instead!".
     [[noreturn]] static std::shared_ptr<Animation> new_();
 

@@ -219,7 +219,8 @@ std::shared_ptr<const BmFontData> loadBmFont(std::string_view uri, bool xml) {
     if (!bytes) throw Error(xml ? "Cannot open uri " + abs : std::string("wrong Font uri"));
     auto data = std::make_shared<BmFontData>(readBmFont(*bytes, abs, xml));
     data->scale = gfx::resourceScale(abs);
-    if (getGlobal("VELM_DEBUG").truthy()) host::print((data->xmlForm ? "Font xmlfile loaded:" : "Font file loaded:") + abs);
+    if (getGlobal("VELM_DEBUG").truthy())
+        host::print((data->xmlForm ? "Font xmlfile loaded:" : "Font file loaded:") + abs);
     cache[abs] = data;
     return data;
 }

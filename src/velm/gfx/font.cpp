@@ -84,7 +84,8 @@ TextRenderer Font::generateRenderer(std::string_view text, std::optional<double>
                 }
                 const Glyph& g = *s.glyph;
                 if (g.page == p)
-                    dc.texturedRect(texture, {x + g.rect.l, y + g.rect.t, x + g.rect.r, y + g.rect.b}, g.texture);
+                    dc.texturedRect(texture, {x + g.rect.l, y + g.rect.t, x + g.rect.r, y + g.rect.b},
+                                    g.texture);
                 x += g.advance;
             }
         }

@@ -31,7 +31,8 @@ public:
     virtual ~FontRenderer() = default;
     /// `lineHeight` replaces the font's own; `maxWidth` is a wrap width (only the TrueType font
     /// honours it).
-    virtual TextRenderer generateRenderer(std::string_view text, std::optional<double> lineHeight = std::nullopt,
+    virtual TextRenderer generateRenderer(std::string_view text,
+                                          std::optional<double> lineHeight = std::nullopt,
                                           std::optional<double> maxWidth = std::nullopt) = 0;
 };
 
@@ -41,10 +42,10 @@ class Font final : public FontRenderer, public std::enable_shared_from_this<Font
 public:
     /// One character (immutable once the font is made).
     struct Glyph {
-        int page = 0;          // page number from 1; 0 for a page the descriptor never declared
-        host::Rect texture;    // texture pixels
-        host::Rect rect;       // relative to the pen, scaled units
-        double advance = 0;    // scaled units
+        int page = 0;        // page number from 1; 0 for a page the descriptor never declared
+        host::Rect texture;  // texture pixels
+        host::Rect rect;     // relative to the pen, scaled units
+        double advance = 0;  // scaled units
     };
 
     /// The descriptor at `uri` (absolute against "res://") from the descriptor cache, at the

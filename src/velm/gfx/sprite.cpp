@@ -10,7 +10,8 @@ namespace velm {
 std::shared_ptr<const SpriteSet> SpriteSet::make(std::vector<SheetAction> actions) {
     auto set = std::make_shared<SpriteSet>();
     set->actions = std::move(actions);
-    for (std::size_t i = 0; i < set->actions.size(); ++i) set->byName.emplace(set->actions[i].name, int(i + 1));
+    for (std::size_t i = 0; i < set->actions.size(); ++i)
+        set->byName.emplace(set->actions[i].name, int(i + 1));
     return set;
 }
 
@@ -149,7 +150,8 @@ void Sprite::draw(host::DrawContext& dc) {
 
 // ---- DSprite
 
-DSprite::DSprite(std::shared_ptr<SpriteSheet> sheet, std::shared_ptr<const SpriteSet> set, std::vector<Direction> dt)
+DSprite::DSprite(std::shared_ptr<SpriteSheet> sheet, std::shared_ptr<const SpriteSet> set,
+                 std::vector<Direction> dt)
     : Sprite(std::move(sheet), std::move(set)), dt_(std::move(dt)) {
     for (Direction& d : dt_) {
         double len = std::hypot(d.x, d.y);
@@ -238,8 +240,9 @@ void DSprite::setDirection(double x, double y) {
 }
 
 std::shared_ptr<host::Node> newDSprite(host::Node& node, const std::shared_ptr<host::Agent>& agent,
-                                       std::shared_ptr<SpriteSheet> sheet, std::shared_ptr<const SpriteSet> set,
-                                       std::vector<Direction> dt, std::optional<ActionRef> action) {
+                                       std::shared_ptr<SpriteSheet> sheet,
+                                       std::shared_ptr<const SpriteSet> set, std::vector<Direction> dt,
+                                       std::optional<ActionRef> action) {
     auto s = std::make_shared<DSprite>(std::move(sheet), std::move(set), std::move(dt));
     s->start(agent);
     if (action) s->changeAction(*action);

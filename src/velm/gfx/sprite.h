@@ -20,7 +20,7 @@ namespace velm {
 struct SpriteSheet {
     std::shared_ptr<host::Texture> texture;
     std::shared_ptr<const std::vector<SheetFrame>> frames;  // frame number i is entry i - 1
-    double textureScale = 1;  // frame rows hold texture pixels divided by it
+    double textureScale = 1;                                // frame rows hold texture pixels divided by it
 };
 
 /// Action rows by position (from 1) and by name (immutable, shared by every sprite of a sheet).
@@ -112,7 +112,8 @@ struct Direction {
 /// whose vector has the largest dot product with the facing wins (the earlier one on a tie).
 class DSprite final : public Sprite {
 public:
-    DSprite(std::shared_ptr<SpriteSheet> sheet, std::shared_ptr<const SpriteSet> set, std::vector<Direction> dt);
+    DSprite(std::shared_ptr<SpriteSheet> sheet, std::shared_ptr<const SpriteSet> set,
+            std::vector<Direction> dt);
 
     void playAction(const ActionRef& action, OnOver onOver = {}) override;
     void changeAction(const ActionRef& action, bool keep = false) override;
@@ -146,7 +147,8 @@ private:
 
 /// A new child of `node` showing a DSprite over the sheet and set; `action` is looped when given.
 std::shared_ptr<host::Node> newDSprite(host::Node& node, const std::shared_ptr<host::Agent>& agent,
-                                       std::shared_ptr<SpriteSheet> sheet, std::shared_ptr<const SpriteSet> set,
-                                       std::vector<Direction> dt, std::optional<ActionRef> action = std::nullopt);
+                                       std::shared_ptr<SpriteSheet> sheet,
+                                       std::shared_ptr<const SpriteSet> set, std::vector<Direction> dt,
+                                       std::optional<ActionRef> action = std::nullopt);
 
 }  // namespace velm

@@ -7,7 +7,8 @@
 
 namespace velm {
 
-Text::Text(std::shared_ptr<FontRenderer> font, std::string text) : font_(std::move(font)), text_(std::move(text)) {
+Text::Text(std::shared_ptr<FontRenderer> font, std::string text)
+    : font_(std::move(font)), text_(std::move(text)) {
     layout();
 }
 

@@ -57,7 +57,8 @@ private:
 };
 
 /// A new child of `node` showing `Text` (font, text).
-std::shared_ptr<host::Node> newText(host::Node& node, std::shared_ptr<FontRenderer> font, const Value& text = {});
+std::shared_ptr<host::Node> newText(host::Node& node, std::shared_ptr<FontRenderer> font,
+                                    const Value& text = {});
 
 /// How a free text draws its lines.
 struct FreeTextMode {

@@ -140,7 +140,8 @@ void Font::ensureInAtlas(CharInfo& info, host::DrawContext* dc) {
     sizeFace();
     ensureGrid();
     if (columns_ <= 0 || rows_ <= 0)
-        throw Error("Too small texture. need at last " + std::to_string(cellW_) + "*" + std::to_string(cellH_));
+        throw Error("Too small texture. need at last " + std::to_string(cellW_) + "*" +
+                    std::to_string(cellH_));
     int x = 0, y = 0;
     if (fillRow_ < rows_) {
         x = fillColumn_ * cellW_;

@@ -32,8 +32,8 @@ struct CharInfo {
     char32_t codePoint = 0;
     host::GlyphMetrics metrics;
     bool inAtlas = false;
-    int x = 0, y = 0;           // atlas position while in the atlas
-    int width = 0, height = 0;  // rendered size
+    int x = 0, y = 0;                       // atlas position while in the atlas
+    int width = 0, height = 0;              // rendered size
     std::list<CharInfo*>::iterator upload;  // place in the upload list while in the atlas
 };
 

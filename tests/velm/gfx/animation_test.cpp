@@ -16,7 +16,8 @@ using velm::Value;
 
 const char* kHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
     "<plist version=\"1.0\"><dict><key>frames</key><dict>";
 
 struct FrameSpec {
@@ -77,8 +78,15 @@ TEST_F(AnimationTest, GroupingTable) {
         std::vector<std::string> frameOrder;
     };
     const std::vector<Case> cases = {
-        {"s.plist", {"run_1.png", "run_10.png", "run_2.png"}, 1, "run", {"run_1.png", "run_10.png", "run_2.png"}},
-        {"hero.plist", {"hero_walk_01.png", "hero_walk_02.png", "hero_idle.png"}, 1, "walk",
+        {"s.plist",
+         {"run_1.png", "run_10.png", "run_2.png"},
+         1,
+         "run",
+         {"run_1.png", "run_10.png", "run_2.png"}},
+        {"hero.plist",
+         {"hero_walk_01.png", "hero_walk_02.png", "hero_idle.png"},
+         1,
+         "walk",
          {"hero_walk_01.png", "hero_walk_02.png"}},
         {"t.plist", {"idle.png", "jump_1.png"}, 1, "idle", {"idle.png"}},
         {"u.plist", {"idle.png", "jump_1.png"}, 0, "idle.png", {"idle.png"}},
@@ -107,7 +115,8 @@ TEST_F(AnimationTest, FlagZeroNamesActionsByFrameAndFpsRules) {
     velm::SheetFps fps;
     fps.byAction = {{"idle", 10}};
     auto grouped = Animation::newWithPlist(Value(uri2), fps, 1);
-    EXPECT_DOUBLE_EQ(grouped->set()->at(grouped->set()->position("walk"))->delay, 1.0 / 24);  // not in the map
+    EXPECT_DOUBLE_EQ(grouped->set()->at(grouped->set()->position("walk"))->delay,
+                     1.0 / 24);  // not in the map
     EXPECT_DOUBLE_EQ(grouped->set()->at(grouped->set()->position("idle"))->delay, 1.0 / 10);
 
     // The first load of a URI and flags holds: another fps is not read, another flag is.
@@ -138,7 +147,8 @@ TEST_F(AnimationTest, ExplicitActionsAndFailures) {
     };
     EXPECT_EQ(message([] { Animation::new_(); }), "Use newWith/newWithPlist/newWithData instead!");
     EXPECT_EQ(message([] { Animation::newWithPlist(Value(3)); }), "Animation with plist need string uri");
-    EXPECT_EQ(message([] { Animation::newWithPlist(Value("none/x.plist")); }), "Cannot open uri res://none/x.plist");
+    EXPECT_EQ(message([] { Animation::newWithPlist(Value("none/x.plist")); }),
+              "Cannot open uri res://none/x.plist");
     EXPECT_NE(message([&] { Animation::newWithArray(Value(uri + "?"), {{"x", {"zz.png"}}}); }), "no error");
 }
 
@@ -184,7 +194,8 @@ TEST_F(AnimationTest, ImageRectOfAFrame) {
 }
 
 TEST_F(AnimationTest, SpriteTimingLoopsAndOneShots) {
-    std::string uri = sheet(uniq("s.plist"), named({"run_1.png", "run_2.png", "run_3.png", "jump_1.png", "jump_2.png"}));
+    std::string uri =
+        sheet(uniq("s.plist"), named({"run_1.png", "run_2.png", "run_3.png", "jump_1.png", "jump_2.png"}));
     velm::SheetFps fps;
     fps.all = 8;  // 0.125 s per frame
     auto a = Animation::newWithPlist(Value(uri), fps);
@@ -253,8 +264,8 @@ TEST_F(AnimationTest, UnknownActionWarnsOnWin32AndStillMakesTheSprite) {
 }
 
 TEST_F(AnimationTest, DSpriteChoosesByFacing) {
-    std::string uri = sheet(uniq("s.plist"), named({"walk_r_1.png", "walk_l_1.png", "hit_r_1.png", "hit_l_1.png",
-                                                    "hit_l_2.png", "idle_1.png"}));
+    std::string uri = sheet(uniq("s.plist"), named({"walk_r_1.png", "walk_l_1.png", "hit_r_1.png",
+                                                    "hit_l_1.png", "hit_l_2.png", "idle_1.png"}));
     auto a = Animation::newWithPlist(Value(uri));
     a->WithDirections({{1, 0, "r", false, false}, {-1, 0, "l", true, false}});
     host::ManualLoop loop;
@@ -331,7 +342,8 @@ TEST_F(AnimationTest, GenuineSheets) {
         {"spritesheet/iphone_fmt1_grossini.plist", 1, "grossini_dance_01.png", 85, 121, 1, false},
         {"armature_json/Cowboy0.plist", 0, "25.png", 20, 23, 10},
         {"armature_json/hero0.plist", 1, "missing", 20, 10, 5},
-        {"ccb/v4_example_project/grossini-generic.plist", 1, "grossini_dance_generic_01.png", 85, 121, 1, false},
+        {"ccb/v4_example_project/grossini-generic.plist", 1, "grossini_dance_generic_01.png", 85, 121, 1,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uri);

@@ -50,7 +50,8 @@ struct Recorder {
     }
 };
 
-host::Rect bounds(const std::vector<host::RecordedTriangle>& tris, std::size_t first = 0, std::size_t n = SIZE_MAX) {
+host::Rect bounds(const std::vector<host::RecordedTriangle>& tris, std::size_t first = 0,
+                  std::size_t n = SIZE_MAX) {
     host::Rect r{1e9, 1e9, -1e9, -1e9};
     for (std::size_t i = first; i < tris.size() && i < first + n; ++i)
         for (const auto& v : tris[i].v) {
@@ -68,7 +69,7 @@ TEST(BitmapFontLayout, SizesTable) {
         double w, h;
     };
     const std::vector<Case> cases = {
-        {"AB", {}, 42, 30},   {"AB\n", {}, 42, 60}, {"", {}, 0, 30},       {"A\nAB", {}, 42, 60},
+        {"AB", {}, 42, 30},     {"AB\n", {}, 42, 60}, {"", {}, 0, 30},     {"A\nAB", {}, 42, 60},
         {"B\n\nA", {}, 22, 90}, {"A\n", 50, 20, 100}, {"BBA", {}, 64, 30},
     };
     for (const auto& c : cases) {
@@ -148,7 +149,8 @@ TEST_F(BitmapFontFiles, SharedDataScaleXmlSwitchAndOtherExtensions) {
     write("ff/x.fnt",
           "<?xml version=\"1.0\"?>\n<font>\n<common lineHeight=\"12\" base=\"10\" pages=\"1\"/>\n"
           "<pages><page id=\"0\" file=\"x.png\"/></pages>\n"
-          "<chars><char id=\"65\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" xadvance=\"7\" page=\"0\"/></chars>\n</font>\n");
+          "<chars><char id=\"65\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" xadvance=\"7\" "
+          "page=\"0\"/></chars>\n</font>\n");
     write("ff/s.fnt", kFont);
     auto a = Font::newWithUri("ff/a.fnt");
     auto b = Font::newWithUri("res://ff/a.fnt");
@@ -203,7 +205,8 @@ TEST_F(BitmapFontFiles, DebugLinesAndPagesInsideTheRoot) {
         Font::newWithUri("fd/bad.fnt");
         FAIL();
     } catch (const velm::Error& e) {
-        EXPECT_EQ(std::string(e.what()), "res://fd/bad.fnt: page file \"../../../etc/x.png\" leaves the resource root");
+        EXPECT_EQ(std::string(e.what()),
+                  "res://fd/bad.fnt: page file \"../../../etc/x.png\" leaves the resource root");
     }
 }
 
@@ -219,8 +222,12 @@ struct BoxFont : velm::FontRenderer {
                                         std::optional<double> mw) override {
         calls.push_back({std::string(text), lh, mw});
         double w = 10.0 * double(text.size()), h = lh.value_or(20);
-        return {[w, h](host::DrawContext& dc, double x, double y) { dc.fillRect({x, y, x + w, y + h}); },
-                [w, h] { return host::Vec2{w, h}; }};
+        return {[w, h](host::DrawContext& dc, double x, double y) {
+                    dc.fillRect({x, y, x + w, y + h});
+                },
+                [w, h] {
+                    return host::Vec2{w, h};
+                }};
     }
 };
 
@@ -256,8 +263,12 @@ TEST(TextPresentation, ChangesLayOutAgain) {
         Value value;
         const char* shown;
     };
-    for (const Case& c : std::vector<Case>{{Value(3), "3"}, {Value(2.5), "2.5"}, {Value(), ""},
-                                           {Value(false), ""}, {Value("x"), "x"}, {Value(true), "true"}}) {
+    for (const Case& c : std::vector<Case>{{Value(3), "3"},
+                                           {Value(2.5), "2.5"},
+                                           {Value(), ""},
+                                           {Value(false), ""},
+                                           {Value("x"), "x"},
+                                           {Value(true), "true"}}) {
         text.setText(c.value);
         EXPECT_EQ(font->calls.back().text, c.shown);
     }

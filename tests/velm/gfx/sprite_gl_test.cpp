@@ -32,8 +32,10 @@ std::string atlasPng() {
 
 std::string frameRecord(const char* frame, bool rotated) {
     return std::string("<dict><key>frame</key><string>") + frame +
-           "</string><key>offset</key><string>{0,0.5}</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") +
-           "<key>sourceColorRect</key><string>{{1,0},{4,3}}</string><key>sourceSize</key><string>{6,4}</string></dict>";
+           "</string><key>offset</key><string>{0,0.5}</string><key>rotated</key>" +
+           (rotated ? "<true/>" : "<false/>") +
+           "<key>sourceColorRect</key><string>{{1,0},{4,3}}</string><key>sourceSize</key><string>{6,4}</"
+           "string></dict>";
 }
 
 class TurnedFrames : public ResRoot {
@@ -44,11 +46,15 @@ protected:
         ASSERT_NE(gl, nullptr) << "offscreen GL is needed (SDL_VIDEODRIVER=offscreen, Mesa EGL)";
         write("turn.png", atlasPng());
         write("turn.plist",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-              "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\"><dict><key>frames</key>"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+              "1.0//EN\" "
+              "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist "
+              "version=\"1.0\"><dict><key>frames</key>"
               "<dict><key>rot.png</key>" +
-                  frameRecord("{{8,0},{4,3}}", true) + "<key>up.png</key>" + frameRecord("{{0,0},{4,3}}", false) +
-                  "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>");
+                  frameRecord("{{8,0},{4,3}}", true) + "<key>up.png</key>" +
+                  frameRecord("{{0,0},{4,3}}", false) +
+                  "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></"
+                  "plist>");
     }
 
     // Draws one node scaled by 4 with nearest sampling at (32, 32) and reads the surface back.
@@ -76,9 +82,12 @@ TEST_F(TurnedFrames, SpritesAndImagesDrawTheSamePixels) {
         bool flipX, flipY;
         bool image;
     };
-    for (const Case& c : std::vector<Case>{
-             {false, false, false}, {true, false, false}, {false, true, false}, {false, false, true},
-             {true, false, true}, {true, true, true}}) {
+    for (const Case& c : std::vector<Case>{{false, false, false},
+                                           {true, false, false},
+                                           {false, true, false},
+                                           {false, false, true},
+                                           {true, false, true},
+                                           {true, true, true}}) {
         SCOPED_TRACE(std::to_string(c.flipX) + std::to_string(c.flipY) + (c.image ? " image" : " sprite"));
         auto draw = [&](const char* frame) {
             auto root = host::Node::create();

@@ -219,7 +219,9 @@ TEST_F(TtfLayout, BarsAndColourCodes) {
                                            {"a|xb", 2, 60},
                                            {"ab|cff00", 2, 60},
                                            {"ab|cff0000ffcd", 4, 120},
-                                           {"ab|cff\xE4\xB8\xAD" "0000cd", 2, 60},
+                                           {"ab|cff\xE4\xB8\xAD"
+                                            "0000cd",
+                                            2, 60},
                                            {std::string("a\0b", 3), 2, 60}}) {
         EXPECT_EQ(drawn(c.text).size(), c.glyphs) << c.text;
         EXPECT_DOUBLE_EQ(font->generateRenderer(c.text).size().x, c.width) << c.text;
