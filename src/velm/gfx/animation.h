@@ -101,7 +101,7 @@ namespace gfx {
 /// Registers "newSpriteWith" (agent, animation, action text), "newImageRectWithAni" (animation,
 /// frame name) and "newDSprite" (agent, SpriteSheet, SpriteSet, directions, action), and sets
 /// the global _ANIMATION_VER to 20002.
-void registerSpritePresentations(host::PresentationRegistry& registry);
+void registerSpritePresentations(host::PresentationRegistry& registry = host::presentations());
 }  // namespace gfx
 
 }  // namespace velm

@@ -101,7 +101,7 @@ std::shared_ptr<FreeText> newFreeText(host::Node& parent, const Value& text, Fre
 namespace gfx {
 /// Registers "newText" (font as a shared_ptr of Font, ttffont::Font or FontRenderer; text as
 /// std::string, const char* or velm::Value).
-void registerTextPresentations(host::PresentationRegistry& registry);
+void registerTextPresentations(host::PresentationRegistry& registry = host::presentations());
 }  // namespace gfx
 
 }  // namespace velm

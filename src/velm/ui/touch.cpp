@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/display.h"
+#include "host/input.h"
 #include "velm/runtime/display_ex.h"
 
 namespace velm::ui {
@@ -388,12 +389,17 @@ void Gesture::resetListeners() {
     auto root = host::rootAgent();
     frameAgent_ = root;
     frameHook_ = root->onFrame.add([this](double t, double) { frame(t); });
+    touchHook_ = host::input().onTouch.add([this](const host::TouchEvent& e) {
+        touch(e.index, std::string(host::phaseName(e.phase)), e.x, e.y, e.time);
+    });
 }
 
 void Gesture::clearListeners() {
     if (auto a = frameAgent_.lock()) a->onFrame.remove(frameHook_);
     frameAgent_.reset();
     frameHook_ = 0;
+    if (touchHook_) host::input().onTouch.remove(touchHook_);
+    touchHook_ = 0;
 }
 
 void Gesture::reset() {

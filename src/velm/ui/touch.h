@@ -252,7 +252,8 @@ public:
     void touch(int index, const std::string& type, double x, double y, double time);
     /// The per-frame update of held fingers.
     void frame(double time);
-    /// Subscribes the per-frame update to the root agent (and unsubscribes).
+    /// Subscribes the intake to the host's touch input and the per-frame update to the root
+    /// agent (and unsubscribes both).
     void resetListeners();
     void clearListeners();
 
@@ -275,6 +276,7 @@ private:
     int maxTouch_ = 1;
     host::ListenerId frameHook_ = 0;
     std::weak_ptr<host::Agent> frameAgent_;
+    host::ListenerId touchHook_ = 0;
 };
 
 /// The program's gesture layer.

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "gfx_support.h"
-#include "velm/gfx/plist.h"
 #include "host/resources.h"
+#include "velm/gfx/plist.h"
 
 namespace {
 
