@@ -130,7 +130,10 @@ const SheetFrame& frameOrFail(const Animation& a, const std::optional<std::strin
     return *f;
 }
 
-host::Rect sourceOf(const SheetFrame& f) { return {f.texLeft, f.texTop, f.texRight, f.texBottom}; }
+// Frame rows hold texture pixels divided by the texture's scale.
+host::Rect sourceOf(const SheetFrame& f, double s) {
+    return {f.texLeft * s, f.texTop * s, f.texRight * s, f.texBottom * s};
+}
 
 }  // namespace
 
@@ -143,8 +146,28 @@ void AniImageRect::changeAction(const std::optional<std::string>& frameName) {
     const SheetFrame& f = frameOrFail(*animation_, frameName);
     setTexture(
         animation_->sheet() ? animation_->sheet()->texture : host::Texture::fromUri(animation_->imguri()),
-        sourceOf(f));
+        sourceOf(f, textureScale()));
     setFlag(f.flag);
+}
+
+double AniImageRect::textureScale() const {
+    double s = animation_->sheet() ? animation_->sheet()->textureScale : 1;
+    return s > 0 ? s : 1;
+}
+
+std::optional<host::Vec2> AniImageRect::size() const {
+    auto sz = host::ImageRect::size();
+    if (sz) sz->x /= textureScale(), sz->y /= textureScale();
+    return sz;
+}
+
+void AniImageRect::draw(host::DrawContext& dc) {
+    double s = textureScale();
+    if (s == 1) return host::ImageRect::draw(dc);
+    dc.save();
+    dc.concat(host::Affine::scaling(1 / s, 1 / s));
+    host::ImageRect::draw(dc);
+    dc.restore();
 }
 
 void AniImageRect::setFlip(bool flipX, bool flipY) {

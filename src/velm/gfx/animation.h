@@ -82,8 +82,12 @@ public:
     void setFlip(bool flipX, bool flipY) override;
     /// The trimmed size as authored.
     host::Vec2 getSize() const { return size().value_or(host::Vec2{}); }
+    std::optional<host::Vec2> size() const override;
+    /// The source rectangle is in texture pixels; the image is drawn in sheet units.
+    void draw(host::DrawContext& dc) override;
 
 private:
+    double textureScale() const;
     std::shared_ptr<Animation> animation_;
 };
 

@@ -6,6 +6,7 @@
 #include "gfx_support.h"
 #include "host/console.h"
 #include "host/recording_backend.h"
+#include "host/resources.h"
 #include "velm/runtime/stdlib_ex.h"
 
 namespace {
@@ -191,6 +192,23 @@ TEST_F(AnimationTest, ImageRectOfAFrame) {
     };
     EXPECT_EQ(fails(std::string("zz.png")), "Can not find action: zz.png");
     EXPECT_EQ(fails(std::nullopt), "Can not find action: nil");
+}
+
+TEST_F(AnimationTest, ResourceScaleOfTheTexture) {
+    std::string uri = uniq("s.plist");
+    write(uri, sheetText({{"a.png", "{{4,2},{8,6}}", false, "{{1,1},{8,6}}", "{0,0}", "{10,8}"}}));
+    auto old = host::setResourceFilter([](std::string_view u) -> std::optional<host::ResourceVariant> {
+        return host::ResourceVariant{std::string(u), 2.0};
+    });
+    auto a = Animation::newWithPlist(Value(uri), {}, 0);
+    host::setResourceFilter(old);
+    EXPECT_DOUBLE_EQ(a->getSize("a.png").x, 5);  // sheet units
+    auto root = host::Node::create();
+    auto* img =
+        velm::newImageRectWithAni(*root, a, std::string("a.png"))->presentationAs<velm::AniImageRect>();
+    EXPECT_EQ(img->source(), (host::Rect{4, 2, 12, 8}));  // texture pixels
+    EXPECT_DOUBLE_EQ(img->getSize().x, 4);
+    EXPECT_DOUBLE_EQ(img->getSize().y, 3);
 }
 
 TEST_F(AnimationTest, SpriteTimingLoopsAndOneShots) {
