@@ -52,7 +52,7 @@ Conversion convertCCBToVelmUI(std::string_view docUri, std::optional<std::string
     return out;
 }
 
-Conversion convertCCBToVelmUI(const Value& document, std::optional<std::string> filterType, ResList* resList) {
+Conversion convertCCBDocument(const Value& document, std::optional<std::string> filterType, ResList* resList) {
     Value path = document.get("filepath");
     if (!path.isString()) throw Error("ccb table must take a property: \"filepath\"");
     gFilePath = path.asString();

@@ -26,7 +26,7 @@ struct Conversion {
 Conversion convertCCBToVelmUI(std::string_view uri, std::optional<std::string> filterType = std::nullopt,
                               ResList* resList = nullptr);
 /// The same for a document already read; it must carry `filepath` (its folder).
-Conversion convertCCBToVelmUI(const Value& document, std::optional<std::string> filterType = std::nullopt,
+Conversion convertCCBDocument(const Value& document, std::optional<std::string> filterType = std::nullopt,
                               ResList* resList = nullptr);
 
 /// The blend-state factor name of an OpenGL blend factor number, or nothing.
