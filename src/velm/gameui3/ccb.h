@@ -39,7 +39,7 @@ public:
     std::shared_ptr<host::Stage2D> getStage() const { return node ? node->stage() : nullptr; }
 
     std::string shorturi;
-    std::shared_ptr<Symbols> symbolTable;
+    std::weak_ptr<Symbols> symbolTable;
     /// The stage made for a build without father; the caller removes it.
     std::shared_ptr<host::Stage2D> stage;
     LayoutRecordPtr record;
