@@ -7,6 +7,7 @@
 #include "game/app/startup.h"
 #include "game/services/backspace.h"
 #include "host/agent.h"
+#include "velm/gfx/presentations.h"
 #include "host/input.h"
 #include "host/console.h"
 #include "host/display.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     host::GlBackend gl;
     host::Renderer renderer(gl);
     host::registerHostPresentations(host::presentations());
+    velm::gfx::registerPresentations(host::presentations());
 
     // The design is fitted to the height once at start (the main step's content mode); a resized
     // window then shows it letterboxed.

@@ -1,11 +1,14 @@
 // The configuration and main steps, and the global helpers.
 #include "game/app/startup.h"
 
+#include <memory>
 #include <vector>
 
 #include "game/app/debugcfg.h"
 #include "game/services/record.h"
+#include "game/services/rescache.h"
 #include "host/agent.h"
+#include "host/clock.h"
 #include "host/console.h"
 #include "host/random.h"
 #include "velm/runtime/audio_manager.h"
@@ -98,12 +101,17 @@ void directorLoadWithCloud(const std::string& scene, velm::Values args) {
 void mainStep() {
     velm::loadBaseLibrary();
     velm::ui::install();
-    record();  // reads both save files, or creates them with their defaults
+    // Reads both save files, or creates them with their defaults; the record's sounds and the
+    // `allLevel` switch come from here.
+    setRecord(std::make_unique<Record>(Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
+                                                     [] { return debugcfg().allLevel; }})));
     velm::content::setContentMode("fitHeight", 720, 1280);
     state().netData = NetData{};
     state().cloudAgent = host::rootAgent()->createChild();
     registerStartupScenes();
     const DebugConfig& d = debugcfg();
+    // Without the preload, sheets still load on first request.
+    if (d.noLoading || d.startGame) rescache().registerAllLoaders();
     if (d.test) velm::director().load("test");
     else if (d.startGame) directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", *d.startGame}})});
     else velm::director().load("logo.logo");

@@ -141,6 +141,10 @@ public:
 
     /// Loads both files (progress first), mending what cannot be read.
     static Record load(Hooks hooks);
+    Record(Record&&) = default;
+    Record& operator=(Record&&) = default;
+    Record(const Record&) = delete;  // one live record: copies would save over each other
+    Record& operator=(const Record&) = delete;
 
     // Settings (saved to the settings file).
     void setMusicOn(double v);

@@ -22,7 +22,8 @@ std::shared_ptr<BarProgress> BarProgress::create(std::shared_ptr<host::Texture> 
 std::shared_ptr<BarProgress> BarProgress::create(std::string_view img, std::optional<double> textureSize,
                                                  double height, std::string direction, double value) {
     if (!textureSize) throw Error("texture size must be a number.");
-    return create(host::Texture::fromUri(uri::absolute(img)), textureSize, height, std::move(direction), value);
+    return create(host::Texture::fromUri(uri::absolute(img)), textureSize, height, std::move(direction),
+                  value);
 }
 
 std::optional<host::Rect> BarProgress::unitRect(std::string_view direction, double v) {

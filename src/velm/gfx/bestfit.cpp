@@ -35,16 +35,30 @@ bool BestFit::applyCode(std::string_view code, host::Node& node) const {
     if (code.size() != 2) return false;
     double dx, dy;
     switch (code[0]) {
-        case 'L': dx = 0; break;
-        case 'M': dx = (contentWidth - 960) / 2; break;
-        case 'R': dx = contentWidth - 960; break;
-        default: return false;
+        case 'L':
+            dx = 0;
+            break;
+        case 'M':
+            dx = (contentWidth - 960) / 2;
+            break;
+        case 'R':
+            dx = contentWidth - 960;
+            break;
+        default:
+            return false;
     }
     switch (code[1]) {
-        case 'U': dy = 0; break;
-        case 'M': dy = (contentHeight - 640) / 2; break;
-        case 'D': dy = contentHeight - 640; break;
-        default: return false;
+        case 'U':
+            dy = 0;
+            break;
+        case 'M':
+            dy = (contentHeight - 640) / 2;
+            break;
+        case 'D':
+            dy = contentHeight - 640;
+            break;
+        default:
+            return false;
     }
     host::Vec2 p = node.position();
     node.setPosition(p.x + dx, p.y + dy);
@@ -52,7 +66,8 @@ bool BestFit::applyCode(std::string_view code, host::Node& node) const {
     return true;
 }
 
-void BestFit::apply(host::Node& rootNode, const std::map<std::string, std::shared_ptr<host::Node>>& symbols) const {
+void BestFit::apply(host::Node& rootNode,
+                    const std::map<std::string, std::shared_ptr<host::Node>>& symbols) const {
     if (retina == 2) {
         rootNode.setScale(2, 2);
         host::Vec2 p = rootNode.position();

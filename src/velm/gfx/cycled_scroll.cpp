@@ -26,8 +26,9 @@ std::shared_ptr<CycledScroll> CycledScroll::create(const std::shared_ptr<host::A
     return s;
 }
 
-std::shared_ptr<CycledScroll> CycledScroll::create(const std::shared_ptr<host::Agent>& rtAgent, std::string_view uri,
-                                                   double w, double h, double vx, double vy) {
+std::shared_ptr<CycledScroll> CycledScroll::create(const std::shared_ptr<host::Agent>& rtAgent,
+                                                   std::string_view uri, double w, double h, double vx,
+                                                   double vy) {
     return create(rtAgent, host::Texture::fromUri(uri), w, h, vx, vy);
 }
 

@@ -19,8 +19,9 @@ public:
     static std::shared_ptr<CycledScroll> create(const std::shared_ptr<host::Agent>& rtAgent,
                                                 std::shared_ptr<host::Texture> texture, double w = 0,
                                                 double h = 0, double vx = 0, double vy = 0);
-    static std::shared_ptr<CycledScroll> create(const std::shared_ptr<host::Agent>& rtAgent, std::string_view uri,
-                                                double w = 0, double h = 0, double vx = 0, double vy = 0);
+    static std::shared_ptr<CycledScroll> create(const std::shared_ptr<host::Agent>& rtAgent,
+                                                std::string_view uri, double w = 0, double h = 0,
+                                                double vx = 0, double vy = 0);
     ~CycledScroll() override;
 
     /// Also starts the scroll again at (0, 0).

@@ -6,8 +6,8 @@
 
 namespace velm::gfx {
 
-std::shared_ptr<Disc> Disc::create(std::shared_ptr<host::Texture> texture, double tx, double ty, double radius,
-                                   std::optional<double> tradius) {
+std::shared_ptr<Disc> Disc::create(std::shared_ptr<host::Texture> texture, double tx, double ty,
+                                   double radius, std::optional<double> tradius) {
     std::shared_ptr<Disc> d(new Disc());
     d->texture_ = std::move(texture);
     d->tx_ = tx;

@@ -23,7 +23,9 @@ using host::PresentationArgs;
 using Made = std::shared_ptr<host::Presentation>;
 using detail::Args;
 
-Scale9Cuts cutsAt(const Args& a, std::size_t i) { return {a.number(i), a.number(i + 1), a.number(i + 2), a.number(i + 3)}; }
+Scale9Cuts cutsAt(const Args& a, std::size_t i) {
+    return {a.number(i), a.number(i + 1), a.number(i + 2), a.number(i + 3)};
+}
 
 template <class Bar>
 void addBar(host::PresentationRegistry& registry, const char* name) {
@@ -37,8 +39,8 @@ void addBar(host::PresentationRegistry& registry, const char* name) {
     });
     registry.add(name, "WithTexture", [textured](const PresentationArgs& args) -> Made {
         Args a(textured, args);
-        auto bar = Bar::newWithTexture(a.texture(0), a.rect(1), a.number(2).value_or(0), a.number(3).value_or(1),
-                                       a.number(4), a.number(5));
+        auto bar = Bar::newWithTexture(a.texture(0), a.rect(1), a.number(2).value_or(0),
+                                       a.number(3).value_or(1), a.number(4), a.number(5));
         if (a.number(6) || a.number(7)) bar->setAnchor(a.number(6).value_or(0), a.number(7).value_or(0));
         return bar;
     });
@@ -54,18 +56,21 @@ void registerPresentations(host::PresentationRegistry& registry) {
     });
     registry.add("Rect", "WithSize", [](const PresentationArgs& args) -> Made {
         Args a("newRectWithSize", args);
-        return Rect::newWithSize(a.number(0).value_or(0), a.number(1).value_or(0), a.boolean(2).value_or(true));
+        return Rect::newWithSize(a.number(0).value_or(0), a.number(1).value_or(0),
+                                 a.boolean(2).value_or(true));
     });
     addBar<ProgressBar>(registry, "ProgressBar");
     addBar<ProgressBar1>(registry, "ProgressBar1");
     registry.add("CycledScroll", "", [](const PresentationArgs& args) -> Made {
         Args a("newCycledScroll", args);
-        return CycledScroll::create(a.agent(0), a.texture(1), a.number(2).value_or(0), a.number(3).value_or(0),
-                                    a.number(4).value_or(0), a.number(5).value_or(0));
+        return CycledScroll::create(a.agent(0), a.texture(1), a.number(2).value_or(0),
+                                    a.number(3).value_or(0), a.number(4).value_or(0),
+                                    a.number(5).value_or(0));
     });
     registry.add("Scale9Sprite", "", [](const PresentationArgs& args) -> Made {
         Args a("newScale9Sprite", args);
-        return Scale9Sprite::create(a.texture(0), a.number(1), a.number(2), a.number(3), a.number(4), cutsAt(a, 5));
+        return Scale9Sprite::create(a.texture(0), a.number(1), a.number(2), a.number(3), a.number(4),
+                                    cutsAt(a, 5));
     });
     registry.add("Scale9", "", [](const PresentationArgs& args) -> Made {
         Args a("newScale9", args);

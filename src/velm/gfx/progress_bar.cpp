@@ -102,9 +102,10 @@ std::shared_ptr<ProgressBar1> ProgressBar1::newWithTexture(std::shared_ptr<host:
     return bar;
 }
 
-std::shared_ptr<ProgressBar1> ProgressBar1::newWithTexture(std::string_view uri, std::optional<host::Rect> src,
-                                                           double value, double length,
-                                                           std::optional<double> w, std::optional<double> h) {
+std::shared_ptr<ProgressBar1> ProgressBar1::newWithTexture(std::string_view uri,
+                                                           std::optional<host::Rect> src, double value,
+                                                           double length, std::optional<double> w,
+                                                           std::optional<double> h) {
     return newWithTexture(host::Texture::fromUri(uri), src, value, length, w, h);
 }
 

@@ -15,7 +15,8 @@ namespace velm::gfx {
 /// raises "length of ProgressBar CANNOT be zero!" for a length within 0.000001 of 0.
 class ProgressBar : public host::Presentation {
 public:
-    static std::shared_ptr<ProgressBar> create(double value = 0, double length = 1, double w = 64, double h = 16);
+    static std::shared_ptr<ProgressBar> create(double value = 0, double length = 1, double w = 64,
+                                               double h = 16);
     /// The source rectangle (texture pixels) defaults to (0, 0, w, h) with this call's w and h; a
     /// side not given is the texture's own. The bar's size defaults to 64 by 16.
     static std::shared_ptr<ProgressBar> newWithTexture(std::shared_ptr<host::Texture> texture,
@@ -52,7 +53,8 @@ public:
     std::optional<host::Vec2> size() const override { return getSize(); }
 
 protected:
-    ProgressBar(double value, double length, double w, double h) : value_(value), length_(length), w_(w), h_(h) {}
+    ProgressBar(double value, double length, double w, double h)
+        : value_(value), length_(length), w_(w), h_(h) {}
     void rebuild();
     /// Places `dst_` and `texRect_` for a fill ratio of value / length.
     virtual void layout(host::Vec2 origin, double ratio);
@@ -73,7 +75,8 @@ protected:
 /// shows the bottom part of the source.
 class ProgressBar1 final : public ProgressBar {
 public:
-    static std::shared_ptr<ProgressBar1> create(double value = 0, double length = 1, double w = 64, double h = 16);
+    static std::shared_ptr<ProgressBar1> create(double value = 0, double length = 1, double w = 64,
+                                                double h = 16);
     static std::shared_ptr<ProgressBar1> newWithTexture(std::shared_ptr<host::Texture> texture,
                                                         std::optional<host::Rect> src = std::nullopt,
                                                         double value = 0, double length = 1,

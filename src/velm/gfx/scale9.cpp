@@ -83,7 +83,8 @@ void Scale9Sprite::rebuild() {
 
 void Scale9Sprite::draw(host::DrawContext& dc) {
     for (const Slice& s : slices_)
-        drawRectWithTexture(dc, texture_, s.dst.l, s.dst.t, s.dst.r, s.dst.b, s.src.l, s.src.t, s.src.r, s.src.b);
+        drawRectWithTexture(dc, texture_, s.dst.l, s.dst.t, s.dst.r, s.dst.b, s.src.l, s.src.t, s.src.r,
+                            s.src.b);
 }
 
 }  // namespace velm::gfx

@@ -41,8 +41,9 @@ void SpotLight::draw(host::DrawContext& dc) {
     }
     double dx = (0.5 + anchor_.x) * w_, dy = (0.5 + anchor_.y) * h_;
     double x = centre_.x, y = centre_.y, s = s_, sx = scale_.x, sy = scale_.y;
-    dc.texturedRect(texture_, {0, 0, W, H},
-                    {(-x * s + dx) / sx, (-y * s + dy) / sy, ((W - x) * s + dx) / sx, ((H - y) * s + dy) / sy});
+    dc.texturedRect(
+        texture_, {0, 0, W, H},
+        {(-x * s + dx) / sx, (-y * s + dy) / sy, ((W - x) * s + dx) / sx, ((H - y) * s + dy) / sy});
 }
 
 namespace {
@@ -53,11 +54,13 @@ std::shared_ptr<host::Node> attach(host::Node& parent, std::shared_ptr<SpotLight
 }
 }  // namespace
 
-std::shared_ptr<host::Node> newSpotLightImage(host::Node& parent, std::string_view image, double x, double y) {
+std::shared_ptr<host::Node> newSpotLightImage(host::Node& parent, std::string_view image, double x,
+                                              double y) {
     return attach(parent, SpotLight::create(image, x, y));
 }
 
-std::shared_ptr<host::Node> newSpotLightImage(host::Stage2D& stage, std::string_view image, double x, double y) {
+std::shared_ptr<host::Node> newSpotLightImage(host::Stage2D& stage, std::string_view image, double x,
+                                              double y) {
     return attach(*stage.root(), SpotLight::create(image, x, y, true));
 }
 

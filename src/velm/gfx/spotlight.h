@@ -19,7 +19,8 @@ class SpotLight : public host::Presentation {
 public:
     /// `image` is resolved against "res://"; the resource filter chooses the variant.
     /// The stage form places the centre at (x + 100, y) and prints the content size every draw.
-    static std::shared_ptr<SpotLight> create(std::string_view image, double x, double y, bool stageForm = false);
+    static std::shared_ptr<SpotLight> create(std::string_view image, double x, double y,
+                                             bool stageForm = false);
 
     /// The spotlight's own scale of the image (not the node's display scale).
     void setScale(double sx, double sy) { scale_ = {sx, sy}; }
@@ -46,13 +47,15 @@ private:
 /// A new child of `parent` showing a spotlight of `image` centred at (x, y).
 std::shared_ptr<host::Node> newSpotLightImage(host::Node& parent, std::string_view image, double x, double y);
 /// The stage form: on the stage's root, centred at (x + 100, y).
-std::shared_ptr<host::Node> newSpotLightImage(host::Stage2D& stage, std::string_view image, double x, double y);
+std::shared_ptr<host::Node> newSpotLightImage(host::Stage2D& stage, std::string_view image, double x,
+                                              double y);
 
 struct SpotLightStage {
     std::shared_ptr<host::Stage2D> stage;
     std::shared_ptr<host::Node> spot;  // null without an image
 };
 /// A new 2D stage on top of the others and, with an image, a spotlight on it (the stage form).
-SpotLightStage newSpotLightStage(std::optional<std::string_view> image = std::nullopt, double x = 0, double y = 0);
+SpotLightStage newSpotLightStage(std::optional<std::string_view> image = std::nullopt, double x = 0,
+                                 double y = 0);
 
 }  // namespace velm::gfx

@@ -35,7 +35,8 @@ struct Corner {
     double x, y, u, v;
 };
 
-inline std::vector<Corner> corners(const std::vector<host::RecordedTriangle>& tris, double texW = 1, double texH = 1) {
+inline std::vector<Corner> corners(const std::vector<host::RecordedTriangle>& tris, double texW = 1,
+                                   double texH = 1) {
     std::vector<Corner> out;
     for (auto& t : tris)
         for (auto& v : t.v) out.push_back({v.x, v.y, v.u * texW, v.v * texH});
@@ -56,7 +57,9 @@ inline host::Rect bounds(const std::vector<Corner>& cs, bool uv = false) {
 class TempResources {
 public:
     explicit TempResources(const std::string& name)
-        : dir_(std::filesystem::temp_directory_path() / ("velm_gfx_" + name + "_" + std::to_string(::getpid()))), old_(host::fileRoots()) {
+        : dir_(std::filesystem::temp_directory_path() /
+               ("velm_gfx_" + name + "_" + std::to_string(::getpid()))),
+          old_(host::fileRoots()) {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         host::setFileRoots({dir_, dir_});

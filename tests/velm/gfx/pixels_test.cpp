@@ -106,7 +106,7 @@ TEST_F(PixelTest, SpotlightExtendsItsBorderPixels) {
     auto root = host::Node::create();
     newSpotLightImage(*root, "spot.png", 32, 32);
     host::Image out = render(*root, 64, 64);
-    EXPECT_TRUE(red(out, 2, 32));   // left of the image: its left column, clamped
+    EXPECT_TRUE(red(out, 2, 32));  // left of the image: its left column, clamped
     EXPECT_TRUE(red(out, 20, 5));
     EXPECT_EQ(out.pixel(60, 60)[2], 255);  // right and below: blue edge pixels
     EXPECT_EQ(out.pixel(32, 32)[2], 255);

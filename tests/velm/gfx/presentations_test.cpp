@@ -26,12 +26,18 @@ using test::drawn;
 TEST(Presentations, RegistersEveryConstructorAndOperationsReachThePresentation) {
     host::PresentationRegistry registry;
     registerPresentations(registry);
-    std::vector<std::string> expected = {"newBarProgress",    "newCircle",
-                                         "newCycledScroll",   "newProgressBar",
-                                         "newProgressBar1",   "newProgressBar1WithTexture",
-                                         "newProgressBarWithTexture", "newRect",
-                                         "newRectWithSize",   "newScale9",
-                                         "newScale9Sprite",   "newWheelProgress"};
+    std::vector<std::string> expected = {"newBarProgress",
+                                         "newCircle",
+                                         "newCycledScroll",
+                                         "newProgressBar",
+                                         "newProgressBar1",
+                                         "newProgressBar1WithTexture",
+                                         "newProgressBarWithTexture",
+                                         "newRect",
+                                         "newRectWithSize",
+                                         "newScale9",
+                                         "newScale9Sprite",
+                                         "newWheelProgress"};
     EXPECT_EQ(registry.names(), expected);
 
     registerPresentations();
@@ -45,6 +51,11 @@ TEST(Presentations, RegistersEveryConstructorAndOperationsReachThePresentation) 
     EXPECT_EQ(bar->filled(), (host::Rect{0, 0, 87, 16}));
 
     auto tex = host::Texture::create(64, 64);
+    // The anchor pair that callers pass after the height sets the initial anchor.
+    auto textured = node->newPresentation("newProgressBarWithTexture",
+                                          {tex, host::Rect{0, 0, 20, 10}, 1.0, 2.0, 10.0, 10.0, -0.5, -0.5});
+    EXPECT_EQ(textured->presentationAs<ProgressBar>()->filled(), (host::Rect{0, 0, 5, 10}));
+    EXPECT_EQ(textured->presentationAs<ProgressBar>()->filledSource(), (host::Rect{0, 0, 10, 10}));
     auto s9 = node->newPresentation("newScale9Sprite", {tex, 30, 30, 90, 30});
     EXPECT_NE(s9->presentationAs<Scale9Sprite>(), nullptr);
     auto wheel = node->newPresentation("newWheelProgress", {tex, 66.0, std::any{}});

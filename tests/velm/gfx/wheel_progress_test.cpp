@@ -77,10 +77,14 @@ TEST(BarProgress, RectangleByDirectionAndValue) {
         std::optional<host::Rect> rect;
     };
     const Case cases[] = {
-        {"right", 0.25, host::Rect{-1, -1, -0.5, 1}}, {"left", 0.25, host::Rect{0.5, -1, 1, 1}},
-        {"up", 0.25, host::Rect{-1, 0.5, 1, 1}},      {"down", 0.25, host::Rect{-1, -1, 1, -0.5}},
-        {"up", 1.5, host::Rect{-1, -1, 1, 1}},        {"up", -0.1, std::nullopt},
-        {"sideways", 0.5, std::nullopt},              {"sideways", 2, std::nullopt},
+        {"right", 0.25, host::Rect{-1, -1, -0.5, 1}},
+        {"left", 0.25, host::Rect{0.5, -1, 1, 1}},
+        {"up", 0.25, host::Rect{-1, 0.5, 1, 1}},
+        {"down", 0.25, host::Rect{-1, -1, 1, -0.5}},
+        {"up", 1.5, host::Rect{-1, -1, 1, 1}},
+        {"up", -0.1, std::nullopt},
+        {"sideways", 0.5, std::nullopt},
+        {"sideways", 2, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.direction) + " " + std::to_string(c.v));
