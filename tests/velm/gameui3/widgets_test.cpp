@@ -346,10 +346,15 @@ TEST_F(WidgetsTest, ParticleEmitterLivesOnTheStage) {
     auto fx = std::dynamic_pointer_cast<g3::ParticleEmitter>(r.symbols->at("fx"));
     ASSERT_TRUE(fx->emit);
     EXPECT_TRUE(fx->node->isVisible());
-    EXPECT_EQ(fx->emit->source().x, 50);
-    EXPECT_EQ(fx->emit->source().y, 60);
-    EXPECT_EQ(fx->emit->texture(), "res://ani/fire.png");
-    EXPECT_DOUBLE_EQ(fx->emit->preheat(), 0.95);
+    EXPECT_EQ(fx->emit->parent(), r.ccb->stage->root().get());
+    EXPECT_DOUBLE_EQ(fx->emit->preHeatTime(), 0.95);
+    loop.step();
+    ASSERT_FALSE(fx->emit->particleTable.empty());
+    EXPECT_EQ(fx->emit->particleTable.front().sx0, 50);
+    // Hiding or removing the widget leaves the particles alone.
+    fx->hide();
+    r.symbols->at("fx")->remove();
+    EXPECT_EQ(fx->emit->parent(), r.ccb->stage->root().get());
 }
 
 /// Every genuine document of the version-4 shape builds headless.
@@ -411,6 +416,16 @@ TEST_F(WidgetsTest, GenuineDocumentsBuild) {
         if (c.selector) EXPECT_TRUE(r.selectors->count(c.selector));
         loop.step();
         r.ccb->remove();
+    }
+    // First-generation documents name their editor classes as widget types; the gradient layer
+    // is none of the toolkit's, so their builds stop with a clear error.
+    link(tp / "v2", "ani/v2");
+    host::ConsoleCapture quiet;
+    try {
+        g3::newCCB(agent, {}, "v2/example.ccb");
+        FAIL();
+    } catch (const velm::Error& e) {
+        EXPECT_STREQ(e.what(), "gameui3: unknown widget type \"CCLayerGradient\"");
     }
 }
 
