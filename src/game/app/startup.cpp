@@ -119,6 +119,7 @@ void mainStep() {
     state().cloudAgent = host::rootAgent()->createChild();
     registerStartupScenes();
     registerScreens();
+    installLayoutToolkit();
     installCloudTransition();
     // Back-key handlers leave with the scene that registered them.
     backspace().setSceneAgentProvider(

@@ -8,16 +8,19 @@
 #include "game/app/startup.h"
 #include "host/agent.h"
 #include "host/scene.h"
+#include "velm/gameui3/widget.h"
 #include "velm/gfx/action.h"
 
 namespace game {
 
 /// A built layout as a screen keeps it: the root, the stage made for it (only when it was built
-/// without a father), the named nodes and the selector dispatchers.
+/// without a father), the named nodes, the named widgets (when the toolkit built it) and the
+/// selector dispatchers.
 struct ScreenLayout {
     std::shared_ptr<velm::LayoutRoot> ccb;
     std::shared_ptr<host::Stage2D> stage;
     std::shared_ptr<velm::Symbols> symbols = std::make_shared<velm::Symbols>();
+    std::shared_ptr<velm::gameui3::Symbols> widgets;
     std::shared_ptr<Selectors> selectors = std::make_shared<Selectors>();
 };
 

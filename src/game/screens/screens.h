@@ -14,6 +14,8 @@ velm::Value guideShowingScene(const std::shared_ptr<host::Agent>& agent, const v
 
 /// Registers "ui.loading" and "ui.guide_showing" with velm::scenes().
 void registerScreens();
+/// Makes the layout toolkit the builder of the screens' and the effect tables' layouts.
+void installLayoutToolkit();
 /// Makes the cloud transition's `fin` the closing that `directorLoadWithCloud` plays.
 void installCloudTransition();
 

@@ -1,0 +1,36 @@
+// The layout toolkit behind the layout seams.
+#include "game/screens/toolkit.h"
+
+#include "velm/runtime/display_ex.h"
+
+namespace game {
+
+void ToolkitLayout::remove() {
+    auto stage = ccb_->stage;
+    ccb_->remove();
+    if (stage) velm::display::removeStage(stage.get());
+}
+
+ScreenLayout buildWithToolkit(const velm::LayoutRequest& request) {
+    velm::gameui3::LayoutArgs args;
+    args.fatherNode = request.father;
+    auto built = velm::gameui3::newCCB(request.agent, {}, request.uri, nullptr, nullptr, args);
+    ScreenLayout layout;
+    layout.ccb = std::make_shared<ToolkitLayout>(built.ccb);
+    layout.stage = built.ccb->stage;
+    layout.widgets = built.symbols;
+    layout.selectors = built.selectors;
+    for (const auto& [name, widget] : *built.symbols)
+        if (widget) (*layout.symbols)[name] = velm::KeyframeTarget{widget->node};
+    return layout;
+}
+
+void installLayoutToolkit() {
+    setScreenLayoutBuilder(buildWithToolkit);
+    velm::setLayoutBuilder([](const velm::LayoutRequest& request) {
+        ScreenLayout layout = buildWithToolkit(request);
+        return velm::LayoutBuild{layout.ccb, layout.symbols, std::make_shared<velm::Selectors>()};
+    });
+}
+
+}  // namespace game
