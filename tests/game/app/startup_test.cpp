@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "game/app/debugcfg.h"
+#include "game/services/backspace.h"
 #include "game/services/record.h"
 #include "host/console.h"
 #include "host/display.h"
@@ -42,9 +43,14 @@ TEST(Startup, FreshRunCreatesSavesAndLogoLeadsToLoadingAfterTwoPointTwoSeconds) 
     EXPECT_EQ(velm::director().currentModule(), velm::Value("logo.logo"));
     auto& stages = host::display().renderList().stages();
     ASSERT_EQ(stages.size(), 2u);  // the white background and the logo's stage
+    // A back-key handler registered during a scene leaves with it.
+    auto back = game::makeBackHandler([] {});
+    game::backspace().registerHandler(back);
+    EXPECT_TRUE(game::backspace().contains(back));
     for (int i = 0; i < 200 && loadingAt < 0; ++i) loop.step();
     EXPECT_GE(loadingAt, 2.2);
     EXPECT_LT(loadingAt, 2.2 + 8.0 / 60);
+    EXPECT_FALSE(game::backspace().contains(back));
 
     // playSound follows the sound setting from the next call on.
     audio->clear();

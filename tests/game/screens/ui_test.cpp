@@ -152,6 +152,17 @@ TEST_F(UITest, TheBackKeyReachesTheOpenDialogOnlyAndAfterItClosesTheOpenerOnly) 
     EXPECT_EQ(opener->opened, 2);
 }
 
+TEST_F(UITest, MoreUnlocksThanLocksLeaveInputOnAndTheNextLockStillLocks) {
+    opener->unlockCCB();
+    opener->unlockCCB();
+    tapOpen();
+    EXPECT_EQ(opener->opened, 1);
+    opener->child->exitDialog();
+    opener->lockCCB();
+    tapOpen();
+    EXPECT_EQ(opener->opened, 1);
+}
+
 TEST_F(UITest, ADialogClosedTwiceUnlocksItsOpenerOnce) {
     tapOpen();
     auto child = opener->child;
