@@ -6,7 +6,7 @@
 #include "host/console.h"
 #include "host/display.h"
 #include "host/texture.h"
-#include "velm/gameui3/sheet_sprite.h"
+#include "velm/gameui3/looks.h"
 
 namespace velm::gameui3 {
 
@@ -88,11 +88,8 @@ std::pair<double, double> getImageSize(std::string_view uri) {
 }
 
 std::pair<double, double> getAniSize(std::string_view uri, std::string_view action, double fps, int flag) {
-    auto sheet = sheetOf(uri, fps, flag);
-    if (sheet->frames.empty()) return {0, 0};
-    int n = sheet->frameNumber(action);
-    const SheetFrame& f = sheet->frames[n > 0 ? n - 1 : 0];
-    return {f.width, f.height};
+    host::Vec2 size = animationOf(uri, fps, flag)->getSize(action);
+    return {size.x, size.y};
 }
 
 void addListeners(Selectors& selectors, const Handlers& handlers) {

@@ -1,9 +1,9 @@
 // Widgets under scripted touches: button state table and event order, the "btt_" pass, switch
 // states, removal inside a handler, and the looks of pictures, labels, layers and pop-ups.
-#include "velm/gameui3/sheet_sprite.h"
 #include "velm/gameui3/widgets.h"
 #include "velm/gfx/rect.h"
 #include "velm/gfx/scale9.h"
+#include "velm/gfx/ttffont.h"
 #include "support.h"
 
 namespace {
@@ -35,7 +35,8 @@ class WidgetsTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png", "scale-9-demo.png", "logo.png"})
+        for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png", "scale-9-demo.png", "logo.png",
+                              "markerfelt24shadow.fnt", "markerfelt24shadow.png", "comic andy.ttf"})
             link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);
     }
     g3::LayoutResult build(const std::string& children) {
@@ -171,6 +172,17 @@ TEST_F(WidgetsTest, SpecialButtonDisabledWithTheSelectedLookStaysDark) {
     EXPECT_FLOAT_EQ(r.symbols->at("btt_go")->node->maskColor().r, 0.3f);
 }
 
+TEST_F(WidgetsTest, AHandlerThatDisablesItsOwnSpecialButtonLeavesTheSymbolDark) {
+    auto mark = node("CCSprite", "btt_go", prop("displayFrame", frame("logo.png")));
+    auto r = build(button("b", "btt_go", 200, 300) + mark);
+    auto b = buttonOf(r, "b");
+    r.selectors->at("btt_go")->add([&](const velm::Values&) { b->setEnabled(false); });
+    tap(200, 300);
+    EXPECT_FLOAT_EQ(r.symbols->at("btt_go")->node->maskColor().r, 0.3f);
+    b->setEnabled(true);
+    EXPECT_FLOAT_EQ(r.symbols->at("btt_go")->node->maskColor().r, 1);
+}
+
 TEST_F(WidgetsTest, AHandlerThatRemovesItsOwnLayout) {
     auto r = std::make_shared<g3::LayoutResult>(build(button("b", "close", 200, 300)));
     auto selectors = r->selectors;
@@ -259,8 +271,8 @@ TEST_F(WidgetsTest, PicturesLabelsAndLayers) {
     auto kids =
         node("CCSprite", "img", prop("displayFrame", frame("logo.png")) + prop("contentSize", nums({5, 5, 0}))) +
         node("CCSprite", "none", prop("displayFrame", frame("missing.png"))) +
-        node("CCLabelBMFont", "bmf", prop("fntFile", str("f.fnt")) + prop("string", str("hi")) + prop("color", nums({255, 0, 0}))) +
-        node("CCLabelTTF", "ttf", prop("fontName", str("a.ttf")) + prop("fontSize", nums({24, 0})) + prop("dimensions", nums({200, 0, 0})) + prop("string", str("x"))) +
+        node("CCLabelBMFont", "bmf", prop("fntFile", str("markerfelt24shadow.fnt")) + prop("string", str("hi")) + prop("color", nums({255, 0, 0}))) +
+        node("CCLabelTTF", "ttf", prop("fontName", str("comic andy.ttf")) + prop("fontSize", nums({24, 0})) + prop("dimensions", nums({200, 0, 0})) + prop("string", str("x"))) +
         node("CCLabelBMFont", "nofont", "") +
         node("CCLayerColor", "tint", prop("color", nums({0, 255, 0})) + prop("contentSize", nums({40, 30, 0}))) +
         node("CCLayer", "plain", "") +
@@ -283,8 +295,8 @@ TEST_F(WidgetsTest, PicturesLabelsAndLayers) {
     bmf->setText(velm::Value());
     EXPECT_EQ(bmf->text()->text(), "");
     auto ttf = std::dynamic_pointer_cast<g3::Label>(r.symbols->at("ttf"));
-    EXPECT_TRUE(ttf->text()->font().trueType);
-    EXPECT_EQ(ttf->text()->maxWidth(), 200);
+    EXPECT_TRUE(std::dynamic_pointer_cast<velm::ttffont::Font>(ttf->text()->font()));
+    EXPECT_EQ(ttf->text()->getMaxWidth(), 200);
     auto nofont = std::dynamic_pointer_cast<g3::Label>(r.symbols->at("nofont"));
     EXPECT_FALSE(nofont->text());
     nofont->setText("ignored");
@@ -305,7 +317,12 @@ TEST_F(WidgetsTest, PicturesLabelsAndLayers) {
     EXPECT_EQ(s9->slices()[0].src, (host::Rect{0, 0, 10, 20}));
     EXPECT_EQ(s9->slices()[8].src, (host::Rect{84, 70, 94, 90}));
 
-    EXPECT_THROW(build(node("CCLabelTTF", "bad", prop("fontName", str("a.ttf")))), velm::Error);
+    try {
+        build(node("CCLabelTTF", "bad", prop("fontName", str("comic andy.ttf"))));
+        FAIL();
+    } catch (const velm::Error& e) {
+        EXPECT_STREQ(e.what(), "Pixel size not given.");
+    }
     try {
         build(node("CCScale9Sprite", "s", prop("spriteFrame", "<array><string>s.plist</string><string>f.png</string></array>")));
         FAIL();
@@ -360,6 +377,9 @@ TEST_F(WidgetsTest, ParticleEmitterLivesOnTheStage) {
 /// Every genuine document of the version-4 shape builds headless.
 TEST_F(WidgetsTest, GenuineDocumentsBuild) {
     fs::path tp = fs::path(VELM_THIRDPARTY_DIR) / "ccb";
+    // System fonts that the documents name by family; a shipped TrueType file stands in for them.
+    for (const char* family : {"Helvetica", "Helvetica-Bold", "MarkerFelt-Wide", "MarkerFelt-Thin"})
+        link(tp / "v4_example_project" / "comic andy.ttf", std::string("ani/") + family);
     for (const auto& entry : fs::directory_iterator(tp / "v4_example_project"))
         if (!fs::exists(root_ / "ani" / entry.path().filename())) link(entry.path(), "ani/" + entry.path().filename().string());
     link(tp / "v4_misc", "ani/misc");
