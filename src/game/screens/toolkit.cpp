@@ -12,9 +12,13 @@ void ToolkitLayout::remove() {
 }
 
 ScreenLayout buildWithToolkit(const velm::LayoutRequest& request) {
-    velm::gameui3::LayoutArgs args;
-    args.fatherNode = request.father;
-    auto built = velm::gameui3::newCCB(request.agent, {}, request.uri, nullptr, nullptr, args);
+    velm::gameui3::LayoutFather father;
+    if (request.father) {
+        auto record = std::make_shared<velm::gameui3::FatherRecord>();
+        record->node = request.father;
+        father = record;
+    }
+    auto built = velm::gameui3::newCCB(request.agent, father, request.uri);
     ScreenLayout layout;
     layout.ccb = std::make_shared<ToolkitLayout>(built.ccb);
     layout.stage = built.ccb->stage;
@@ -27,10 +31,7 @@ ScreenLayout buildWithToolkit(const velm::LayoutRequest& request) {
 
 void installLayoutToolkit() {
     setScreenLayoutBuilder(buildWithToolkit);
-    velm::setLayoutBuilder([](const velm::LayoutRequest& request) {
-        ScreenLayout layout = buildWithToolkit(request);
-        return velm::LayoutBuild{layout.ccb, layout.symbols, std::make_shared<velm::Selectors>()};
-    });
+    velm::gameui3::installLayoutBuilder();
 }
 
 }  // namespace game

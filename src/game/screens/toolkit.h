@@ -21,7 +21,8 @@ private:
     std::shared_ptr<velm::gameui3::CCB> ccb_;
 };
 
-/// `newCCB` of the toolkit for a layout request: the named widgets become node symbols too.
+/// `newCCB` of the toolkit for a layout request (a father node is given to it as a father
+/// record): the named widgets become node symbols too.
 ScreenLayout buildWithToolkit(const velm::LayoutRequest& request);
 
 /// Installs the toolkit as the builder of screens and of the effect tables that name a layout.

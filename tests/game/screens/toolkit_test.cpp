@@ -14,6 +14,7 @@
 #include "screens_support.h"
 #include "velm/gameui3/support.h"
 #include "velm/runtime/director.h"
+#include "velm/runtime/display_ex.h"
 
 namespace {
 
@@ -94,6 +95,22 @@ TEST_F(ToolkitScreensTest, TheCloudLayoutIsBuiltOnStageTwoAndRemovedWithIt) {
     loop.run(40);
     EXPECT_TRUE(opened);
     EXPECT_EQ(stageCount(), 2u);
+    agent->remove();
+}
+
+TEST_F(ToolkitScreensTest, AScreenLayoutKeepsWidgetsAndTheirNodesAndAStageOnlyWithoutFather) {
+    auto agent = loop.root()->createChild();
+    auto own = game::newCCB(agent, nullptr, "res://ani/effect/loading/loading.ccb");
+    ASSERT_TRUE(own.stage);
+    ASSERT_TRUE(own.widgets);
+    EXPECT_EQ(own.symbols->at("img_loading").node, own.widgets->at("img_loading")->node);
+    auto stage = velm::display::newStage2D();
+    auto father = stage->newNode();
+    auto inside = game::newCCB(agent, father, "res://ani/effect/loading/loading.ccb");
+    EXPECT_EQ(inside.stage, nullptr);
+    EXPECT_EQ(inside.ccb->node()->parent(), father.get());
+    own.ccb->remove();
+    EXPECT_EQ(stageCount(), 1u);  // the own stage went with its layout
     agent->remove();
 }
 
