@@ -18,6 +18,7 @@
 #include "velm/runtime/base_library.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/director.h"
+#include "velm/runtime/log.h"
 #include "velm/runtime/memory.h"
 #include "velm/runtime/stdlib_ex.h"
 #include "velm/ui/touch.h"
@@ -60,6 +61,11 @@ std::shared_ptr<host::Agent> cloudAgent() { return state().cloudAgent; }
 void setCloudFin(CloudFin fin) { state().cloudFin = std::move(fin); }
 
 void config() {
+    // Errors caught at the frame loop's boundary go to the console and the error log.
+    host::setErrorReporter([](std::string_view what, std::string_view message) {
+        host::print("Error in " + std::string(what) + ": " + std::string(message));
+        velm::errorLog().error(message, std::string(what) + ": " + std::string(message));
+    });
     // The desktop's emulated screen sizes are the window sizes `--size` can ask for.
     velm::setGlobal("Width", 720);
     velm::setGlobal("Height", 1280);

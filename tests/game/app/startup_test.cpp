@@ -113,3 +113,27 @@ TEST(Startup, LoadWithCloudNeedsTheCloudModule) {
 }
 
 }  // namespace
+
+#include "host/guard.h"
+
+namespace {
+
+TEST(Startup, FrameErrorsGoToTheConsoleAndTheErrorLog) {
+    fs::path dir = fs::temp_directory_path() / ("velm_errlog_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto old = host::fileRoots();
+    host::setFileRoots({dir, dir});
+    host::ManualLoop loop;
+    game::config();
+    host::ConsoleCapture cap;
+    EXPECT_FALSE(host::runGuarded("frame", [] { throw velm::Error("broken step"); }));
+    EXPECT_TRUE(cap.contains("Error in frame: broken step"));
+    std::string log = host::readBytes("@data://velmlog.log").value_or("");
+    EXPECT_NE(log.find("ERROR:  broken step"), std::string::npos);
+    host::setErrorReporter({});
+    host::setFileRoots(old);
+    fs::remove_all(dir);
+}
+
+}  // namespace
