@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/app/debugcfg.h"
+#include "game/screens/screens.h"
+#include "game/services/backspace.h"
 #include "game/services/record.h"
 #include "game/services/rescache.h"
 #include "host/agent.h"
@@ -101,8 +103,13 @@ void registerSelectors(Selectors& selectors, const Handlers& onselectors) {
 void directorLoadWithCloud(const std::string& scene, velm::Values args) {
     auto& fin = state().cloudFin;
     if (!fin) throw velm::Error("module 'ui.StageChange' not found: the cloud transition is not built");
-    auto agent = (state().cloudAgent ? state().cloudAgent : host::rootAgent())->createChild();
-    fin(agent, [scene, args] { velm::director().load(scene, args); });
+    // A cloud agent of an ended frame loop (a test's) is not used.
+    auto& keep = state().cloudAgent;
+    auto agent = (keep && !keep->isRemoved() ? keep : host::rootAgent())->createChild();
+    // The load runs at the end of the closing, inside the cloud player's frame: an unknown scene
+    // is reported there and the running scene stays.
+    fin(agent,
+        [scene, args] { host::runGuarded("scene load", [&] { velm::director().load(scene, args); }); });
 }
 
 void mainStep() {
@@ -110,18 +117,28 @@ void mainStep() {
     velm::ui::install();
     // Reads both save files, or creates them with their defaults; the record's sounds and the
     // `allLevel` switch come from here.
-    setRecord(std::make_unique<Record>(Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
-                                                     [] { return debugcfg().allLevel; }})));
+    setRecord(std::make_unique<Record>(
+        Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
+                      [] { return debugcfg().allLevel; }})));
     velm::content::setContentMode("fitHeight", 720, 1280);
     state().netData = NetData{};
     state().cloudAgent = host::rootAgent()->createChild();
     registerStartupScenes();
+    registerScreens();
+    installLayoutToolkit();
+    installCloudTransition();
+    // Back-key handlers leave with the scene that registered them.
+    backspace().setSceneAgentProvider(
+        []() -> host::Agent* { return velm::director().currentRuntimeAgent().get(); });
     const DebugConfig& d = debugcfg();
     // Without the preload, sheets still load on first request.
     if (d.noLoading || d.startGame) rescache().registerAllLoaders();
-    if (d.test) velm::director().load("test");
-    else if (d.startGame) directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", *d.startGame}})});
-    else velm::director().load("logo.logo");
+    if (d.test)
+        velm::director().load("test");
+    else if (d.startGame)
+        directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", *d.startGame}})});
+    else
+        velm::director().load("logo.logo");
 }
 
 }  // namespace game
