@@ -100,10 +100,15 @@ std::vector<velm::Value> optionalList(const velm::Value& v, std::string_view key
     return m.asTable()->listPart();
 }
 
+/// A finite number member, or nothing.
 std::optional<double> number(const velm::Value& v, const char* key) {
     velm::Value m = v[key];
-    if (m.isNumber()) return m.asNumber();
+    if (m.isNumber() && std::isfinite(m.asNumber())) return m.asNumber();
     return std::nullopt;
+}
+
+double numberOr(const velm::Value& v, const char* key, double fallback) {
+    return number(v, key).value_or(fallback);
 }
 
 KeyValues readKeyframe(const velm::Value& f, std::string_view source) {
@@ -185,7 +190,7 @@ void applyValues(Display& d, const KeyValues& v) {
 /// Moves the display's node and quad to its fields.
 void refresh(Display& d) {
     d.node->setPosition(d.x, d.y);
-    d.node->setZOrder(d.z);
+    d.node->setZOrder(std::isfinite(d.z) ? d.z : 0);  // NaN would break the ordering of siblings
     d.image->setSkew(d.skewX, d.skewY);
     d.image->setScale(d.scaleX, d.scaleY);
     d.image->rebuildRender();
@@ -210,7 +215,7 @@ Action::Action(std::shared_ptr<host::Agent> agent, Armature& armature, const vel
     if (!mov.isTable()) fail(source, "an action is not a record");
     name_ = mov["name"].stringOr("");
     isLoop_ = mov["lp"].boolOr(false);
-    sc_ = mov["sc"].numberOr(1);
+    sc_ = numberOr(mov, "sc", 1);
     if (!(sc_ > 0)) fail(source, "action " + name_ + " has a speed scale sc that is not positive");
     frameTime_ = (1.0 / 60) / sc_;
     for (const velm::Value& mb : optionalList(mov, "mov_bone_data", source)) {
@@ -220,7 +225,7 @@ Action::Action(std::shared_ptr<host::Agent> agent, Armature& armature, const vel
         auto it = armature.bones.find(bone);
         if (it == armature.bones.end()) continue;  // a track of no bone moves nothing
         track.bone = &it->second;
-        track.dl = mb["dl"].numberOr(0);
+        track.dl = numberOr(mb, "dl", 0);
         for (const velm::Value& f : optionalList(mb, "frame_data", source)) {
             track.frames.push_back(readKeyframe(f, source));
             maxFrame_ = std::max(maxFrame_, *track.frames.back().fi);
@@ -257,13 +262,13 @@ void Action::remove() {
     if (agent_ && !agent_->isRemoved()) agent_->remove();
 }
 
-long Action::getFrame() const { return long(std::floor(time_ / frameTime_)); }
+double Action::getFrame() const { return std::floor(time_ / frameTime_); }
 
 void Action::step(double dt) {
     if (dt > 0.1) dt = 0.016;
     time_ += dt;
-    long frame = getFrame();
-    if (double(frame) > maxFrame_) {
+    double frame = getFrame();
+    if (frame > maxFrame_) {
         time_ = 0;
         frame = 0;
         Callback cb = callback_;
@@ -279,8 +284,7 @@ void Action::step(double dt) {
     pose(frame);
 }
 
-void Action::pose(long frame) {
-    const double f = double(frame);
+void Action::pose(double f) {
     for (Track& track : tracks_) {
         track.shown = nullptr;
         track.values.reset();
@@ -394,11 +398,16 @@ velm::Value decode(const std::string& uri) {
 
 std::shared_ptr<CCSAction> CCSAction::newWithUri(const std::shared_ptr<host::Agent>& agent, host::Node* parent,
                                                  std::string_view uri) {
+    std::string absolute = velm::gfx::absoluteUri(uri);
+    return newWithData(agent, parent, absolute, decode(absolute));
+}
+
+std::shared_ptr<CCSAction> CCSAction::newWithData(const std::shared_ptr<host::Agent>& agent, host::Node* parent,
+                                                  std::string_view uri, const velm::Value& data) {
     std::shared_ptr<CCSAction> p(new CCSAction());
     p->agent_ = agent;
     p->uri_ = velm::gfx::absoluteUri(uri);
     p->folder_ = velm::gfx::folderOf(p->uri_);
-    velm::Value data = decode(p->uri_);
     if (parent) {
         p->root_ = parent->newNode();
     } else {
@@ -440,10 +449,10 @@ void CCSAction::build(const velm::Value& data) {
     for (const velm::Value& t : optionalList(data, "texture_data", src)) {
         if (!t.isTable()) continue;
         TextureInfo info;
-        info.anchorX = 1 - t["pX"].numberOr(0);
-        info.anchorY = 1 - t["pY"].numberOr(0);
-        info.width = t["width"].numberOr(0);
-        info.height = t["height"].numberOr(0);
+        info.anchorX = 1 - numberOr(t, "pX", 0);
+        info.anchorY = 1 - numberOr(t, "pY", 0);
+        info.width = numberOr(t, "width", 0);
+        info.height = numberOr(t, "height", 0);
         info.plisFile = t["plisFile"].stringOr("");
         textureInfo_[t["name"].stringOr("") + ".png"] = info;
     }
@@ -482,20 +491,21 @@ void CCSAction::build(const velm::Value& data) {
         bone.name = b["name"].stringOr("");
         bone.parent = b["parent"].stringOr("");
         bone.effectbyskeleton = b["effectbyskeleton"].boolOr(false);
-        const double bx = b["x"].numberOr(0), by = b["y"].numberOr(0);
+        const double bx = numberOr(b, "x", 0), by = numberOr(b, "y", 0);
         bone.node = root_->newNode();
-        bone.node->setZOrder(b["z"].numberOr(0));
+        bone.node->setZOrder(numberOr(b, "z", 0));
         if (bone.effectbyskeleton) {
             bone.x = bx, bone.y = -by;
         } else {
             bone.node->setPosition(bx, -by);
         }
-        bone.skewX = b["kX"].numberOr(0), bone.skewY = b["kY"].numberOr(0);
-        bone.scaleX = b["cX"].numberOr(1), bone.scaleY = b["cY"].numberOr(1);
+        bone.skewX = numberOr(b, "kX", 0), bone.skewY = numberOr(b, "kY", 0);
+        bone.scaleX = numberOr(b, "cX", 1), bone.scaleY = numberOr(b, "cY", 1);
         for (const velm::Value& dd : optionalList(b, "display_data", src)) {
             if (!dd.isTable()) fail(src, "a display of bone " + bone.name + " is not a record");
             Display d;
-            d.displayType = int(dd["displayType"].numberOr(0));
+            const double type = numberOr(dd, "displayType", 0);
+            d.displayType = type >= -1e6 && type <= 1e6 ? int(type) : -1;
             d._name = dd["_name"].stringOr("");
             if (d.displayType == 2) throw velm::Error("[particle] is coming soon!");
             if (d.displayType != 0) {  // other kinds (nested armatures) show nothing
@@ -514,12 +524,12 @@ void CCSAction::build(const velm::Value& data) {
             velm::Value skins = dd["skin_data"];
             velm::Value skin = skins.isTable() ? skins.asTable()->get(1.0) : velm::Value();
             if (skin.isTable()) {
-                d.data.x = skin["x"].numberOr(0);
-                d.data.y = -skin["y"].numberOr(0);
-                d.data.skewX = skin["kX"].numberOr(0);
-                d.data.skewY = skin["kY"].numberOr(0);
-                d.data.scaleX = skin["cX"].numberOr(1);
-                d.data.scaleY = skin["cY"].numberOr(1);
+                d.data.x = numberOr(skin, "x", 0);
+                d.data.y = -numberOr(skin, "y", 0);
+                d.data.skewX = numberOr(skin, "kX", 0);
+                d.data.skewY = numberOr(skin, "kY", 0);
+                d.data.scaleX = numberOr(skin, "cX", 1);
+                d.data.scaleY = numberOr(skin, "cY", 1);
             }
             d.x = d.data.x.value_or(0), d.y = d.data.y.value_or(0);
             d.skewX = d.data.skewX.value_or(0), d.skewY = d.data.skewY.value_or(0);

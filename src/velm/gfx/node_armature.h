@@ -115,7 +115,7 @@ public:
     void stop();
     void over();
     void remove();
-    long getFrame() const;
+    double getFrame() const;
     double getTime() const { return time_; }
     bool isPlaying() const { return listener_ != 0; }
 
@@ -126,7 +126,7 @@ public:
 
 private:
     void step(double dt);
-    void pose(long frame);
+    void pose(double frame);
 
     std::shared_ptr<host::Agent> agent_;
     Armature* armature_;
@@ -154,6 +154,9 @@ public:
     /// missing or of the wrong type.
     static std::shared_ptr<CCSAction> newWithUri(const std::shared_ptr<host::Agent>& agent, host::Node* parent,
                                                  std::string_view uri);
+    /// The same from an export already parsed; `uri` names it (its folder holds the sheets).
+    static std::shared_ptr<CCSAction> newWithData(const std::shared_ptr<host::Agent>& agent, host::Node* parent,
+                                                  std::string_view uri, const velm::Value& data);
     ~CCSAction();
 
     /// Plays an action from its start, then goes back to the action that ran before and calls
