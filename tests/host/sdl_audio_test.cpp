@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "host/console.h"
 #include "host/files.h"
 #include "host/ogg_support.h"
@@ -18,7 +20,8 @@ class SdlAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        dir = fs::path(VELM_BINARY_DIR) / "sdl_audio_test_res";
+        // One folder per process: ctest runs the cases of this fixture side by side.
+        dir = fs::path(VELM_BINARY_DIR) / ("sdl_audio_test_res_" + std::to_string(::getpid()));
         fs::create_directories(dir / "audio");
         saved = host::fileRoots();
         host::setFileRoots({dir, dir / "data"});

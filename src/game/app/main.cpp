@@ -4,7 +4,11 @@
 #include <fstream>
 #include <string>
 
+#include "game/app/startup.h"
+#include "game/services/backspace.h"
 #include "host/agent.h"
+#include "velm/gfx/presentations.h"
+#include "host/input.h"
 #include "host/console.h"
 #include "host/display.h"
 #include "host/files.h"
@@ -19,7 +23,6 @@
 
 namespace {
 
-constexpr double kDesignHeight = 1280;
 constexpr double kFixedStep = 1.0 / 60;
 host::SdlWindow* gKeptWindow = nullptr;
 
@@ -40,7 +43,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     host::setFileRoots(host::FileRoots::fromEnvironment(std::filesystem::path(argv[0]).parent_path()));
-    if (options->seed) host::rng().seed(*options->seed);
 
     host::WindowOptions windowOptions;
     windowOptions.width = options->width;
@@ -54,13 +56,11 @@ int main(int argc, char** argv) {
     host::GlBackend gl;
     host::Renderer renderer(gl);
     host::registerHostPresentations(host::presentations());
+    velm::gfx::registerPresentations(host::presentations());
 
-    // The design is fitted to the height: 1280 units high, as wide as the window's aspect gives.
-    // Fixed at start, as screen fitting does; a resized window then shows it letterboxed.
+    // The design is fitted to the height once at start (the main step's content mode); a resized
+    // window then shows it letterboxed.
     host::display().setViewSize(window->width(), window->height());
-    double realWidth =
-        std::ceil(double(host::display().viewWidth()) / host::display().viewHeight() * kDesignHeight);
-    host::display().setContentModeFit(realWidth, kDesignHeight);
 
     // Without an audio device the game runs silent.
     if (auto audio = host::SdlAudio::open(&error)) host::setAudio(audio);
@@ -72,6 +72,12 @@ int main(int argc, char** argv) {
     host::SteadyClock steady;
     host::ManualClock manual;
     host::Scheduler scheduler(options->fixedStep ? static_cast<const host::Clock&>(manual) : steady);
+
+    game::config();
+    if (options->seed) host::rng().seed(*options->seed);
+    // The back key reaches every registered handler when it is released.
+    host::input().onKey.add([](const host::KeyEvent& e) { game::onKeyEvent(e.name, host::keyTypeName(e.type)); });
+    host::runGuarded("start-up", [] { game::mainStep(); });
 
     for (long n = 0; options->frames < 0 || n < options->frames; ++n) {
         input.setViewSize(window->width(), window->height(), window->pixelsPerPoint());

@@ -13,7 +13,7 @@ struct Entry {
     ModuleTable (*load)();
 };
 
-constexpr std::array<Entry, 15> kModules{{
+constexpr std::array<Entry, 20> kModules{{
     {"data.define", [] { return ModuleTable{&define()}; }},
     {"data.barrier.barrier", [] { return ModuleTable{&barrierTable()}; }},
     {"data.levels.levelcfg", [] { return ModuleTable{&levelcfg()}; }},
@@ -29,6 +29,11 @@ constexpr std::array<Entry, 15> kModules{{
     {"data.luck.raffle", [] { return ModuleTable{&raffleTable()}; }},
     {"data.shop.shop", [] { return ModuleTable{&shopTable()}; }},
     {"data.shop.gem", [] { return ModuleTable{&gemPrices()}; }},
+    {"data.reslist.png", [] { return ModuleTable{&reslistPng()}; }},
+    {"data.reslist.audio", [] { return ModuleTable{&reslistAudio()}; }},
+    {"data.reslist.ccb", [] { return ModuleTable{&reslistCcb()}; }},
+    {"data.reslist.plist", [] { return ModuleTable{&reslistPlist()}; }},
+    {"data.reslist.csb", [] { return ModuleTable{&reslistCsb()}; }},
 }};
 
 constexpr auto kNames = [] {

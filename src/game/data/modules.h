@@ -17,6 +17,7 @@
 #include "game/data/raffle.h"
 #include "game/data/shop.h"
 #include "game/data/skill.h"
+#include "game/data/reslist.h"
 #include "game/data/theme.h"
 
 namespace game::data {
@@ -24,7 +25,8 @@ namespace game::data {
 using ModuleTable =
     std::variant<const Define*, const BarrierTable*, const LevelCfg*, const LockCfg*, const ThemeTable*,
                  const PetTable*, const SkillTable*, const ItemTable*, const EnergyTable*, const GoldTable*,
-                 const StarTable*, const StuffTable*, const RaffleTable*, const ShopTable*, const GemPrices*>;
+                 const StarTable*, const StuffTable*, const RaffleTable*, const ShopTable*, const GemPrices*,
+                 const std::vector<std::string>*, const std::vector<CsbRow>*>;
 
 /// The table of a module name ("data.pet.pet", "data.point.star", ...), built on its first load and
 /// the same on every later one; nothing for a name that is no data table.

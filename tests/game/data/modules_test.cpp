@@ -8,7 +8,7 @@ namespace {
 using namespace game::data;
 
 TEST(ModulesTest, EveryNameLoadsTheSameTable) {
-    ASSERT_EQ(moduleNames().size(), 15u);
+    ASSERT_EQ(moduleNames().size(), 20u);
     for (std::string_view name : moduleNames()) {
         const auto first = findModule(name);
         ASSERT_TRUE(first) << name;

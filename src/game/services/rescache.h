@@ -1,0 +1,66 @@
+// The preloader and the armature-sheet cache.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "host/agent.h"
+#include "velm/gfx/csa_bake.h"
+
+namespace game {
+
+/// A baked armature sheet as the cache hands it out. `csaSheetName` is the key it was first
+/// requested with ("xiongmao1", or "3" for an index); absent for sheets loaded by the preload.
+struct CsaSheet {
+    velm::csa::ArmatureSheet sheet;
+    std::optional<std::string> csaSheetName;
+};
+using CsaSheetPtr = std::shared_ptr<const CsaSheet>;
+
+class Rescache {
+public:
+    /// What the preload calls outside itself: the layout toolkit's cache and the armature reader.
+    struct Hooks {
+        std::function<void(const std::string& uri)> loadCCBFile;
+        std::function<velm::csa::ArmatureSheets(const std::string& uri)> loadArmature;
+    };
+    using Progress = std::function<void(std::optional<double> percent)>;
+
+    /// 9 textures + 0 sounds + 8 layouts + 2 property lists + 48 armature rows.
+    static int total();
+
+    Rescache();
+    void setHooks(Hooks hooks);
+
+    /// Starts the preload and returns at once: progress(percent) after each counted item,
+    /// progress() once at the end. The armature stage runs on `rtAgent` and stops with it.
+    void startLoad(Progress progress, std::shared_ptr<host::Agent> rtAgent);
+    /// Puts every armature row in the cache as a loader (the debug start without the preload).
+    void registerAllLoaders();
+
+    /// The sheet of a type and key (name, or the index of enemies and map seasons), loading it
+    /// on the first request; nothing for a type or key the lists do not hold.
+    CsaSheetPtr getCsaSheet(const std::string& type, const std::string& key);
+    CsaSheetPtr getCsaSheet(const std::string& type, int index) { return getCsaSheet(type, std::to_string(index)); }
+
+    /// Forgets the cache (tests).
+    void reset();
+
+private:
+    struct Entry {
+        std::function<CsaSheetPtr()> loader;  // empty once loaded
+        CsaSheetPtr sheet;
+    };
+    void registerRow(std::size_t row, bool loadNow);
+
+    Hooks hooks_;
+    std::map<std::string, std::map<std::string, Entry>> cache_;
+};
+
+Rescache& rescache();
+
+}  // namespace game

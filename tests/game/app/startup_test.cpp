@@ -1,0 +1,108 @@
+// Start-up from a fresh data folder: the steps, the save files, the logo timeline, the helpers.
+#include "game/app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/app/debugcfg.h"
+#include "game/services/record.h"
+#include "host/console.h"
+#include "host/display.h"
+#include "host/files.h"
+#include "host/recording_audio.h"
+#include "velm/runtime/director.h"
+#include "velm/runtime/display_ex.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Startup, FreshRunCreatesSavesAndLogoLeadsToLoadingAfterTwoPointTwoSeconds) {
+    fs::path dir = fs::temp_directory_path() / ("velm_startup_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    host::setFileRoots({fs::path(VELM_BINARY_DIR) / "src/game/app/res", dir / "data"});
+    auto audio = std::make_shared<host::RecordingAudio>();
+    host::setAudio(audio);
+    host::display().setViewSize(540, 960);
+
+    host::ManualLoop loop;
+    double loadingAt = -1;
+    velm::scenes().add("ui.loading", [&](const std::shared_ptr<host::Agent>&, const velm::Values&) {
+        loadingAt = loop.root()->time();
+        return velm::Value();
+    });
+    host::ConsoleCapture cap;
+    game::config();
+    game::mainStep();
+    EXPECT_TRUE(fs::exists(dir / "data/user.dat"));
+    EXPECT_TRUE(fs::exists(dir / "data/config.dat"));
+    EXPECT_EQ(velm::director().currentModule(), velm::Value("logo.logo"));
+    auto& stages = host::display().renderList().stages();
+    ASSERT_EQ(stages.size(), 2u);  // the white background and the logo's stage
+    for (int i = 0; i < 200 && loadingAt < 0; ++i) loop.step();
+    EXPECT_GE(loadingAt, 2.2);
+    EXPECT_LT(loadingAt, 2.2 + 8.0 / 60);
+
+    // playSound follows the sound setting from the next call on.
+    audio->clear();
+    game::playSound("ui_open");
+    game::record().setSoundOn(0);
+    game::playSound("ui_open");
+    game::record().setSoundOn(1);
+    game::playSound("ui_close");
+    auto log = audio->log();
+    int plays = 0;
+    for (auto& l : log) plays += l.rfind("sound.play", 0) == 0;
+    EXPECT_EQ(plays, 2);
+    EXPECT_NE(std::find(log.begin(), log.end(), "sound.play res://audio/sound/ui_close.ogg 1"), log.end());
+
+    // The same music again does not restart it.
+    audio->clear();
+    game::playMusic("music_map");
+    game::playMusic("music_map");
+    int starts = 0;
+    for (auto& l : audio->log()) starts += l.rfind("music.start", 0) == 0;
+    EXPECT_EQ(starts, 1);
+    velm::director().reset();
+    velm::display::clearStages();
+    host::setAudio(nullptr);
+    fs::remove_all(dir);
+}
+
+TEST(Startup, RegisterSelectorsCreatesMissingAndReportsUnhandled) {
+    game::Selectors selectors;
+    selectors["btt_close"] = std::make_shared<game::Dispatcher>();
+    int opened = 0;
+    game::registerSelectors(selectors, {{"btt_open", [&](const velm::Values&) { ++opened; }}});
+    ASSERT_TRUE(selectors.count("btt_open"));
+    selectors["btt_open"]->dispatch({});
+    EXPECT_EQ(opened, 1);
+    host::ConsoleCapture cap;
+    selectors["btt_close"]->dispatch({});
+    EXPECT_EQ(cap.text(), "selectors:\tbtt_close\n");
+}
+
+TEST(Startup, LoadWithCloudNeedsTheCloudModule) {
+    host::ManualLoop loop;
+    game::setCloudFin({});
+    EXPECT_THROW(game::directorLoadWithCloud("ui.mode_main"), velm::Error);
+    std::string loaded;
+    velm::scenes().add("t.cloudy", [&](const std::shared_ptr<host::Agent>&, const velm::Values&) {
+        loaded = "t.cloudy";
+        return velm::Value();
+    });
+    game::setCloudFin([](const std::shared_ptr<host::Agent>& agent, std::function<void()> cb) {
+        agent->setTimeout(cb, 0.5);
+    });
+    game::directorLoadWithCloud("t.cloudy");
+    loop.run(20);
+    EXPECT_TRUE(loaded.empty());
+    loop.run(20);
+    EXPECT_EQ(loaded, "t.cloudy");
+    game::setCloudFin({});
+    velm::director().reset();
+}
+
+}  // namespace

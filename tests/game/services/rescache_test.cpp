@@ -1,0 +1,101 @@
+// The preloader's progress sequence and pacing, and the armature-sheet cache.
+#include "game/services/rescache.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "host/console.h"
+#include "host/files.h"
+
+namespace {
+
+class RescacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game::rescache().reset();
+        game::Rescache::Hooks hooks;
+        hooks.loadCCBFile = [this](const std::string& uri) { layouts.push_back(uri); };
+        hooks.loadArmature = [this](const std::string& uri) {
+            ++reads[uri];
+            velm::csa::ArmatureSheets sheets;
+            std::string name = uri.substr(uri.rfind('/') + 1);
+            name = name.substr(0, name.size() - 4);
+            sheets[name].textures.push_back(uri);
+            return sheets;
+        };
+        game::rescache().setHooks(hooks);
+    }
+    void TearDown() override {
+        game::rescache().reset();
+        game::rescache().setHooks({});
+    }
+    host::ManualLoop loop;
+    std::vector<std::string> layouts;
+    std::map<std::string, int> reads;
+};
+
+TEST_F(RescacheTest, ProgressValuesPacingAndEnd) {
+    EXPECT_EQ(game::Rescache::total(), 67);
+    std::vector<double> values;
+    int ends = 0;
+    auto agent = loop.root()->createChild();
+    host::ConsoleCapture quiet;  // the textures are missing here and are reported
+    game::rescache().startLoad(
+        [&](std::optional<double> p) {
+            if (p) values.push_back(*p);
+            else ++ends;
+        },
+        agent);
+    int framesForLayouts = 0;
+    for (int i = 0; i < 400 && !ends; ++i) {
+        std::size_t before = layouts.size();
+        loop.step();
+        if (layouts.size() > before) {
+            EXPECT_EQ(layouts.size(), before + 1) << "one layout per frame";
+            ++framesForLayouts;
+        }
+    }
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(framesForLayouts, 8);
+    ASSERT_EQ(values.size(), 65u);
+    EXPECT_NEAR(values[0], 100.0 / 67, 1e-9);
+    EXPECT_NEAR(values[8], 900.0 / 67, 1e-9);
+    EXPECT_NEAR(values.back(), 6500.0 / 67, 1e-9);
+    // Candy, barrier, level and appraise rows were loaded during the preload, without a name.
+    EXPECT_EQ(reads["res://ani/game/box/xiaochuwu/xiaochuwu.csb"], 1);
+    auto candy = game::rescache().getCsaSheet("candy", "xiaochuwu");
+    ASSERT_TRUE(candy);
+    EXPECT_FALSE(candy->csaSheetName);
+    EXPECT_EQ(reads["res://ani/game/box/xiaochuwu/xiaochuwu.csb"], 1);
+}
+
+TEST_F(RescacheTest, SheetsLoadOnceOnFirstRequestWithTheirKey) {
+    game::rescache().registerAllLoaders();
+    EXPECT_TRUE(reads.empty());
+    auto e3 = game::rescache().getCsaSheet("enemy", 3);
+    ASSERT_TRUE(e3);
+    EXPECT_EQ(e3->csaSheetName, "3");
+    EXPECT_EQ(game::rescache().getCsaSheet("enemy", 3), e3);
+    EXPECT_EQ(reads["res://ani/game/enemy/enemy3/enemy3.csb"], 1);
+    auto panda = game::rescache().getCsaSheet("pet", "xiongmao1");
+    ASSERT_TRUE(panda);
+    EXPECT_EQ(panda->csaSheetName, "xiongmao1");
+    EXPECT_EQ(reads["res://ani/game/pet/xiongmao/xiongmao1.csb"], 1);
+    EXPECT_FALSE(game::rescache().getCsaSheet("pet", "nobody"));
+    EXPECT_FALSE(game::rescache().getCsaSheet("dragon", "x"));
+}
+
+TEST_F(RescacheTest, ArmatureStageStopsWithItsAgent) {
+    auto agent = loop.root()->createChild();
+    int ends = 0;
+    host::ConsoleCapture quiet;
+    game::rescache().startLoad([&](std::optional<double> p) { ends += !p; }, agent);
+    for (int i = 0; i < 30; ++i) loop.step();
+    agent->remove();
+    loop.run(100);
+    EXPECT_EQ(ends, 0);
+    EXPECT_LT(reads.size(), 5u);
+}
+
+}  // namespace
