@@ -2,6 +2,7 @@
 #include "game/services/petmanager.h"
 
 #include "game/data/pet.h"
+#include "game/services/record.h"
 #include "host/presentation.h"
 #include "host/texture.h"
 #include "velm/gfx/sheet.h"
@@ -57,14 +58,13 @@ void PetFigure::setUnhappy() {
 }
 
 std::shared_ptr<PetFigure> newPetCSA(host::Node& receiver, const std::shared_ptr<host::Agent>& agent,
-                                     std::shared_ptr<const velm::csa::ArmatureSheet> sheet,
-                                     const std::optional<std::string>& action, const PetMoodQuery& isUnhappy) {
+                                     const CsaSheetPtr& sheet, const std::optional<std::string>& action) {
     std::shared_ptr<PetFigure> figure(new PetFigure());
-    std::string cls = sheet ? petClassOfSheet(sheet->csaSheetName) : std::string();
-    figure->armatureNode_ = velm::csa::newCSA(*figure, agent, std::move(sheet), action);
+    std::string cls = sheet && sheet->csaSheetName ? petClassOfSheet(*sheet->csaSheetName) : std::string();
+    figure->armatureNode_ = velm::csa::newCSA(*figure, agent, csaArmature(sheet), action);
     bool unhappy = false;
-    if (auto place = data::petTable().getPetArrayFromeName(cls); place && isUnhappy)
-        unhappy = isUnhappy(place->column, place->position);
+    if (auto place = data::petTable().getPetArrayFromeName(cls))
+        unhappy = record().isUnhappyWithArray(place->column, place->position);
     figure->badge_ = figure->badgeNode(unhappy ? "img_sorrow.png" : "img_happy.png");
     receiver.addChild(figure);
     return figure;

@@ -7,15 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "game/services/rescache.h"
 #include "host/agent.h"
 #include "host/scene.h"
 #include "velm/gfx/csa_player.h"
 
 namespace game {
 
-/// Whether the save record counts the pet at a colour column and position unhappy
-/// (`isUnhappyWithArray`).
-using PetMoodQuery = std::function<bool(int column, int position)>;
+/// The armature sheet of a cache entry, for the players (it shares the entry's ownership).
+inline std::shared_ptr<const velm::csa::ArmatureSheet> csaArmature(const CsaSheetPtr& sheet) {
+    return sheet ? std::shared_ptr<const velm::csa::ArmatureSheet>(sheet, &sheet->sheet) : nullptr;
+}
 
 /// The badge sprite sheet, one still image per frame.
 inline constexpr std::string_view kPetBadgeSheet = "res://ani/ui/plist/map_image_1.plist";
@@ -43,8 +45,7 @@ public:
 
 private:
     friend std::shared_ptr<PetFigure> newPetCSA(host::Node&, const std::shared_ptr<host::Agent>&,
-                                                std::shared_ptr<const velm::csa::ArmatureSheet>,
-                                                const std::optional<std::string>&, const PetMoodQuery&);
+                                                const CsaSheetPtr&, const std::optional<std::string>&);
     PetFigure() = default;
     std::shared_ptr<host::Node> badgeNode(std::string_view frame);
 
@@ -56,20 +57,16 @@ private:
 std::string petClassOfSheet(std::string_view csaSheetName);
 
 /// `newPetCSA`: a pet figure as a new child of `receiver`, playing `sheet` looping `action` on
-/// `agent`. The badge is the sorrow image when `isUnhappy` says so for the pet named by the
-/// sheet's `csaSheetName` (found through the pet table), else the happy one; a sheet that names
-/// no pet, or no query, counts as happy. Raises velm::Error when the badge sheet or frame is
+/// `agent`. The badge is the sorrow image when the save record's `isUnhappyWithArray` holds for
+/// the pet that the sheet's `csaSheetName` names (through the pet table), else the happy one; a
+/// sheet that names no pet counts as happy. Raises velm::Error when the badge sheet or frame is
 /// missing ("Can not find action: " + frame name).
 std::shared_ptr<PetFigure> newPetCSA(host::Node& receiver, const std::shared_ptr<host::Agent>& agent,
-                                     std::shared_ptr<const velm::csa::ArmatureSheet> sheet,
-                                     const std::optional<std::string>& action,
-                                     const PetMoodQuery& isUnhappy = {});
+                                     const CsaSheetPtr& sheet, const std::optional<std::string>& action);
 /// The same on a 2D stage: the figure is a child of its root.
 inline std::shared_ptr<PetFigure> newPetCSA(host::Stage2D& stage, const std::shared_ptr<host::Agent>& agent,
-                                            std::shared_ptr<const velm::csa::ArmatureSheet> sheet,
-                                            const std::optional<std::string>& action,
-                                            const PetMoodQuery& isUnhappy = {}) {
-    return newPetCSA(*stage.root(), agent, std::move(sheet), action, isUnhappy);
+                                            const CsaSheetPtr& sheet, const std::optional<std::string>& action) {
+    return newPetCSA(*stage.root(), agent, sheet, action);
 }
 
 }  // namespace game

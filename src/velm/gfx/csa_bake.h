@@ -48,7 +48,6 @@ struct BakedAction {
 struct ArmatureSheet {
     std::vector<std::string> textures;  // texture names (URIs) the triangles refer to
     std::unordered_map<std::string, BakedAction> actions;
-    std::string csaSheetName;  // the sheet cache's name for it ("xiongmao2"); empty from `load`
 
     const BakedAction* checkAction(const std::string& name) const;
 };

@@ -2,17 +2,15 @@
 #include "game/services/petmanager.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "game/data/pet.h"
 #include "host/files.h"
+#include "record_support.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* kBadgePlist = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
@@ -32,31 +30,27 @@ const char* kBadgePlist = R"(<?xml version="1.0" encoding="UTF-8"?>
 </dict></plist>
 )";
 
-class PetFigureTest : public ::testing::Test {
+class PetFigureTest : public testsupport::DataFolderTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velm_pet_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "res/ani/ui/plist");
-        fs::create_directories(dir_ / "data");
+        DataFolderTest::SetUp();
+        std::filesystem::create_directories(dir_ / "res/ani/ui/plist");
         std::ofstream(dir_ / "res/ani/ui/plist/map_image_1.plist") << kBadgePlist;
-        old_ = host::fileRoots();
-        host::setFileRoots({dir_ / "res", dir_ / "data"});
+        game::setRecord(std::make_unique<game::Record>(open()));
     }
     void TearDown() override {
-        host::setFileRoots(old_);
-        fs::remove_all(dir_);
+        game::setRecord(nullptr);
+        DataFolderTest::TearDown();
     }
 
-    static std::shared_ptr<velm::csa::ArmatureSheet> sheetNamed(const std::string& name) {
-        auto sheet = std::make_shared<velm::csa::ArmatureSheet>();
+    static game::CsaSheetPtr sheetNamed(const std::string& name) {
+        auto sheet = std::make_shared<game::CsaSheet>();
         sheet->csaSheetName = name;
         for (const char* action : {"stand", "attack"}) {
             velm::csa::BakedAction a;
             a.speed = 1;
             a.frames.resize(3);
-            sheet->actions[action] = a;
+            sheet->sheet.actions[action] = a;
         }
         return sheet;
     }
@@ -64,9 +58,16 @@ protected:
     static double badgeLeft(const game::PetFigure& f) {
         return f.badge()->presentationAs<host::ImageRect>()->source()->l;
     }
+    /// Owns the pet of a class and takes its happiness to 0.
+    static void makeUnhappy(std::string_view cls) {
+        const auto* pet = game::data::petTable().getPetIndex(cls);
+        ASSERT_TRUE(pet);
+        ASSERT_TRUE(game::record().addPet(pet->id));
+        auto place = game::data::petTable().getPetArrayFromeName(cls);
+        for (int i = 0; i < 5; ++i) game::record().setHappyWithArray(place->column, place->position);
+        ASSERT_TRUE(game::record().isUnhappyWithArray(place->column, place->position));
+    }
 
-    fs::path dir_;
-    host::FileRoots old_;
     host::ManualLoop loop;
     std::shared_ptr<host::Node> parent = host::Node::create();
 };
@@ -102,27 +103,26 @@ TEST_F(PetFigureTest, FigureHoldsTheLoopingArmatureAndTheBadge) {
 }
 
 TEST_F(PetFigureTest, BadgeFollowsTheSaveRecordsMood) {
-    auto place = game::data::petTable().getPetArrayFromeName("bailongmao");
-    ASSERT_TRUE(place);
-    std::optional<game::data::PetPlace> asked;
-    auto unhappy = [&](int column, int position) {
-        asked = game::data::PetPlace{column, position};
-        return true;
-    };
-    auto figure = game::newPetCSA(*parent, loop.root(), sheetNamed("bailongmao3"), std::string("stand"), unhappy);
-    EXPECT_EQ(asked, place);
+    makeUnhappy("bailongmao");
+    auto figure = game::newPetCSA(*parent, loop.root(), sheetNamed("bailongmao3"), std::string("stand"));
     EXPECT_EQ(badgeLeft(*figure), 40);
-
-    // A sheet that names no pet counts as happy without asking.
-    asked.reset();
-    auto stray = game::newPetCSA(*parent, loop.root(), sheetNamed("boss1"), std::string("stand"), unhappy);
-    EXPECT_FALSE(asked);
-    EXPECT_EQ(badgeLeft(*stray), 2);
+    // An owned pet in a good mood, a pet not owned and a sheet that names no pet are happy.
+    ASSERT_TRUE(game::record().addPet(game::data::petTable().getPetIndex("xiongmao")->id));
+    for (const char* name : {"xiongmao2", "mao1", "boss1"}) {
+        SCOPED_TRACE(name);
+        auto other = game::newPetCSA(*parent, loop.root(), sheetNamed(name), std::string("stand"));
+        EXPECT_EQ(badgeLeft(*other), 2);
+    }
+    // A sheet the preload loaded has no name: happy.
+    auto unnamed = sheetNamed("");
+    std::const_pointer_cast<game::CsaSheet>(unnamed)->csaSheetName.reset();
+    EXPECT_EQ(badgeLeft(*game::newPetCSA(*parent, loop.root(), unnamed, std::string("stand"))), 2);
 }
 
 TEST_F(PetFigureTest, SetHappyReplacesTheBadgeAndSetUnhappyTurnsIt) {
-    auto figure = game::newPetCSA(*parent, loop.root(), sheetNamed("xiongmao2"), std::string("stand"),
-                                  [](int, int) { return true; });
+    makeUnhappy("xiongmao");
+    auto figure = game::newPetCSA(*parent, loop.root(), sheetNamed("xiongmao2"), std::string("stand"));
+    EXPECT_EQ(badgeLeft(*figure), 40);
     auto old = figure->badge();
     figure->setHappy();
     EXPECT_NE(figure->badge(), old);
@@ -138,7 +138,7 @@ TEST_F(PetFigureTest, SetHappyReplacesTheBadgeAndSetUnhappyTurnsIt) {
 }
 
 TEST_F(PetFigureTest, MissingBadgeSheetIsAnError) {
-    fs::remove(dir_ / "res/ani/ui/plist/map_image_1.plist");
+    std::filesystem::remove(dir_ / "res/ani/ui/plist/map_image_1.plist");
     EXPECT_THROW(game::newPetCSA(*parent, loop.root(), sheetNamed("xiongmao2"), std::string("stand")),
                  velm::Error);
 }
