@@ -65,7 +65,8 @@ std::shared_ptr<PetFigure> newPetCSA(host::Node& receiver, const std::shared_ptr
                                      const CsaSheetPtr& sheet, const std::optional<std::string>& action);
 /// The same on a 2D stage: the figure is a child of its root.
 inline std::shared_ptr<PetFigure> newPetCSA(host::Stage2D& stage, const std::shared_ptr<host::Agent>& agent,
-                                            const CsaSheetPtr& sheet, const std::optional<std::string>& action) {
+                                            const CsaSheetPtr& sheet,
+                                            const std::optional<std::string>& action) {
     return newPetCSA(*stage.root(), agent, sheet, action);
 }
 

@@ -182,7 +182,8 @@ void CSA::draw(host::DrawContext& dc) {
         const Triangle& first = tris[i];
         std::size_t j = i;
         scratch_.clear();
-        while (j < tris.size() && tris[j].texture == first.texture && sameColour(tris[j].colour, first.colour)) {
+        while (j < tris.size() && tris[j].texture == first.texture &&
+               sameColour(tris[j].colour, first.colour)) {
             for (const Vertex& v : tris[j].vertices) scratch_.push_back({v.x, v.y, v.u, v.v});
             ++j;
         }

@@ -70,9 +70,10 @@ std::optional<std::string> blendFactorName(double n) {
         double number;
         const char* name;
     };
-    static const Entry table[] = {{0, "zero"},         {1, "one"},          {768, "srcColor"}, {769, "invSrcColor"},
-                                  {770, "srcAlpha"},   {771, "invSrcAlpha"}, {772, "dstAlpha"}, {773, "invDstAlpha"},
-                                  {774, "dstColor"},   {775, "invDestColor"}};
+    static const Entry table[] = {{0, "zero"},          {1, "one"},           {768, "srcColor"},
+                                  {769, "invSrcColor"}, {770, "srcAlpha"},    {771, "invSrcAlpha"},
+                                  {772, "dstAlpha"},    {773, "invDstAlpha"}, {774, "dstColor"},
+                                  {775, "invDestColor"}};
     for (const Entry& e : table)
         if (e.number == n) return std::string(e.name);
     return std::nullopt;
@@ -125,8 +126,9 @@ KeyValues readKeyframe(const velm::Value& f, std::string_view source) {
     k.fi = number(f, "fi");
     if (!k.fi) fail(source, "a keyframe has no frame index fi");
     if (velm::Value c = f["color"]; c.isTable()) {
-        k.setMaskColor = std::array<double, 4>{number(c, "r").value_or(255) / 255, number(c, "g").value_or(255) / 255,
-                                               number(c, "b").value_or(255) / 255, number(c, "a").value_or(255) / 255};
+        k.setMaskColor =
+            std::array<double, 4>{number(c, "r").value_or(255) / 255, number(c, "g").value_or(255) / 255,
+                                  number(c, "b").value_or(255) / 255, number(c, "a").value_or(255) / 255};
     }
     if (auto s = number(f, "bd_src")) k.bd_src = blendFactorName(*s);
     if (auto d = number(f, "bd_dst")) k.bd_dst = blendFactorName(*d);
@@ -141,7 +143,8 @@ std::optional<double> lerp(const std::optional<double>& s, const std::optional<d
     return *s + (*t - *s) * p;
 }
 
-std::optional<std::string> keepEarlier(const std::optional<std::string>& s, const std::optional<std::string>& t) {
+std::optional<std::string> keepEarlier(const std::optional<std::string>& s,
+                                       const std::optional<std::string>& t) {
     if (!t) return std::nullopt;
     if (!s) interFail();
     return s;
@@ -396,14 +399,15 @@ velm::Value decode(const std::string& uri) {
 
 }  // namespace
 
-std::shared_ptr<CCSAction> CCSAction::newWithUri(const std::shared_ptr<host::Agent>& agent, host::Node* parent,
-                                                 std::string_view uri) {
+std::shared_ptr<CCSAction> CCSAction::newWithUri(const std::shared_ptr<host::Agent>& agent,
+                                                 host::Node* parent, std::string_view uri) {
     std::string absolute = velm::gfx::absoluteUri(uri);
     return newWithData(agent, parent, absolute, decode(absolute));
 }
 
-std::shared_ptr<CCSAction> CCSAction::newWithData(const std::shared_ptr<host::Agent>& agent, host::Node* parent,
-                                                  std::string_view uri, const velm::Value& data) {
+std::shared_ptr<CCSAction> CCSAction::newWithData(const std::shared_ptr<host::Agent>& agent,
+                                                  host::Node* parent, std::string_view uri,
+                                                  const velm::Value& data) {
     std::shared_ptr<CCSAction> p(new CCSAction());
     p->agent_ = agent;
     p->uri_ = velm::gfx::absoluteUri(uri);
@@ -458,7 +462,8 @@ void CCSAction::build(const velm::Value& data) {
     }
 
     const velm::Table& armatures = listOf(data, "armature_data", src);
-    if (armatures.length() == 0 || !armatures.get(1.0).isTable()) fail(src, "armature_data holds no armature");
+    if (armatures.length() == 0 || !armatures.get(1.0).isTable())
+        fail(src, "armature_data holds no armature");
     const velm::Value arm = armatures.get(1.0);
     armature_.version = arm["version"].isNumber() ? arm["version"].toString() : arm["version"].stringOr("");
     armature_.strVersion = arm["strVersion"].stringOr("");
@@ -520,7 +525,8 @@ void CCSAction::build(const velm::Value& data) {
                     break;
                 }
             if (!sheet) throw velm::Error("Cannot find sheet for act :" + frame);
-            d.image = newAniImageRect(sheet->textureUri, sheet->frames[std::size_t(sheet->frameNumber(frame) - 1)]);
+            d.image =
+                newAniImageRect(sheet->textureUri, sheet->frames[std::size_t(sheet->frameNumber(frame) - 1)]);
             velm::Value skins = dd["skin_data"];
             velm::Value skin = skins.isTable() ? skins.asTable()->get(1.0) : velm::Value();
             if (skin.isTable()) {

@@ -109,7 +109,8 @@ public:
         std::optional<KeyValues> values;
     };
 
-    Action(std::shared_ptr<host::Agent> agent, Armature& armature, const velm::Value& mov, std::string_view source);
+    Action(std::shared_ptr<host::Agent> agent, Armature& armature, const velm::Value& mov,
+           std::string_view source);
 
     void play(double startTime = 0, Callback callback = {});
     void stop();
@@ -152,11 +153,12 @@ public:
     /// the file [<uri>] now!" for a URI that names no JSON export, "Cannot find sheet for act :"
     /// + name, "[particle] is coming soon!", or a message naming the file for a member that is
     /// missing or of the wrong type.
-    static std::shared_ptr<CCSAction> newWithUri(const std::shared_ptr<host::Agent>& agent, host::Node* parent,
-                                                 std::string_view uri);
+    static std::shared_ptr<CCSAction> newWithUri(const std::shared_ptr<host::Agent>& agent,
+                                                 host::Node* parent, std::string_view uri);
     /// The same from an export already parsed; `uri` names it (its folder holds the sheets).
-    static std::shared_ptr<CCSAction> newWithData(const std::shared_ptr<host::Agent>& agent, host::Node* parent,
-                                                  std::string_view uri, const velm::Value& data);
+    static std::shared_ptr<CCSAction> newWithData(const std::shared_ptr<host::Agent>& agent,
+                                                  host::Node* parent, std::string_view uri,
+                                                  const velm::Value& data);
     ~CCSAction();
 
     /// Plays an action from its start, then goes back to the action that ran before and calls

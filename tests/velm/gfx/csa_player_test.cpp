@@ -70,7 +70,8 @@ TEST_F(CsaPlayer, OneShotEndsWithOnOverAndReturnsToTheBackAction) {
     auto p = CSA::create(agent, numberedSheet(), std::string("idle"));
     step(2);  // idle frame 3
     int over = 0, cancel = 0;
-    p->playAction("jump", [&] { ++over; }, [&] { ++cancel; });
+    p->playAction(
+        "jump", [&] { ++over; }, [&] { ++cancel; });
     EXPECT_TRUE(p->isPlaying());
     step();
     EXPECT_EQ(shown(*p), 202);
@@ -108,14 +109,15 @@ TEST_F(CsaPlayer, CancelCallbacks) {
         {"changeAction drops the back action", [](CSA& p) { p.changeAction("walk"); }, "walk", 0, 1},
         {"restartAction", [](CSA& p) { p.restartAction("jump"); }, "jump", 0, 1},
         {"cancelPlay leaves no action", [](CSA& p) { EXPECT_EQ(p.cancelPlay(), "idle"); }, "", 0, 1},
-        {"a second one-shot keeps the first one's back action",
-         [](CSA& p) { p.playAction("walk"); }, "walk", 0, 1},
+        {"a second one-shot keeps the first one's back action", [](CSA& p) { p.playAction("walk"); }, "walk",
+         0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto p = CSA::create(agent, numberedSheet(), std::string("idle"));
         int over = 0, cancel = 0;
-        p->playAction("jump", [&] { ++over; }, [&] { ++cancel; });
+        p->playAction(
+            "jump", [&] { ++over; }, [&] { ++cancel; });
         step();
         c.interrupt(*p);
         EXPECT_EQ(p->actionName(), c.afterwards);
@@ -140,7 +142,8 @@ TEST_F(CsaPlayer, ACancelCallbackThatChoosesAnActionWins) {
     // A new one-shot refused the same way still reports its own cancel.
     p->playAction("jump", nullptr, [raw] { raw->changeAction("walk"); });
     int dropped = 0;
-    p->playAction("idle", [] { FAIL(); }, [&] { ++dropped; });
+    p->playAction(
+        "idle", [] { FAIL(); }, [&] { ++dropped; });
     EXPECT_EQ(dropped, 1);
     EXPECT_EQ(p->actionName(), "walk");
     EXPECT_FALSE(p->isPlaying());
@@ -149,7 +152,8 @@ TEST_F(CsaPlayer, ACancelCallbackThatChoosesAnActionWins) {
 TEST_F(CsaPlayer, UnknownNameFailsBeforeTouchingTheRunningOneShot) {
     auto p = CSA::create(agent, numberedSheet(), std::string("idle"));
     int over = 0, cancel = 0;
-    p->playAction("jump", [&] { ++over; }, [&] { ++cancel; });
+    p->playAction(
+        "jump", [&] { ++over; }, [&] { ++cancel; });
     step();
     try {
         p->playAction("nope");
@@ -288,12 +292,14 @@ protected:
 
 TEST_F(CsaDraw, TrianglesTexturesAndColours) {
     auto sheet = std::make_shared<ArmatureSheet>();
-    sheet->textures = {"res://armature_json/horse0.png", "res://armature_json/hero0.png", "res://missing.png"};
+    sheet->textures = {"res://armature_json/horse0.png", "res://armature_json/hero0.png",
+                       "res://missing.png"};
     BakedAction act;
     act.speed = 1;
     Triangle plain{{{{0, 0, 0, 0}, {64, 0, 64, 0}, {0, 32, 0, 32}}}, 0, 0, std::nullopt};
     Triangle plain2{{{{64, 0, 64, 0}, {64, 32, 64, 32}, {0, 32, 0, 32}}}, 0, 0, std::nullopt};
-    Triangle tinted{{{{10, 10, 0, 0}, {20, 10, 128, 0}, {10, 20, 0, 32}}}, 1, 1, Colour{0.25f, 0, 0.5f, 0.5f}};
+    Triangle tinted{
+        {{{10, 10, 0, 0}, {20, 10, 128, 0}, {10, 20, 0, 32}}}, 1, 1, Colour{0.25f, 0, 0.5f, 0.5f}};
     Triangle lost{{{{0, 0, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}}}, 2, 2, std::nullopt};
     act.frames.push_back({plain, plain2, tinted, lost});
     sheet->actions["a"] = act;

@@ -322,8 +322,9 @@ TEST_F(NodeArmature, ConstructionErrors) {
     std::string escape = kExport;
     escape.replace(escape.find("\"s.plist\""), 9, "\"../../s.plist\"");
     write("arm/e.ExportJson", escape);
-    EXPECT_NE(errorOf([&] { CCSAction::newWithUri(agent, parent.get(), "res://arm/e.ExportJson"); })
-                  .find("leaves the armature's folder"),
+    EXPECT_NE(errorOf([&] {
+                  CCSAction::newWithUri(agent, parent.get(), "res://arm/e.ExportJson");
+              }).find("leaves the armature's folder"),
               std::string::npos);
 }
 
@@ -337,8 +338,8 @@ protected:
 };
 
 TEST_F(NodeArmatureGenuine, EveryActionPlaysAndDraws) {
-    const char* files[] = {"horse.ExportJson", "hero.ExportJson", "Cowboy.ExportJson", "bear.ExportJson",
-                           "100.ExportJson", "testEasing.ExportJson"};
+    const char* files[] = {"horse.ExportJson", "hero.ExportJson", "Cowboy.ExportJson",
+                           "bear.ExportJson",  "100.ExportJson",  "testEasing.ExportJson"};
     for (const char* file : files) {
         SCOPED_TRACE(file);
         auto parent = host::Node::create();
@@ -352,7 +353,8 @@ TEST_F(NodeArmatureGenuine, EveryActionPlaysAndDraws) {
         std::vector<std::string> names;
         for (const auto& [name, bone] : player->armature().bones) (void)bone, names.push_back(name);
         int actions = 0;
-        for (const char* name : {"stand", "run", "walk", "Walk", "Fire", "Animation1", "Animation2", "Sine", "Bounce"}) {
+        for (const char* name :
+             {"stand", "run", "walk", "Walk", "Fire", "Animation1", "Animation2", "Sine", "Bounce"}) {
             if (!player->action(name)) continue;
             ++actions;
             player->changeAction(name);
@@ -381,13 +383,20 @@ TEST_F(NodeArmatureGenuine, EveryActionPlaysAndDraws) {
 
 TEST_F(NodeArmatureGenuine, ExportsItCannotPlayFailClearly) {
     auto parent = host::Node::create();
-    EXPECT_EQ(errorOf([&] { CCSAction::newWithUri(loop.root(), parent.get(), "res://armature_json/HeroAnimation.ExportJson"); }),
+    EXPECT_EQ(errorOf([&] {
+                  CCSAction::newWithUri(loop.root(), parent.get(),
+                                        "res://armature_json/HeroAnimation.ExportJson");
+              }),
               "[particle] is coming soon!");
     // A display whose image is in no sheet.
-    EXPECT_EQ(errorOf([&] { CCSAction::newWithUri(loop.root(), parent.get(), "res://armature_json/DemoPlayer/DemoPlayer.ExportJson"); }),
+    EXPECT_EQ(errorOf([&] {
+                  CCSAction::newWithUri(loop.root(), parent.get(),
+                                        "res://armature_json/DemoPlayer/DemoPlayer.ExportJson");
+              }),
               "Cannot find sheet for act :25.png");
     // The oldest form keeps durations per keyframe instead of frame indexes.
-    std::string old = errorOf([&] { CCSAction::newWithUri(loop.root(), parent.get(), "res://armature_json/TestBone.json"); });
+    std::string old = errorOf(
+        [&] { CCSAction::newWithUri(loop.root(), parent.get(), "res://armature_json/TestBone.json"); });
     EXPECT_NE(old.find("TestBone.json"), std::string::npos) << old;
     EXPECT_NE(old.find("fi"), std::string::npos) << old;
     EXPECT_TRUE(parent->children().empty());
