@@ -8,6 +8,7 @@
 #include "game/services/backspace.h"
 #include "host/agent.h"
 #include "velm/gfx/presentations.h"
+#include "velm/gfx/csa_player.h"
 #include "host/input.h"
 #include "host/console.h"
 #include "host/display.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     host::Renderer renderer(gl);
     host::registerHostPresentations(host::presentations());
     velm::gfx::registerPresentations(host::presentations());
+    velm::csa::registerPresentations(host::presentations());
 
     // The design is fitted to the height once at start (the main step's content mode); a resized
     // window then shows it letterboxed.
