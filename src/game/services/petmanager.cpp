@@ -3,9 +3,7 @@
 
 #include "game/data/pet.h"
 #include "game/services/record.h"
-#include "host/presentation.h"
-#include "host/texture.h"
-#include "velm/gfx/sheet.h"
+#include "velm/gfx/animation.h"
 #include "velm/runtime/value.h"
 
 namespace game {
@@ -14,17 +12,11 @@ namespace {
 
 constexpr double kBadgeX = 80, kBadgeY = -100;
 
-/// A still image of one frame of the badge sheet (one action per frame).
-std::shared_ptr<host::ImageRect> badgeImage(std::string_view frame) {
-    velm::SheetOptions options;
-    options.flag = 0;
-    options.fps.all = 24;
-    velm::PlistSheet sheet = velm::loadPlistSheet(kPetBadgeSheet, options);
-    int number = sheet.frameNumber(frame);
-    if (number <= 0) throw velm::Error("Can not find action: " + std::string(frame));
-    const velm::SheetFrame& f = sheet.frames[std::size_t(number - 1)];
-    return std::make_shared<host::ImageRect>(host::Texture::fromUri(sheet.textureUri),
-                                             host::Rect{f.texLeft, f.texTop, f.texRight, f.texBottom});
+/// The badge sheet: one single-frame action per frame, at 24 frames per second.
+std::shared_ptr<velm::Animation> badgeSheet() {
+    velm::SheetFps fps;
+    fps.all = 24;
+    return velm::Animation::newWithPlist(velm::Value(kPetBadgeSheet), fps, 0);
 }
 
 }  // namespace
@@ -39,7 +31,7 @@ std::string petClassOfSheet(std::string_view name) {
 }
 
 std::shared_ptr<host::Node> PetFigure::badgeNode(std::string_view frame) {
-    auto node = newPresentationNode(badgeImage(frame));
+    auto node = velm::newImageRectWithAni(*this, badgeSheet(), std::string(frame));
     node->setPosition(kBadgeX, kBadgeY);
     return node;
 }
@@ -51,10 +43,8 @@ void PetFigure::setHappy() {
 }
 
 void PetFigure::setUnhappy() {
-    auto sorrow = badgeImage("img_sorrow.png");
-    if (auto* image = badge_ ? badge_->presentationAs<host::ImageRect>() : nullptr) {
-        image->setTexture(sorrow->texture(), sorrow->source());
-    }
+    if (auto* image = badge_ ? badge_->presentationAs<velm::AniImageRect>() : nullptr)
+        image->changeAction(std::string("img_sorrow.png"));
 }
 
 std::shared_ptr<PetFigure> newPetCSA(host::Node& receiver, const std::shared_ptr<host::Agent>& agent,

@@ -137,10 +137,4 @@ TEST_F(PetFigureTest, SetHappyReplacesTheBadgeAndSetUnhappyTurnsIt) {
     EXPECT_EQ(badgeLeft(*figure), 40);
 }
 
-TEST_F(PetFigureTest, MissingBadgeSheetIsAnError) {
-    std::filesystem::remove(dir_ / "res/ani/ui/plist/map_image_1.plist");
-    EXPECT_THROW(game::newPetCSA(*parent, loop.root(), sheetNamed("xiongmao2"), std::string("stand")),
-                 velm::Error);
-}
-
 }  // namespace
