@@ -48,8 +48,9 @@ LayoutResult newCCB(const std::shared_ptr<host::Agent>& agent, LayoutFather fath
     return finishBuild(agent, ccb, std::move(symbols), std::move(selectors));
 }
 
-LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFather father, LayoutRecordPtr record,
-                            std::shared_ptr<Symbols> symbols, std::shared_ptr<Selectors> selectors, LayoutArgs args) {
+LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFather father,
+                            LayoutRecordPtr record, std::shared_ptr<Symbols> symbols,
+                            std::shared_ptr<Selectors> selectors, LayoutArgs args) {
     toolkit();
     if (!symbols) symbols = std::make_shared<Symbols>();
     if (!selectors) selectors = std::make_shared<Selectors>();
@@ -59,8 +60,9 @@ LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFat
     return finishBuild(agent, ccb, std::move(symbols), std::move(selectors));
 }
 
-LayoutResult createWithCCB(LayoutFather father, std::string_view uri, const std::shared_ptr<host::Agent>& agent,
-                           std::shared_ptr<Symbols> symbols, std::shared_ptr<Selectors> selectors, LayoutArgs args) {
+LayoutResult createWithCCB(LayoutFather father, std::string_view uri,
+                           const std::shared_ptr<host::Agent>& agent, std::shared_ptr<Symbols> symbols,
+                           std::shared_ptr<Selectors> selectors, LayoutArgs args) {
     return newCCB(agent, std::move(father), uri, std::move(symbols), std::move(selectors), std::move(args));
 }
 
@@ -104,7 +106,8 @@ void addDefaultListener(Selectors& selectors) {
 
 void showSymbols(const Symbols& symbols) {
     host::print("START PRINT SYMBOLS:");
-    for (const auto& [key, widget] : symbols) host::print("\t" + key + "\t=\t" + (widget ? widget->toString() : "nil"));
+    for (const auto& [key, widget] : symbols)
+        host::print("\t" + key + "\t=\t" + (widget ? widget->toString() : "nil"));
     host::print("END-----------------");
 }
 

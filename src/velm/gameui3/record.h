@@ -46,11 +46,11 @@ struct WidgetFields {
     std::optional<bool> flipx, flipy;
 
     // Pictures.
-    std::optional<std::string> image;    // image file path
-    std::optional<std::string> sets;     // one sprite-sheet path (sprites, switches, older buttons)
-    std::optional<LookSheets> setsMap;   // a button's sheet per look
-    std::optional<std::string> action;   // frame or action name
-    std::optional<int> animFlag;         // 0 one action per frame, 1 grouped actions
+    std::optional<std::string> image;   // image file path
+    std::optional<std::string> sets;    // one sprite-sheet path (sprites, switches, older buttons)
+    std::optional<LookSheets> setsMap;  // a button's sheet per look
+    std::optional<std::string> action;  // frame or action name
+    std::optional<int> animFlag;        // 0 one action per frame, 1 grouped actions
     std::optional<double> animFps;
     std::optional<std::array<double, 4>> inset;  // left, top, right, bottom in texture pixels
 
