@@ -7,6 +7,7 @@
 #include "host/display.h"
 #include "host/texture.h"
 #include "velm/gameui3/looks.h"
+#include "velm/runtime/stdlib_ex.h"
 
 namespace velm::gameui3 {
 
@@ -70,6 +71,11 @@ LoadHandle loadCCBFile(std::string_view uri) {
     auto& t = toolkit();
     Conversion c = convertCCBToVelmUI(uri);
     ++t.conversions;
+    if (switches().debug) {
+        host::print("------------Converted CCB Data-------------");
+        outTable(toValue(*c.record), 10);
+        host::print("-------------------------------------------");
+    }
     t.cache[std::string(uri)] = c.record;
     return {std::string(uri), std::move(c.resList)};
 }

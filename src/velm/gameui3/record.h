@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "velm/gfx/particle_desc.h"
+#include "velm/runtime/value.h"
 
 namespace velm::gameui3 {
 
@@ -112,5 +113,10 @@ struct ResList {
     std::vector<std::pair<std::string, int>> anim;  // sheet path, animFlag
     std::vector<std::string> plist;                 // stays empty
 };
+
+/// A record as a dynamic value in the shape of the converted record (for listings and the
+/// resource inspector); emitter descriptions show their type and size only.
+Value toValue(const NodeRecord& node);
+Value toValue(const LayoutRecord& record);
 
 }  // namespace velm::gameui3

@@ -278,6 +278,14 @@ TEST_F(BuildTest, ReloadingReplacesTheCachedRecordOnly) {
     EXPECT_TRUE(handle.resList);
     EXPECT_NE(g3::loadFromCache(uri), a.ccb->record);
     EXPECT_EQ(a.ccb->record->root.name, "root");  // the old build keeps its record
+    {
+        host::ConsoleCapture console;
+        g3::switches().debug = true;
+        g3::loadCCBFile(uri);
+        g3::switches().debug = false;
+        EXPECT_TRUE(console.contains("------------Converted CCB Data-------------")) << console.text();
+        EXPECT_TRUE(console.contains("root")) << console.text();
+    }
     int hits = 0;
     g3::Selectors selectors;
     selectors["x"] = std::make_shared<g3::Dispatcher>();
