@@ -11,6 +11,7 @@
 #include "host/clock.h"
 #include "host/console.h"
 #include "host/random.h"
+#include "velm/gameui3/gameui3.h"
 #include "velm/runtime/audio_manager.h"
 #include "velm/runtime/base_library.h"
 #include "velm/runtime/content_ex.h"
@@ -106,6 +107,9 @@ void mainStep() {
     setRecord(std::make_unique<Record>(Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
                                                      [] { return debugcfg().allLevel; }})));
     velm::content::setContentMode("fitHeight", 720, 1280);
+    // The layout toolkit's button sounds, and the layouts that effect tables name.
+    velm::gameui3::setPlaySound([](const std::string& name, double vol) { playSound(name, vol); });
+    velm::gameui3::installLayoutBuilder();
     state().netData = NetData{};
     state().cloudAgent = host::rootAgent()->createChild();
     registerStartupScenes();
