@@ -122,9 +122,8 @@ void mainStep() {
         Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
                       [] { return debugcfg().allLevel; }})));
     velm::content::setContentMode("fitHeight", 720, 1280);
-    // The layout toolkit's button sounds, and the layouts that effect tables name.
+    // The layout toolkit's button sounds.
     velm::gameui3::setPlaySound([](const std::string& name, double vol) { playSound(name, vol); });
-    velm::gameui3::installLayoutBuilder();
     state().netData = NetData{};
     state().cloudAgent = host::rootAgent()->createChild();
     registerStartupScenes();
