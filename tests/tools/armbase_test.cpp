@@ -26,13 +26,15 @@ struct Files {
 
 TEST(ArmatureBase, ASourceLiesOverItsBasesAndPatchesBonesByName) {
     Files f;
-    f.text["src/pets/body.json"] = R"({"armature": "body", "images": ["pack:common"], "pivots": {"hat": [0.5, 0.9]},
+    f.text["src/pets/body.json"] =
+        R"({"armature": "body", "images": ["pack:common"], "pivots": {"hat": [0.5, 0.9]},
       "bones": [{"name": "root"}, {"name": "head", "parent": "root", "y": 80, "displays": ["head"]},
                 {"name": "hat", "parent": "head", "displays": ["hat"]}],
       "motions": {"wait": {"frames": 10}}, "actions": [{"name": "wait", "motion": "wait"}]})";
     f.text["src/pets/small.json"] = R"({"base": "body.json", "pivots": {"hat": null},
       "bones": {"hat": {"displays": null}, "root": {"sx": 0.8, "sy": 0.8}}})";
-    json source = json::parse(R"({"base": "pets/small.json", "armature": "mao", "images": ["pack:common", "pack:mao"],
+    json source =
+        json::parse(R"({"base": "pets/small.json", "armature": "mao", "images": ["pack:common", "pack:mao"],
       "bones": {"tail": {"parent": "root", "displays": ["tail"]}}})");
     json out = withBase(source, "src", f.reader());
     EXPECT_EQ(f.reads, (std::vector<std::string>{"src/pets/small.json", "src/pets/body.json"}));
@@ -80,7 +82,8 @@ TEST(ArmatureBase, BadBasesNameTheFault) {
             withBase(json::parse(c.source), "d", f.reader());
             ADD_FAILURE() << c.source << ": no error";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.source << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.source << ": " << e.what();
         }
     }
 }

@@ -32,9 +32,11 @@ json resolve(const json& source, const std::filesystem::path& dir, const SourceR
             throw std::runtime_error("base " + name + ": no list of bones to patch");
         json& bones = base["bones"];
         for (auto it = patch.at("bones").begin(); it != patch.at("bones").end(); ++it) {
-            if (!it->is_object()) throw std::runtime_error("bones: the patch of " + it.key() + " is not an object");
-            auto at = std::find_if(bones.begin(), bones.end(),
-                                   [&](const json& b) { return b.is_object() && b.value("name", "") == it.key(); });
+            if (!it->is_object())
+                throw std::runtime_error("bones: the patch of " + it.key() + " is not an object");
+            auto at = std::find_if(bones.begin(), bones.end(), [&](const json& b) {
+                return b.is_object() && b.value("name", "") == it.key();
+            });
             if (at == bones.end()) {
                 json bone = it.value();
                 bone["name"] = it.key();

@@ -16,6 +16,7 @@ using SourceReader = std::function<std::string(const std::filesystem::path&)>;
 /// result is the base with the source laid over it as a JSON merge patch, except that "bones"
 /// given as an object patches the base's bones by name (a name the base lacks adds a bone at the
 /// end). A source without "base" is returned as it is. Throws std::runtime_error naming the fault.
-nlohmann::json withBase(const nlohmann::json& source, const std::filesystem::path& dir, const SourceReader& read);
+nlohmann::json withBase(const nlohmann::json& source, const std::filesystem::path& dir,
+                        const SourceReader& read);
 
 }  // namespace pack

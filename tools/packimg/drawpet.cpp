@@ -13,7 +13,9 @@ namespace {
 using nlohmann::json;
 constexpr double kPi = 3.14159265358979323846;
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 Rgb light(Rgb c, double t) { return mix(c, {1, 1, 1}, t); }
 Rgb dark(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
 void source(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
@@ -40,7 +42,9 @@ struct Look {
     int grade;
     double lw;  // outline width
 
-    Rgb colour(const char* key, Rgb fallback) const { return spec.contains(key) ? ctx.colour(spec.at(key)) : fallback; }
+    Rgb colour(const char* key, Rgb fallback) const {
+        return spec.contains(key) ? ctx.colour(spec.at(key)) : fallback;
+    }
     std::string str(const char* key, const std::string& fallback) const {
         return spec.contains(key) ? spec.at(key).get<std::string>() : fallback;
     }
@@ -55,7 +59,8 @@ struct Look {
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_stroke_preserve(cr);
         }
-        cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.45, r * 0.05, cx, cy, r * 1.2);
+        cairo_pattern_t* p =
+            cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.45, r * 0.05, cx, cy, r * 1.2);
         cairo_pattern_add_color_stop_rgb(p, 0, light(c, 0.45).r, light(c, 0.45).g, light(c, 0.45).b);
         cairo_pattern_add_color_stop_rgb(p, 1, dark(c, 0.08).r, dark(c, 0.08).g, dark(c, 0.08).b);
         cairo_set_source(cr, p);
@@ -101,8 +106,8 @@ void ears(cairo_t* cr, const Look& k, double cx, double cy, double R) {
                            cx + s * R * 0.2, cy - R * 0.78);
             cairo_close_path(cr);
             k.shade(cr, k.fur, cx + s * R * 0.7, cy - R, R * 0.5);
-            triangle(cr, cx + s * R * 0.8, cy - R * 0.45, cx + s * R * 0.8, cy - R * (tip - 0.2), cx + s * R * 0.42,
-                     cy - R * 0.85);
+            triangle(cr, cx + s * R * 0.8, cy - R * 0.45, cx + s * R * 0.8, cy - R * (tip - 0.2),
+                     cx + s * R * 0.42, cy - R * 0.85);
             k.flat(cr, a == "cat" ? kPink : light(k.fur2, 0.3));
         } else if (a == "chinchilla") {
             ellipse(cr, cx + s * R * 0.72, cy - R * 0.8, R * 0.42, R * 0.46);
@@ -182,13 +187,15 @@ void eyes(cairo_t* cr, const Look& k, const std::string& face, double cx, double
             source(cr, kInk);
             cairo_set_line_width(cr, r * 0.4);
             cairo_move_to(cr, x - r * 0.9, ey + r * 0.1);
-            cairo_curve_to(cr, x - r * 0.4, ey + r * 0.7, x + r * 0.4, ey + r * 0.7, x + r * 0.9, ey + r * 0.1);
+            cairo_curve_to(cr, x - r * 0.4, ey + r * 0.7, x + r * 0.4, ey + r * 0.7, x + r * 0.9,
+                           ey + r * 0.1);
             cairo_stroke(cr);
         } else {  // happy: upturned arcs
             source(cr, kInk);
             cairo_set_line_width(cr, r * 0.4);
             cairo_move_to(cr, x - r * 0.9, ey + r * 0.35);
-            cairo_curve_to(cr, x - r * 0.5, ey - r * 0.6, x + r * 0.5, ey - r * 0.6, x + r * 0.9, ey + r * 0.35);
+            cairo_curve_to(cr, x - r * 0.5, ey - r * 0.6, x + r * 0.5, ey - r * 0.6, x + r * 0.9,
+                           ey + r * 0.35);
             cairo_stroke(cr);
         }
     }
@@ -197,7 +204,8 @@ void eyes(cairo_t* cr, const Look& k, const std::string& face, double cx, double
 void head(cairo_t* cr, int w, int h, const Look& k) {
     const std::string& a = k.animal;
     std::string face = k.str("face", "open");
-    if (face != "open" && face != "blink" && face != "happy") throw std::runtime_error("unknown face " + face);
+    if (face != "open" && face != "blink" && face != "happy")
+        throw std::runtime_error("unknown face " + face);
     double R = std::min(w * 0.35, h * 0.33), cx = w / 2.0, cy = h - R * 1.12;
     double rx = R, ry = R * 0.9;
     if (a == "turtle") rx = R * 0.86, ry = R * 0.8;
@@ -205,8 +213,10 @@ void head(cairo_t* cr, int w, int h, const Look& k) {
     ears(cr, k, cx, cy, R);
     // Head: the fluffy breeds get a ring of puffs.
     cairo_new_path(cr);
-    if (fluffy(a)) puffRing(cr, cx, cy, rx * 0.95, ry * 0.95, 14, R * 0.17);
-    else ellipse(cr, cx, cy, rx, ry);
+    if (fluffy(a))
+        puffRing(cr, cx, cy, rx * 0.95, ry * 0.95, 14, R * 0.17);
+    else
+        ellipse(cr, cx, cy, rx, ry);
     k.shade(cr, a == "husky" ? k.fur2 : k.fur, cx, cy, R);
     cairo_save(cr);
     ellipse(cr, cx, cy, rx, ry);
@@ -214,10 +224,12 @@ void head(cairo_t* cr, int w, int h, const Look& k) {
     if (a == "husky") {
         // The dark cap with a white blaze down the middle and white brows.
         cairo_move_to(cr, cx - rx * 1.1, cy + ry * 0.1);
-        cairo_curve_to(cr, cx - rx * 0.6, cy - ry * 0.05, cx - rx * 0.25, cy - ry * 0.3, cx - rx * 0.12, cy - ry * 0.1);
+        cairo_curve_to(cr, cx - rx * 0.6, cy - ry * 0.05, cx - rx * 0.25, cy - ry * 0.3, cx - rx * 0.12,
+                       cy - ry * 0.1);
         cairo_line_to(cr, cx, cy - ry * 0.55);
         cairo_line_to(cr, cx + rx * 0.12, cy - ry * 0.1);
-        cairo_curve_to(cr, cx + rx * 0.25, cy - ry * 0.3, cx + rx * 0.6, cy - ry * 0.05, cx + rx * 1.1, cy + ry * 0.1);
+        cairo_curve_to(cr, cx + rx * 0.25, cy - ry * 0.3, cx + rx * 0.6, cy - ry * 0.05, cx + rx * 1.1,
+                       cy + ry * 0.1);
         cairo_line_to(cr, cx + rx * 1.1, cy - ry * 1.1);
         cairo_line_to(cr, cx - rx * 1.1, cy - ry * 1.1);
         cairo_close_path(cr);
@@ -361,15 +373,19 @@ void body(cairo_t* cr, int w, int h, const Look& k) {
         cairo_move_to(cr, cx, cy - ry * sy);
         cairo_curve_to(cr, cx + rx * 0.7 * sx, cy - ry * sy, cx + rx * sx, cy + ry * 0.1 * sy, cx + rx * sx,
                        cy + ry * 0.35 * sy);
-        cairo_curve_to(cr, cx + rx * sx, cy + ry * 0.85 * sy, cx + rx * 0.5 * sx, cy + ry * sy, cx, cy + ry * sy);
+        cairo_curve_to(cr, cx + rx * sx, cy + ry * 0.85 * sy, cx + rx * 0.5 * sx, cy + ry * sy, cx,
+                       cy + ry * sy);
         cairo_curve_to(cr, cx - rx * 0.5 * sx, cy + ry * sy, cx - rx * sx, cy + ry * 0.85 * sy, cx - rx * sx,
                        cy + ry * 0.35 * sy);
-        cairo_curve_to(cr, cx - rx * sx, cy + ry * 0.1 * sy, cx - rx * 0.7 * sx, cy - ry * sy, cx, cy - ry * sy);
+        cairo_curve_to(cr, cx - rx * sx, cy + ry * 0.1 * sy, cx - rx * 0.7 * sx, cy - ry * sy, cx,
+                       cy - ry * sy);
         cairo_close_path(cr);
     };
     cairo_new_path(cr);
-    if (fluffy(a)) puffRing(cr, cx, cy + ry * 0.1, rx * 0.95, ry * 0.9, 12, std::min(rx, ry) * 0.28, 0.2);
-    else pear(1, 1);
+    if (fluffy(a))
+        puffRing(cr, cx, cy + ry * 0.1, rx * 0.95, ry * 0.9, 12, std::min(rx, ry) * 0.28, 0.2);
+    else
+        pear(1, 1);
     Rgb main = a == "turtle" ? dark(k.fur, 0.1) : k.fur;
     k.shade(cr, main, cx, cy, std::max(rx, ry));
     if (a == "turtle") {
@@ -603,21 +619,32 @@ void drawPetPart(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) 
            colourOf("accent", "red"),
            spec.contains("grade") ? spec.at("grade").get<int>() : 1,
            std::max(1.5, std::min(w, h) * 0.035)};
-    static const char* animals[] = {"cat", "chinchilla", "panda", "samoyed", "husky", "poodle", "marten", "turtle", "bunny"};
+    static const char* animals[] = {"cat",    "chinchilla", "panda",  "samoyed", "husky",
+                                    "poodle", "marten",     "turtle", "bunny"};
     if (std::find(std::begin(animals), std::end(animals), k.animal) == std::end(animals))
         throw std::runtime_error("unknown animal " + k.animal);
     if (k.grade < 1 || k.grade > 3) throw std::runtime_error("grade is 1 to 3");
     std::string part = spec.contains("part") ? spec.at("part").get<std::string>() : "head";
-    if (part == "head") k.lw = std::max(1.5, std::min(w, h) * 0.022), head(cr, w, h, k);
-    else if (part == "body") body(cr, w, h, k);
-    else if (part == "arm") k.lw = std::max(1.5, w * 0.06), arm(cr, w, h, k);
-    else if (part == "leg") k.lw = std::max(1.5, h * 0.06), leg(cr, w, h, k);
-    else if (part == "tail") tail(cr, w, h, k);
-    else if (part == "hat") hat(cr, w, h, k);
-    else if (part == "cape") cape(cr, w, h, k);
-    else if (part == "shadow") shadow(cr, w, h);
-    else if (part == "bubble") bubble(cr, w, h, k);
-    else throw std::runtime_error("unknown pet part " + part);
+    if (part == "head")
+        k.lw = std::max(1.5, std::min(w, h) * 0.022), head(cr, w, h, k);
+    else if (part == "body")
+        body(cr, w, h, k);
+    else if (part == "arm")
+        k.lw = std::max(1.5, w * 0.06), arm(cr, w, h, k);
+    else if (part == "leg")
+        k.lw = std::max(1.5, h * 0.06), leg(cr, w, h, k);
+    else if (part == "tail")
+        tail(cr, w, h, k);
+    else if (part == "hat")
+        hat(cr, w, h, k);
+    else if (part == "cape")
+        cape(cr, w, h, k);
+    else if (part == "shadow")
+        shadow(cr, w, h);
+    else if (part == "bubble")
+        bubble(cr, w, h, k);
+    else
+        throw std::runtime_error("unknown pet part " + part);
 }
 
 }  // namespace pack

@@ -37,7 +37,8 @@ protected:
         std::string wrong;
         for (const auto& action : actions) {
             const velm::csa::BakedAction* baked = sheet->sheet.checkAction(action);
-            if (!baked) wrong += name + ": no action " + action + "\n";
+            if (!baked)
+                wrong += name + ": no action " + action + "\n";
             else if (baked->frames.empty() || baked->frames.front().empty())
                 wrong += name + ": " + action + " draws nothing\n";
         }
