@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,22 +32,22 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "check") {
-        bool strict = false;
-        std::string root = std::getenv("VELM_RES") ? std::getenv("VELM_RES") : "res";
-        int roots = 0;
+        bool strict = false, usage = false;
+        std::optional<std::string> root;
         for (int i = 2; i < argc; ++i) {
             std::string arg = argv[i];
             if (arg == "--catalogue-strict") strict = true;
-            else if (roots++ == 0 && arg.rfind("--", 0) != 0) root = arg;
-            else roots = 9;
+            else if (!root && arg.rfind("--", 0) != 0) root = arg;
+            else usage = true;
         }
-        if (roots <= 1) {
-            auto report = velmres::checkPack(root, game::requiredResourceUris());
+        if (!usage) {
+            if (!root) root = std::getenv("VELM_RES") ? std::getenv("VELM_RES") : "res";
+            auto report = velmres::checkPack(*root, game::requiredResourceUris());
             std::vector<std::string> errors;
             const char* folder = std::getenv("VELM_CATALOGUE") ? std::getenv("VELM_CATALOGUE") : VELMRES_CATALOGUE_DIR;
             auto catalogue = velmres::readCatalogue(folder, &errors);
             for (const auto& e : errors) report.broken.push_back("catalogue " + e);
-            velmres::checkCatalogue(catalogue, root, strict, report);
+            velmres::checkCatalogue(catalogue, *root, strict, report);
             std::cout << velmres::formatReport(report);
             return report.ok() ? 0 : 1;
         }
