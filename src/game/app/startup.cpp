@@ -14,6 +14,7 @@
 #include "host/console.h"
 #include "host/guard.h"
 #include "host/random.h"
+#include "velm/gameui3/gameui3.h"
 #include "velm/runtime/audio_manager.h"
 #include "velm/runtime/base_library.h"
 #include "velm/runtime/content_ex.h"
@@ -121,6 +122,8 @@ void mainStep() {
         Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
                       [] { return debugcfg().allLevel; }})));
     velm::content::setContentMode("fitHeight", 720, 1280);
+    // The layout toolkit's button sounds.
+    velm::gameui3::setPlaySound([](const std::string& name, double vol) { playSound(name, vol); });
     state().netData = NetData{};
     state().cloudAgent = host::rootAgent()->createChild();
     registerStartupScenes();
