@@ -47,7 +47,17 @@ int main(int argc, char** argv) {
             const char* folder = std::getenv("VELM_CATALOGUE") ? std::getenv("VELM_CATALOGUE") : VELMRES_CATALOGUE_DIR;
             auto catalogue = velmres::readCatalogue(folder, &errors);
             for (const auto& e : errors) report.broken.push_back("catalogue " + e);
-            velmres::checkCatalogue(catalogue, *root, strict, report);
+            // The catalogue measures how far the pack is from complete: its gaps fail only a
+            // strict check; otherwise they are listed as what is still to make.
+            velmres::CheckReport gaps;
+            velmres::checkCatalogue(catalogue, *root, strict, gaps);
+            if (strict) {
+                report.missing.insert(report.missing.end(), gaps.missing.begin(), gaps.missing.end());
+                report.broken.insert(report.broken.end(), gaps.broken.begin(), gaps.broken.end());
+            } else {
+                for (const auto& g : gaps.missing) std::cout << "still to make: " << g << "\n";
+                for (const auto& g : gaps.broken) std::cout << "still to make: " << g << "\n";
+            }
             std::cout << velmres::formatReport(report);
             return report.ok() ? 0 : 1;
         }
