@@ -760,12 +760,12 @@ Rgb parseColour(const std::string& hex) {
 void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
     using Fn = void (*)(cairo_t*, int, int, const Args&);
     static const std::map<std::string, Fn> recipes = {
+        {"petPart", [](cairo_t* cr, int w, int h, const Args& a) { drawPetPart(cr, w, h, a.spec, a.ctx); }},
         {"candy", drawCandy},   {"pet", drawPet},       {"sky", drawSky},   {"cloud", drawCloudImage},
         {"button", drawButton}, {"panel", drawPanel},   {"bar", drawBar},   {"dot", drawDot},
         {"star", drawStar},     {"puff", drawPuff},     {"wheel", drawWheel}, {"icon", drawIcon},
         {"makerLogo", drawMakerLogo}, {"titleLogo", drawTitleLogo}, {"pattern", drawPattern},
         {"part", drawPart},
-        {"petPart", [](cairo_t* cr, int w, int h, const Args& a) { drawPetPart(cr, w, h, a.spec, a.ctx); }},
     };
     std::string name = spec.at("draw").get<std::string>();
     auto it = recipes.find(name);
