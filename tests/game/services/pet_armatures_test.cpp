@@ -75,7 +75,6 @@ TEST_F(PetArmatures, HigherFormsAreDrawnBigger) {
         return -y;
     };
     for (const auto& pet : game::data::petTable().pets) {
-        if (pet.cls == "xiongmao") continue;  // its first form is drawn apart
         EXPECT_GT(top(std::string(pet.dis[2])), top(std::string(pet.dis[0])) * 1.15) << pet.cls;
     }
 }
