@@ -77,23 +77,22 @@ void sadcloud(cairo_t* cr, int w, int h, const Params&) {
         cairo_arc(cr, w * p[0], h * p[1], h * p[2], 0, 2 * kPi);
     }
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_push_group(cr);
+    // The outline first, twice as wide, so that the fill covers the puffs' inner edges.
+    source(cr, darker(c, 0.4));
+    cairo_set_line_width(cr, h * 0.06);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
     stop(p, 0, lighter(c, 0.4));
     stop(p, 1, darker(c, 0.15));
     cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
+    cairo_fill(cr);
     cairo_pattern_destroy(p);
-    source(cr, darker(c, 0.4));
-    cairo_set_line_width(cr, h * 0.03);
-    cairo_stroke(cr);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
     double cx = w * 0.5, cy = h * 0.62, s = h * 0.1;
     for (int side : {-1, 1}) {
         eye(cr, cx + side * s * 1.6, cy, s * 0.45);
-        cairo_move_to(cr, cx + side * s * 2.3, cy - s * 1.1);
-        cairo_line_to(cr, cx + side * s * 1.0, cy - s * 0.7);
+        cairo_move_to(cr, cx + side * s * 2.3, cy - s * 0.75);
+        cairo_line_to(cr, cx + side * s * 1.0, cy - s * 1.25);
         source(cr, {0.25, 0.22, 0.3});
         cairo_set_line_width(cr, s * 0.22);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
