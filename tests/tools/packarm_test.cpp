@@ -9,6 +9,8 @@
 #include "armsrc.h"
 #include "atlas.h"
 #include "csbwrite.h"
+#include "frames.h"
+#include "packlib.h"
 #include "velm/gfx/armature.h"
 #include "velm/gfx/csa_bake.h"
 #include "velm/gfx/csb.h"
@@ -88,7 +90,8 @@ struct Built {
 };
 
 Built build(const json& source) {
-    std::vector<SheetFrameInput> frames = {{"body.png", solid(40, 50)}, {"body_red.png", solid(40, 50)}, {"eye.png", solid(8, 10)}};
+    std::vector<SheetFrameInput> frames = {
+        {"body.png", solid(40, 50)}, {"body_red.png", solid(40, 50)}, {"eye.png", solid(8, 10)}};
     ImageSizes sizes;
     for (const auto& f : frames) sizes[f.name.substr(0, f.name.size() - 4)] = {f.image.width, f.image.height};
     SheetOptions plain;
@@ -98,8 +101,9 @@ Built build(const json& source) {
     b.tree = armatureTree(source, sizes, "blob0.plist");
     b.fromJson = velm::csb::parseJSON(b.tree.dump(1));
     b.fromBinary = velm::csb::parseBinary(writeCsb(b.tree));
-    velm::csa::addSheet(b.images, velm::csa::sheetFromPlist(velm::plist::parse(armaturePlist(atlas, "blob0.png")),
-                                                            "res://t/blob0.plist"));
+    velm::csa::addSheet(b.images,
+                        velm::csa::sheetFromPlist(velm::plist::parse(armaturePlist(atlas, "blob0.png")),
+                                                  "res://t/blob0.plist"));
     velm::csa::applyTextureData(b.images, velm::csa::readArmatureFile(b.fromBinary, "blob.csb").textures);
     return b;
 }
@@ -153,7 +157,8 @@ TEST(PackArmature, SourceToJsonAndToBinaryGiveOneTreeThatBakes) {
 TEST(PackArmature, TheBinaryWriterCarriesGenuineExportsUnchanged) {
     for (const char* name : {"horse.ExportJson", "bear.ExportJson", "HeroAnimation.ExportJson"}) {
         SCOPED_TRACE(name);
-        velm::Value tree = velm::csb::parseJSON(slurp(std::string(VELM_THIRDPARTY_DIR) + "/armature_json/" + name));
+        velm::Value tree =
+            velm::csb::parseJSON(slurp(std::string(VELM_THIRDPARTY_DIR) + "/armature_json/" + name));
         velm::Value back = velm::csb::parseBinary(writeCsb(toJson(tree)));
         EXPECT_EQ(difference(tree, back, ""), "");
     }
@@ -169,9 +174,11 @@ TEST(PackArmature, WrongSourcesNameWhatIsWrong) {
         {R"({"bones": [{"name": "a", "displays": ["missing"]}]})", "no image missing"},
         {R"({"actions": [{"name": "x", "motion": "fly"}]})", "no motion fly"},
         {R"({"motions": {"hop": {"frames": 20, "tracks": {"root": [{"f": 5}, {"f": 2}]}}}})", "increasing f"},
-        {R"({"motions": {"hop": {"frames": 20, "tracks": {"root": [{"f": 25}]}}}})", "after the motion's end"},
+        {R"({"motions": {"hop": {"frames": 20, "tracks": {"root": [{"f": 25}]}}}})",
+         "after the motion's end"},
         {R"({"motions": {"hop": {"frames": 20, "tracks": {"nose": [{"f": 0}]}}}})", "no bone nose"},
-        {R"({"motions": {"hop": {"frames": 20, "tracks": {"root": [{"f": 0, "ease": 40}]}}}})", "curve index"},
+        {R"({"motions": {"hop": {"frames": 20, "tracks": {"root": [{"f": 0, "ease": 40}]}}}})",
+         "curve index"},
         {R"({"motions": {"hop": {"frames": 20, "wobble": 1}}})", "unknown key wobble"},
         {R"({"actions": [{"name": "c1_wait", "motion": "hop"}]})", "two actions named c1_wait"},
         {R"({"actions": [{"name": "x", "motion": "hop", "show": {"body": 5}}]})", "has no display 5"},
@@ -183,12 +190,82 @@ TEST(PackArmature, WrongSourcesNameWhatIsWrong) {
             build(source);
             ADD_FAILURE() << c.change << ": no error";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.change << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.change << ": " << e.what();
         }
     }
     ordered_json wide = ordered_json::array();
     for (int i = 0; i < 256; ++i) wide.push_back(i);
     EXPECT_THROW(writeCsb(ordered_json{{"list", wide}}), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace pack
+
+namespace pack {
+namespace {
+
+const std::string kPack = std::string(VELM_BINARY_DIR) + "/src/game/app/res/";
+
+/// The pack's own sources, built with the drawn parts of the built pack, round trip and bake;
+/// they hold the actions the game plays.
+TEST(PackArmature, ThePacksArmaturesRoundTripBakeAndHoldTheActionsTheGamePlays) {
+    struct Case {
+        const char* source;
+        std::vector<std::string> actions;
+    };
+    std::vector<std::string> candy = {"unit_xiaoshi",      "unit_shenmiyaoshui",
+                                      "unit_baozha",       "unit_baozha_xuxian",
+                                      "unit_mofasaozhou2", "unit_jizhongdibing",
+                                      "unit_zhadan2_wait", "unit_zhadan2_down",
+                                      "unit_zhadan2_boom", "unit_shield_wait",
+                                      "unit_shield_hurt",  "dan_zi",
+                                      "dan_hong",          "dan_lv",
+                                      "dan_lan",           "dan_huang",
+                                      "bn_pet_levelup"};
+    for (int kind = 0; kind <= 4; ++kind)
+        for (int colour = 1; colour <= 5; ++colour)
+            for (const char* act : {"wait", "xuanze", "active", "tishi"})
+                candy.push_back("unit" + std::to_string(kind * 10 + colour) + "_" + act);
+    const Case cases[] = {{"xiaochuwu.json", candy},
+                          {"xiongmao1.json", {"wait", "attack", "power", "upgrade"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        json source = json::parse(slurp(std::string(VELM_SOURCE_DIR) + "/res-src/armatures/" + c.source));
+        StepArgs args;
+        args.src = std::string(VELM_SOURCE_DIR) + "/res-src/armatures/armatures.txt";
+        args.out = kPack;
+        Step step(args);  // only read from: it writes nothing before finish
+        std::vector<SheetFrameInput> frames;
+        for (const json& ref : source.at("images"))
+            for (auto& f : loadFrames(step, ref.get<std::string>())) frames.push_back(std::move(f));
+        ImageSizes sizes;
+        for (const auto& f : frames)
+            sizes[f.name.substr(0, f.name.size() - 4)] = {f.image.width, f.image.height};
+        ordered_json tree = armatureTree(source, sizes, "x0.plist");
+        velm::Value fromJson = velm::csb::parseJSON(tree.dump());
+        velm::Value fromBinary = velm::csb::parseBinary(writeCsb(tree));
+        EXPECT_EQ(difference(fromJson, fromBinary, ""), "");
+        velm::csa::ArmatureFile file = velm::csa::readArmatureFile(fromBinary, c.source);
+        SheetOptions plain;
+        plain.rotate = plain.trim = false;
+        Atlas atlas = packSheet(frames, plain);
+        velm::csa::Images images;
+        velm::csa::addSheet(images,
+                            velm::csa::sheetFromPlist(velm::plist::parse(armaturePlist(atlas, "x0.png")),
+                                                      "res://t/x0.plist"));
+        velm::csa::applyTextureData(images, file.textures);
+        velm::csa::ArmatureSheets sheets = velm::csa::bake(file, images, {}, c.source);
+        ASSERT_EQ(sheets.size(), 1u);
+        const auto& sheet = sheets.begin()->second;
+        for (const auto& name : c.actions) {
+            const auto* action = sheet.checkAction(name);
+            ASSERT_NE(action, nullptr) << name;
+            std::size_t drawn = 0;
+            for (const auto& frame : action->frames) drawn += frame.size();
+            EXPECT_GT(drawn, 0u) << name << " draws nothing";
+        }
+    }
 }
 
 }  // namespace

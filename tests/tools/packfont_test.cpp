@@ -113,3 +113,28 @@ TEST(PackFont, ThePacksTextsListCoversItsChineseTexts) {
 
 }  // namespace
 }  // namespace pack
+
+namespace pack {
+namespace {
+
+TEST(PackFont, ThePacksFontsHoldEveryCharacterOfTheGamesTexts) {
+    std::vector<char32_t> wanted;
+    for (char32_t c = 32; c < 127; ++c) wanted.push_back(c);
+    std::istringstream texts(slurp(std::string(VELM_SOURCE_DIR) + "/res-src/bmfont/texts.txt"));
+    for (std::string line; std::getline(texts, line);)
+        if (!line.empty() && line[0] != '#')
+            for (char32_t c : decodeUtf8(line)) wanted.push_back(c);
+    for (const char* name : {"font_fz24", "font_fz"}) {
+        SCOPED_TRACE(name);
+        std::string dir = std::string(VELM_BINARY_DIR) + "/src/game/app/res/ani/bmfont/";
+        velm::BmFontData font =
+            velm::readBmFont(slurp(dir + name + ".fnt"), std::string("res://ani/bmfont/") + name + ".fnt");
+        ASSERT_FALSE(font.pages.empty());
+        EXPECT_EQ(font.pages[0], std::string("res://ani/bmfont/") + name + ".png");
+        for (char32_t c : wanted)
+            EXPECT_TRUE(font.chars.count(std::uint32_t(c))) << "U+" << std::hex << unsigned(c);
+    }
+}
+
+}  // namespace
+}  // namespace pack

@@ -129,7 +129,9 @@ Image block(int w, int h, std::uint32_t argb, int border = 0) {
         for (int x = 0; x < w; ++x) {
             bool inside = x >= border && y >= border && x < w - border && y < h - border;
             // A gradient, so a turn in the wrong direction shows.
-            im.argb.push_back(inside && argb ? (argb & 0xff000000u) | std::uint32_t(x * 7 % 256) << 8 | std::uint32_t(y * 5 % 256) : 0);
+            im.argb.push_back(inside && argb ? (argb & 0xff000000u) | std::uint32_t(x * 7 % 256) << 8 |
+                                                   std::uint32_t(y * 5 % 256)
+                                             : 0);
         }
     return im;
 }
@@ -168,7 +170,8 @@ TEST(PackSheet, TheSameFramesInAnotherOrderGiveTheSameBytes) {
 }
 
 TEST(PackSheet, RefusesRepeatedNamesAndFramesTooLarge) {
-    std::vector<SheetFrameInput> twice = {{"a.png", block(4, 4, 0xff000000u)}, {"a.png", block(4, 4, 0xff000000u)}};
+    std::vector<SheetFrameInput> twice = {{"a.png", block(4, 4, 0xff000000u)},
+                                          {"a.png", block(4, 4, 0xff000000u)}};
     EXPECT_THROW(packSheet(twice, {}), std::runtime_error);
     SheetOptions small;
     small.maxSize = 64;
@@ -177,7 +180,8 @@ TEST(PackSheet, RefusesRepeatedNamesAndFramesTooLarge) {
 }
 
 TEST(PackSheet, ArmatureSheetsReadWithTheArmatureReadersKeys) {
-    std::vector<SheetFrameInput> frames = {{"a.png", block(10, 20, 0xff000000u)}, {"b.png", block(30, 5, 0xff000000u)}};
+    std::vector<SheetFrameInput> frames = {{"a.png", block(10, 20, 0xff000000u)},
+                                           {"b.png", block(30, 5, 0xff000000u)}};
     SheetOptions plain;
     plain.rotate = plain.trim = false;
     Atlas atlas = packSheet(frames, plain);

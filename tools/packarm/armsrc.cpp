@@ -31,7 +31,9 @@ double round4(double v) {
     return r == 0 ? 0.0 : r;
 }
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw std::runtime_error(where + ": " + what); }
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    throw std::runtime_error(where + ": " + what);
+}
 
 void onlyKeys(const json& j, const std::string& where, std::initializer_list<const char*> keys) {
     if (!j.is_object()) fail(where, "is not an object");
@@ -124,7 +126,8 @@ std::vector<std::string> actionNames(const json& source) {
 }
 
 ordered_json armatureTree(const json& src, const ImageSizes& sizes, const std::string& sheetPlist) {
-    onlyKeys(src, "source", {"about", "armature", "images", "pivots", "bones", "motions", "actions", "sets", "json"});
+    onlyKeys(src, "source",
+             {"about", "armature", "images", "pivots", "bones", "motions", "actions", "sets", "json"});
     std::string name = text(src, "armature", "source");
     ordered_json tree;
     tree["content_scale"] = 1.0;
@@ -134,7 +137,8 @@ ordered_json armatureTree(const json& src, const ImageSizes& sizes, const std::s
     std::map<std::string, std::size_t> displayCount;
     std::set<std::string> used;
     ordered_json bones = ordered_json::array();
-    if (!src.contains("bones") || !src.at("bones").is_array() || src.at("bones").empty()) fail("bones", "none");
+    if (!src.contains("bones") || !src.at("bones").is_array() || src.at("bones").empty())
+        fail("bones", "none");
     std::vector<std::string> boneOrder;
     for (const json& b : src.at("bones")) {
         onlyKeys(b, "bones", {"name", "parent", "x", "y", "z", "sx", "sy", "r", "displays", "show"});
@@ -193,7 +197,8 @@ ordered_json armatureTree(const json& src, const ImageSizes& sizes, const std::s
         ordered_json movBones = ordered_json::array();
         for (const std::string& bn : boneOrder) {
             int show = act.show.count(bn) ? act.show.at(bn) : restShow[bn];
-            if (show >= int(displayCount[bn])) fail(where, "bone " + bn + " has no display " + std::to_string(show));
+            if (show >= int(displayCount[bn]))
+                fail(where, "bone " + bn + " has no display " + std::to_string(show));
             json keys = tracks.contains(bn) ? tracks.at(bn) : json::array({json{{"f", 0}}});
             bool coloured = false;
             for (const json& k : keys) coloured = coloured || k.contains("a");
@@ -214,7 +219,8 @@ ordered_json armatureTree(const json& src, const ImageSizes& sizes, const std::s
                 if (dI >= int(displayCount[bn])) fail(kw, "no display " + std::to_string(dI));
                 f["dI"] = double(dI);
                 double ease = num(k, "ease", 0, kw);
-                if (ease < 0 || ease > 31 || ease != std::floor(ease)) fail(kw, "ease is a curve index 0 to 31");
+                if (ease < 0 || ease > 31 || ease != std::floor(ease))
+                    fail(kw, "ease is a curve index 0 to 31");
                 f["twE"] = ease;
                 f["tweenFrame"] = true;
                 if (coloured) {

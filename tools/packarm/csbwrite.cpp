@@ -31,7 +31,9 @@ void put16(std::string& s, std::int16_t v) {
 
 bool scalar(const ordered_json& v) { return v.is_string() || v.is_number() || v.is_boolean(); }
 
-char typeOf(const ordered_json& v) { return v.is_string() ? 'S' : v.is_boolean() ? (v.get<bool>() ? 'T' : 'F') : 'V'; }
+char typeOf(const ordered_json& v) {
+    return v.is_string() ? 'S' : v.is_boolean() ? (v.get<bool>() ? 'T' : 'F') : 'V';
+}
 
 std::string textOf(const ordered_json& v) {
     if (v.is_string()) return v.get<std::string>();
@@ -49,8 +51,8 @@ public:
         std::string body = this->body();
         uLongf len = compressBound(uLong(body.size()));
         std::string packed(len, '\0');
-        if (compress2(reinterpret_cast<Bytef*>(packed.data()), &len, reinterpret_cast<const Bytef*>(body.data()),
-                      uLong(body.size()), 9) != Z_OK)
+        if (compress2(reinterpret_cast<Bytef*>(packed.data()), &len,
+                      reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()), 9) != Z_OK)
             throw std::runtime_error("zlib failed");
         packed.resize(len);
         std::string out(64, '\0');
@@ -86,7 +88,9 @@ private:
     }
 
     std::uint32_t block(std::size_t n, const std::string& what) {
-        if (n > 255) throw std::runtime_error(what + " has " + std::to_string(n) + " entries; the binary form holds 255");
+        if (n > 255)
+            throw std::runtime_error(what + " has " + std::to_string(n) +
+                                     " entries; the binary form holds 255");
         auto first = std::uint32_t(nodes_.size());
         nodes_.resize(nodes_.size() + n);
         return first * 16;
@@ -110,8 +114,10 @@ private:
             std::int16_t a = 0;
             for (std::size_t i = 0; i < kids.size(); ++i) {
                 std::size_t slot = first / 16 + i;
-                if (scalar(*kids[i])) nodes_[slot] = {obj, a++, 0, str(textOf(*kids[i])), 0};
-                else fill(slot, *kids[i], kidNames[i]);
+                if (scalar(*kids[i]))
+                    nodes_[slot] = {obj, a++, 0, str(textOf(*kids[i])), 0};
+                else
+                    fill(slot, *kids[i], kidNames[i]);
             }
         } else if (v.is_array()) {
             std::uint32_t first = block(v.size(), "list " + name);
@@ -119,9 +125,12 @@ private:
             for (std::size_t i = 0; i < v.size(); ++i) {
                 std::size_t slot = first / 16 + i;
                 const ordered_json& e = v[i];
-                if (e.is_null()) nodes_[slot] = {-1, 0, std::uint8_t('N'), 0, 0};
-                else if (scalar(e)) nodes_[slot] = {-1, 0, std::uint8_t(typeOf(e)), str(textOf(e)), 0};
-                else fill(slot, e, "");
+                if (e.is_null())
+                    nodes_[slot] = {-1, 0, std::uint8_t('N'), 0, 0};
+                else if (scalar(e))
+                    nodes_[slot] = {-1, 0, std::uint8_t(typeOf(e)), str(textOf(e)), 0};
+                else
+                    fill(slot, e, "");
             }
         } else {
             throw std::runtime_error("the root of a binary armature is a record or a list");

@@ -18,10 +18,12 @@ using nlohmann::json;
 // sheet is OUT's folder + the armature's file name + "0.plist" / "0.png", packed untrimmed.
 void build(pack::Step& step) {
     for (const pack::Line& line : pack::readList(step.readFile(step.args().src))) {
-        if (line.fields.size() != 2) throw std::runtime_error("line " + std::to_string(line.number) + ": OUT SOURCE");
+        if (line.fields.size() != 2)
+            throw std::runtime_error("line " + std::to_string(line.number) + ": OUT SOURCE");
         const std::string& out = line.fields[0];
         try {
-            if (out.size() < 5 || out.substr(out.size() - 4) != ".csb") throw std::runtime_error("armatures end in .csb");
+            if (out.size() < 5 || out.substr(out.size() - 4) != ".csb")
+                throw std::runtime_error("armatures end in .csb");
             json source = json::parse(step.readFile(step.args().src.parent_path() / line.fields[1]));
             std::vector<pack::SheetFrameInput> frames;
             if (!source.contains("images") || !source.at("images").is_array())

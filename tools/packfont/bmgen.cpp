@@ -69,7 +69,8 @@ Image outlined(const FT_Bitmap& bm, const BmFontOptions& o) {
         double f = fill[i] * fa, l = line[i] * la * (1 - f);
         double a = f + l;
         auto c = [&](int shift) {
-            return std::uint32_t(std::lround((channel(o.fill, shift) * f + channel(o.line, shift) * l) * 255));
+            return std::uint32_t(
+                std::lround((channel(o.fill, shift) * f + channel(o.line, shift) * l) * 255));
         };
         im.argb[i] = std::uint32_t(std::lround(a * 255)) << 24 | c(16) << 16 | c(8) << 8 | c(0);
     }
@@ -86,12 +87,18 @@ std::vector<char32_t> decodeUtf8(const std::string& text) {
         auto b = static_cast<unsigned char>(text[i]);
         std::size_t n;
         char32_t c;
-        if (b < 0x80) n = 0, c = b;
-        else if ((b >> 5) == 6) n = 1, c = b & 0x1f;
-        else if ((b >> 4) == 14) n = 2, c = b & 0x0f;
-        else if ((b >> 3) == 30) n = 3, c = b & 0x07;
-        else throw std::runtime_error("text is not UTF-8 at byte " + std::to_string(i));
-        if (i + n >= text.size() && n > 0) throw std::runtime_error("text is not UTF-8 at byte " + std::to_string(i));
+        if (b < 0x80)
+            n = 0, c = b;
+        else if ((b >> 5) == 6)
+            n = 1, c = b & 0x1f;
+        else if ((b >> 4) == 14)
+            n = 2, c = b & 0x0f;
+        else if ((b >> 3) == 30)
+            n = 3, c = b & 0x07;
+        else
+            throw std::runtime_error("text is not UTF-8 at byte " + std::to_string(i));
+        if (i + n >= text.size() && n > 0)
+            throw std::runtime_error("text is not UTF-8 at byte " + std::to_string(i));
         for (std::size_t k = 1; k <= n; ++k) {
             auto cb = static_cast<unsigned char>(text[i + k]);
             if ((cb >> 6) != 2) throw std::runtime_error("text is not UTF-8 at byte " + std::to_string(i));
@@ -110,7 +117,8 @@ BmFontOutput makeBmFont(const std::vector<std::string>& faceBytes, std::vector<c
     Library ft;
     for (const std::string& bytes : faceBytes) {
         FT_Face face;
-        if (FT_New_Memory_Face(ft.lib, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), 0, &face))
+        if (FT_New_Memory_Face(ft.lib, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()),
+                               0, &face))
             throw std::runtime_error("FreeType cannot open a font");
         ft.faces.push_back(face);
         if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(o.size))) throw std::runtime_error("font cannot be sized");
@@ -131,12 +139,14 @@ BmFontOutput makeBmFont(const std::vector<std::string>& faceBytes, std::vector<c
                 face = f;
                 break;
             }
-        if (!face) throw std::runtime_error("no font has the character U+" + [&] {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "%04X", unsigned(c));
-            return std::string(buf);
-        }());
-        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER)) throw std::runtime_error("cannot render U+" + std::to_string(unsigned(c)));
+        if (!face)
+            throw std::runtime_error("no font has the character U+" + [&] {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "%04X", unsigned(c));
+                return std::string(buf);
+            }());
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER))
+            throw std::runtime_error("cannot render U+" + std::to_string(unsigned(c)));
         const FT_GlyphSlot slot = face->glyph;
         Glyph g;
         g.id = c;
@@ -174,11 +184,13 @@ BmFontOutput makeBmFont(const std::vector<std::string>& faceBytes, std::vector<c
     std::string family = first->family_name ? first->family_name : "";
     std::string& d = out.descriptor;
     d += "info face=" + quoted(family) + " size=" + std::to_string(o.size) +
-         " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1 outline=" +
+         " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1 "
+         "outline=" +
          std::to_string(o.outline) + "\n";
     d += "common lineHeight=" + std::to_string(lineHeight) + " base=" + std::to_string(base) +
-         " scaleW=" + std::to_string(pages[0].texture.width) + " scaleH=" + std::to_string(pages[0].texture.height) +
-         " pages=" + std::to_string(pages.size()) + " packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n";
+         " scaleW=" + std::to_string(pages[0].texture.width) +
+         " scaleH=" + std::to_string(pages[0].texture.height) + " pages=" + std::to_string(pages.size()) +
+         " packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n";
     for (std::size_t p = 0; p < pages.size(); ++p) {
         std::string file = o.pageStem + (p == 0 ? "" : "_" + std::to_string(p)) + ".png";
         d += "page id=" + std::to_string(p) + " file=" + quoted(file) + "\n";
@@ -188,10 +200,11 @@ BmFontOutput makeBmFont(const std::vector<std::string>& faceBytes, std::vector<c
     for (const Glyph& g : glyphs) {
         Place at{0, 0, 0};
         if (auto it = where.find(std::to_string(unsigned(g.id))); it != where.end()) at = it->second;
-        d += "char id=" + std::to_string(unsigned(g.id)) + " x=" + std::to_string(at.x) + " y=" + std::to_string(at.y) +
-             " width=" + std::to_string(g.width) + " height=" + std::to_string(g.height) +
-             " xoffset=" + std::to_string(g.xoffset) + " yoffset=" + std::to_string(g.yoffset) +
-             " xadvance=" + std::to_string(g.xadvance) + " page=" + std::to_string(at.page) + " chnl=15\n";
+        d += "char id=" + std::to_string(unsigned(g.id)) + " x=" + std::to_string(at.x) +
+             " y=" + std::to_string(at.y) + " width=" + std::to_string(g.width) +
+             " height=" + std::to_string(g.height) + " xoffset=" + std::to_string(g.xoffset) +
+             " yoffset=" + std::to_string(g.yoffset) + " xadvance=" + std::to_string(g.xadvance) +
+             " page=" + std::to_string(at.page) + " chnl=15\n";
     }
     std::vector<std::string> kernings;
     if (FT_HAS_KERNING(first)) {
@@ -204,8 +217,8 @@ BmFontOutput makeBmFont(const std::vector<std::string>& faceBytes, std::vector<c
                 if (FT_Get_Kerning(first, ia, ib, FT_KERNING_DEFAULT, &k) || k.x == 0) continue;
                 long amount = std::lround(k.x / 64.0);
                 if (amount == 0) continue;
-                kernings.push_back("kerning first=" + std::to_string(unsigned(a)) + " second=" + std::to_string(unsigned(b)) +
-                                   " amount=" + std::to_string(amount) + "\n");
+                kernings.push_back("kerning first=" + std::to_string(unsigned(a)) + " second=" +
+                                   std::to_string(unsigned(b)) + " amount=" + std::to_string(amount) + "\n");
             }
     }
     d += "kernings count=" + std::to_string(kernings.size()) + "\n";

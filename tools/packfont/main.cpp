@@ -31,19 +31,24 @@ void build(pack::Step& step) {
     for (const pack::Line& line : pack::readList(step.readFile(step.args().src))) {
         const std::string& out = line.fields[0];
         try {
-            if (out.size() < 5 || out.substr(out.size() - 4) != ".fnt") throw std::runtime_error("fonts end in .fnt");
+            if (out.size() < 5 || out.substr(out.size() - 4) != ".fnt")
+                throw std::runtime_error("fonts end in .fnt");
             auto kv = pack::keyValues(line, 1);
             for (const auto& [k, _] : kv)
-                if (k != "fonts" && k != "size" && k != "texts" && k != "outline" && k != "fill" && k != "line" && k != "page")
+                if (k != "fonts" && k != "size" && k != "texts" && k != "outline" && k != "fill" &&
+                    k != "line" && k != "page")
                     throw std::runtime_error("unknown key " + k);
             if (!kv.count("fonts") || !kv.count("size") || !kv.count("texts"))
                 throw std::runtime_error("needs fonts=, size= and texts=");
             std::vector<std::string> faces;
             for (const std::string& ref : split(kv["fonts"])) {
                 std::filesystem::path path;
-                if (ref.rfind("pack:", 0) == 0) path = step.args().out / ref.substr(5);
-                else if (ref.rfind("src:", 0) == 0) path = folder / ref.substr(4);
-                else throw std::runtime_error("fonts are pack:PATH or src:PATH");
+                if (ref.rfind("pack:", 0) == 0)
+                    path = step.args().out / ref.substr(5);
+                else if (ref.rfind("src:", 0) == 0)
+                    path = folder / ref.substr(4);
+                else
+                    throw std::runtime_error("fonts are pack:PATH or src:PATH");
                 if (ref.find("..") != std::string::npos) throw std::runtime_error("bad font path " + ref);
                 faces.push_back(step.readFile(path));
             }

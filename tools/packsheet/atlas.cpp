@@ -45,7 +45,9 @@ bool contains(const Rect& a, const Rect& b) {
 /// Maximal-rectangles bin: the free area as overlapping maximal rectangles.
 class Bin {
 public:
-    Bin(int width, int height, int padding) { free_.push_back({padding, padding, width - padding, height - padding}); }
+    Bin(int width, int height, int padding) {
+        free_.push_back({padding, padding, width - padding, height - padding});
+    }
 
     /// Places a w x h rectangle (plus padding to its right and below), turned when allowed and
     /// strictly better by the short-side-then-long-side fit; false when it fits nowhere.
@@ -74,20 +76,24 @@ private:
     void split(const Rect& used) {
         std::vector<Rect> next;
         for (const Rect& f : free_) {
-            if (used.x >= f.x + f.w || used.x + used.w <= f.x || used.y >= f.y + f.h || used.y + used.h <= f.y) {
+            if (used.x >= f.x + f.w || used.x + used.w <= f.x || used.y >= f.y + f.h ||
+                used.y + used.h <= f.y) {
                 next.push_back(f);
                 continue;
             }
             if (used.x > f.x) next.push_back({f.x, f.y, used.x - f.x, f.h});
-            if (used.x + used.w < f.x + f.w) next.push_back({used.x + used.w, f.y, f.x + f.w - used.x - used.w, f.h});
+            if (used.x + used.w < f.x + f.w)
+                next.push_back({used.x + used.w, f.y, f.x + f.w - used.x - used.w, f.h});
             if (used.y > f.y) next.push_back({f.x, f.y, f.w, used.y - f.y});
-            if (used.y + used.h < f.y + f.h) next.push_back({f.x, used.y + used.h, f.w, f.y + f.h - used.y - used.h});
+            if (used.y + used.h < f.y + f.h)
+                next.push_back({f.x, used.y + used.h, f.w, f.y + f.h - used.y - used.h});
         }
         free_.clear();
         for (std::size_t i = 0; i < next.size(); ++i) {
             bool inside = false;
             for (std::size_t j = 0; j < next.size() && !inside; ++j)
-                if (i != j && contains(next[j], next[i]) && (!contains(next[i], next[j]) || j < i)) inside = true;
+                if (i != j && contains(next[j], next[i]) && (!contains(next[i], next[j]) || j < i))
+                    inside = true;
             if (!inside) free_.push_back(next[i]);
         }
     }
@@ -118,23 +124,36 @@ std::string number(double v) {
 std::string escape(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
     return out;
 }
 
 const char kHead[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
     "<plist version=\"1.0\">\n<dict>\n";
 
-std::string key(int depth, const std::string& k) { return std::string(std::size_t(depth), '\t') + "<key>" + escape(k) + "</key>\n"; }
-std::string str(int depth, const std::string& v) { return std::string(std::size_t(depth), '\t') + "<string>" + escape(v) + "</string>\n"; }
-std::string integer(int depth, long v) { return std::string(std::size_t(depth), '\t') + "<integer>" + std::to_string(v) + "</integer>\n"; }
-std::string real(int depth, double v) { return std::string(std::size_t(depth), '\t') + "<real>" + number(v) + "</real>\n"; }
+std::string key(int depth, const std::string& k) {
+    return std::string(std::size_t(depth), '\t') + "<key>" + escape(k) + "</key>\n";
+}
+std::string str(int depth, const std::string& v) {
+    return std::string(std::size_t(depth), '\t') + "<string>" + escape(v) + "</string>\n";
+}
+std::string integer(int depth, long v) {
+    return std::string(std::size_t(depth), '\t') + "<integer>" + std::to_string(v) + "</integer>\n";
+}
+std::string real(int depth, double v) {
+    return std::string(std::size_t(depth), '\t') + "<real>" + number(v) + "</real>\n";
+}
 
 std::vector<const PackedFrame*> byName(const Atlas& atlas) {
     std::vector<const PackedFrame*> list;
@@ -153,7 +172,8 @@ Image readPng(std::string_view bytes) {
     Image im;
     im.width = cairo_image_surface_get_width(s.get());
     im.height = cairo_image_surface_get_height(s.get());
-    SurfacePtr argb(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, im.width, im.height), cairo_surface_destroy);
+    SurfacePtr argb(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, im.width, im.height),
+                    cairo_surface_destroy);
     cairo_t* cr = cairo_create(argb.get());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, s.get(), 0, 0);
@@ -164,20 +184,21 @@ Image readPng(std::string_view bytes) {
     int stride = cairo_image_surface_get_stride(argb.get());
     im.argb.resize(std::size_t(im.width) * std::size_t(im.height));
     for (int y = 0; y < im.height; ++y)
-        std::memcpy(&im.argb[std::size_t(y) * std::size_t(im.width)], data + std::size_t(y) * std::size_t(stride),
-                    std::size_t(im.width) * 4);
+        std::memcpy(&im.argb[std::size_t(y) * std::size_t(im.width)],
+                    data + std::size_t(y) * std::size_t(stride), std::size_t(im.width) * 4);
     return im;
 }
 
 std::string writePng(const Image& im) {
-    SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(im.width, 1), std::max(im.height, 1)),
-                 cairo_surface_destroy);
+    SurfacePtr s(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(im.width, 1), std::max(im.height, 1)),
+        cairo_surface_destroy);
     cairo_surface_flush(s.get());
     unsigned char* data = cairo_image_surface_get_data(s.get());
     int stride = cairo_image_surface_get_stride(s.get());
     for (int y = 0; y < im.height; ++y)
-        std::memcpy(data + std::size_t(y) * std::size_t(stride), &im.argb[std::size_t(y) * std::size_t(im.width)],
-                    std::size_t(im.width) * 4);
+        std::memcpy(data + std::size_t(y) * std::size_t(stride),
+                    &im.argb[std::size_t(y) * std::size_t(im.width)], std::size_t(im.width) * 4);
     cairo_surface_mark_dirty(s.get());
     std::string png;
     if (cairo_surface_write_to_png_stream(s.get(), appendBytes, &png) != CAIRO_STATUS_SUCCESS)
@@ -197,7 +218,8 @@ std::vector<PackedFrame> measure(const std::vector<SheetFrameInput>& inputs, con
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const auto& in = inputs[i];
         if (!names.insert(in.name).second) throw std::runtime_error("two frames named " + in.name);
-        if (in.image.width < 1 || in.image.height < 1) throw std::runtime_error("frame " + in.name + " is empty");
+        if (in.image.width < 1 || in.image.height < 1)
+            throw std::runtime_error("frame " + in.name + " is empty");
         Rect b = options.trim ? opaqueBounds(in.image) : Rect{0, 0, in.image.width, in.image.height};
         PackedFrame& f = frames[i];
         f.name = in.name;
@@ -230,10 +252,12 @@ std::vector<Atlas> packPages(std::vector<SheetFrameInput> inputs, const SheetOpt
         for (std::size_t i : order) {
             Rect r;
             bool turned = false;
-            fits[i] = bin.place(frames[i].w + options.padding, frames[i].h + options.padding, options.rotate, &r, &turned);
+            fits[i] = bin.place(frames[i].w + options.padding, frames[i].h + options.padding, options.rotate,
+                                &r, &turned);
         }
         std::vector<SheetFrameInput> page, rest;
-        for (std::size_t i = 0; i < inputs.size(); ++i) (fits[i] ? page : rest).push_back(std::move(inputs[i]));
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            (fits[i] ? page : rest).push_back(std::move(inputs[i]));
         if (page.empty()) throw std::runtime_error("frame " + rest.front().name + " is larger than a page");
         pages.push_back(packSheet(std::move(page), options));
         inputs = std::move(rest);
@@ -294,7 +318,8 @@ Atlas packSheet(std::vector<SheetFrameInput> inputs, const SheetOptions& options
                     // A turned frame lies a quarter turn clockwise: its top row is the area's right column.
                     int tx = f.rotated ? f.x + (f.h - 1 - iy) : f.x + ix;
                     int ty = f.rotated ? f.y + ix : f.y + iy;
-                    atlas.texture.argb[std::size_t(ty) * std::size_t(W) + std::size_t(tx)] = src.at(f.trimX + ix, f.trimY + iy);
+                    atlas.texture.argb[std::size_t(ty) * std::size_t(W) + std::size_t(tx)] =
+                        src.at(f.trimX + ix, f.trimY + iy);
                 }
         }
         atlas.frames = std::move(frames);
@@ -352,7 +377,8 @@ std::string armaturePlist(const Atlas& atlas, const std::string& textureFileName
     out += key(1, "metadata") + "\t<dict>\n";
     out += key(2, "format") + integer(2, 0);
     out += key(2, "realTextureFileName") + str(2, textureFileName);
-    out += key(2, "size") + str(2, "{" + number(atlas.texture.width) + "," + number(atlas.texture.height) + "}");
+    out +=
+        key(2, "size") + str(2, "{" + number(atlas.texture.width) + "," + number(atlas.texture.height) + "}");
     out += key(2, "textureFileName") + str(2, textureFileName);
     out += "\t</dict>\n</dict>\n</plist>\n";
     return out;

@@ -13,7 +13,9 @@ namespace pack {
 struct Image {
     int width = 0, height = 0;
     std::vector<std::uint32_t> argb;
-    std::uint32_t at(int x, int y) const { return argb[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    std::uint32_t at(int x, int y) const {
+        return argb[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
 };
 
 /// Decodes a PNG file's bytes; throws std::runtime_error when they are no PNG.

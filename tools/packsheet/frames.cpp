@@ -12,9 +12,12 @@ namespace pack {
 std::vector<SheetFrameInput> loadFrames(Step& step, const std::string& ref) {
     fs::path base;
     std::string rel;
-    if (ref.rfind("pack:", 0) == 0) base = step.args().out, rel = ref.substr(5);
-    else if (ref.rfind("src:", 0) == 0) base = step.args().src.parent_path(), rel = ref.substr(4);
-    else throw std::runtime_error("frames are named pack:PATH or src:PATH, not " + ref);
+    if (ref.rfind("pack:", 0) == 0)
+        base = step.args().out, rel = ref.substr(5);
+    else if (ref.rfind("src:", 0) == 0)
+        base = step.args().src.parent_path(), rel = ref.substr(4);
+    else
+        throw std::runtime_error("frames are named pack:PATH or src:PATH, not " + ref);
     if (rel.empty() || fs::path(rel).is_absolute() || rel.find("..") != std::string::npos)
         throw std::runtime_error("bad frame path " + ref);
     fs::path at = base / rel;

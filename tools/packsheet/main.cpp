@@ -25,12 +25,15 @@ void build(pack::Step& step) {
     for (const pack::Line& line : pack::readList(step.readFile(step.args().src))) {
         const std::string& out = line.fields[0];
         try {
-            if (out.size() < 7 || out.substr(out.size() - 6) != ".plist") throw std::runtime_error("sheets end in .plist");
+            if (out.size() < 7 || out.substr(out.size() - 6) != ".plist")
+                throw std::runtime_error("sheets end in .plist");
             auto kv = pack::keyValues(line, 1);
             for (const auto& [k, _] : kv)
-                if (k != "frames" && k != "form" && k != "rotate" && k != "trim") throw std::runtime_error("unknown key " + k);
+                if (k != "frames" && k != "form" && k != "rotate" && k != "trim")
+                    throw std::runtime_error("unknown key " + k);
             std::string form = kv.count("form") ? kv["form"] : "frames";
-            if (form != "frames" && form != "armature") throw std::runtime_error("form is frames or armature");
+            if (form != "frames" && form != "armature")
+                throw std::runtime_error("form is frames or armature");
             bool armature = form == "armature";
             pack::SheetOptions options;
             options.rotate = flag(kv, "rotate", !armature);
@@ -42,14 +45,16 @@ void build(pack::Step& step) {
             if (refs.empty()) throw std::runtime_error("no frames=");
             for (std::size_t at = 0; at <= refs.size();) {
                 std::size_t comma = std::min(refs.find(',', at), refs.size());
-                for (auto& f : pack::loadFrames(step, refs.substr(at, comma - at))) frames.push_back(std::move(f));
+                for (auto& f : pack::loadFrames(step, refs.substr(at, comma - at)))
+                    frames.push_back(std::move(f));
                 at = comma + 1;
             }
             pack::Atlas atlas = pack::packSheet(std::move(frames), options);
             std::string texture = out.substr(0, out.size() - 6) + ".png";
             std::string textureName = texture.substr(texture.find_last_of('/') + 1);
             step.write(texture, pack::writePng(atlas.texture));
-            step.write(out, armature ? pack::armaturePlist(atlas, textureName) : pack::framesPlist(atlas, textureName));
+            step.write(out, armature ? pack::armaturePlist(atlas, textureName)
+                                     : pack::framesPlist(atlas, textureName));
         } catch (const std::exception& e) {
             throw std::runtime_error("line " + std::to_string(line.number) + " " + out + ": " + e.what());
         }
