@@ -11,7 +11,7 @@ struct FactorName {
     BlendFactor factor;
     int gl;
 };
-constexpr std::array<FactorName, 10> kFactors{{
+constexpr std::array<FactorName, 11> kFactors{{
     {"zero", BlendFactor::zero, 0},
     {"one", BlendFactor::one, 1},
     {"srcColor", BlendFactor::srcColor, 0x0300},
@@ -22,6 +22,7 @@ constexpr std::array<FactorName, 10> kFactors{{
     {"invDstAlpha", BlendFactor::invDstAlpha, 0x0305},
     {"dstColor", BlendFactor::dstColor, 0x0306},
     {"invDestColor", BlendFactor::invDestColor, 0x0307},
+    {"srcAlphaSaturate", BlendFactor::srcAlphaSaturate, 0x0308},
 }};
 }  // namespace
 

@@ -17,13 +17,14 @@ enum class BlendFactor : std::uint8_t {
     dstAlpha,
     invDstAlpha,
     dstColor,
-    invDestColor
+    invDestColor,
+    srcAlphaSaturate
 };
 
 /// "zero", "one", "srcColor", "invSrcColor", "srcAlpha", "invSrcAlpha", "dstAlpha",
-/// "invDstAlpha", "dstColor", "invDestColor".
+/// "invDstAlpha", "dstColor", "invDestColor", "srcAlphaSaturate".
 std::optional<BlendFactor> blendFactorFromName(std::string_view name);
-/// The GL enum numbers used by particle descriptions (0, 1, 0x300..0x307 = 768..775).
+/// The GL enum numbers used by particle descriptions (0, 1, 0x300..0x308 = 768..776).
 std::optional<BlendFactor> blendFactorFromGl(int number);
 int glNumber(BlendFactor f);
 

@@ -246,10 +246,11 @@ TEST_F(SceneTest, CameraWidthWiderThanTheDesignShowsMoreAtTheSides) {
 }
 
 TEST_F(SceneTest, BlendFactorsByNameAndGlNumber) {
-    const char* names[] = {"zero",        "one",      "srcColor",    "invSrcColor", "srcAlpha",
-                           "invSrcAlpha", "dstAlpha", "invDstAlpha", "dstColor",    "invDestColor"};
-    int numbers[] = {0, 1, 768, 769, 770, 771, 772, 773, 774, 775};
-    for (int i = 0; i < 10; ++i) {
+    const char* names[] = {"zero",     "one",          "srcColor",        "invSrcColor",
+                           "srcAlpha", "invSrcAlpha",  "dstAlpha",        "invDstAlpha",
+                           "dstColor", "invDestColor", "srcAlphaSaturate"};
+    int numbers[] = {0, 1, 768, 769, 770, 771, 772, 773, 774, 775, 776};
+    for (int i = 0; i < 11; ++i) {
         auto byName = blendFactorFromName(names[i]);
         ASSERT_TRUE(byName) << names[i];
         EXPECT_EQ(blendFactorFromGl(numbers[i]), byName);
@@ -257,6 +258,7 @@ TEST_F(SceneTest, BlendFactorsByNameAndGlNumber) {
     }
     EXPECT_FALSE(blendFactorFromName("invDstColor"));
     EXPECT_FALSE(blendFactorFromGl(2));
+    EXPECT_FALSE(blendFactorFromGl(777));
     EXPECT_EQ(BlendEffect::fromNames("one", "nothing"), nullptr);
     ASSERT_NE(BlendEffect::fromGl(770, 1), nullptr);
 }

@@ -1,0 +1,140 @@
+// The resource inspector: descriptions of each kind of file and the whole-pack check.
+#include "inspect.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/image.h"
+#include "synth.h"
+#include "vorbis.h"
+
+namespace velmres {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string png(int w, int h) {
+    host::Image image(w, h);
+    for (auto& b : image.rgba) b = 200;
+    return host::encodePng(image);
+}
+
+std::string ogg(double seconds) {
+    std::vector<float> samples(std::size_t(seconds * pack::kSampleRate));
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * float(std::sin(double(i) * 0.1));
+    return pack::encodeVorbis(samples, 0.0f, "test");
+}
+
+TEST(Velmres, DescribesImages) {
+    std::string error;
+    auto j = describe("a/b.png", png(5, 3), &error);
+    ASSERT_TRUE(j) << error;
+    EXPECT_EQ((*j)["kind"], "image");
+    EXPECT_EQ((*j)["width"], 5);
+    EXPECT_EQ((*j)["height"], 3);
+    EXPECT_EQ((*j)["channels"], 4);
+    EXPECT_FALSE(describe("a/b.png", "\x89PNG\r\n\x1a\nbroken", &error));
+    EXPECT_NE(error.find("PNG"), std::string::npos) << error;
+}
+
+TEST(Velmres, DescribesOggVorbisByDecodingIt) {
+    std::string error;
+    auto j = describe("s.ogg", ogg(0.5), &error);
+    ASSERT_TRUE(j) << error;
+    EXPECT_EQ((*j)["kind"], "audio");
+    EXPECT_EQ((*j)["channels"], 1);
+    EXPECT_EQ((*j)["rate"], pack::kSampleRate);
+    EXPECT_NEAR((*j)["duration"].get<double>(), 0.5, 0.01);
+    EXPECT_FALSE(describe("s.ogg", "OggS but not really", &error));
+    EXPECT_FALSE(describe("s.ogg", ogg(0.5).substr(0, 60), &error)) << "a stream without its headers";
+}
+
+TEST(Velmres, DescribesJsonAndSerializedData) {
+    std::string error;
+    auto j = describe("l.json", R"({"a": [1, 2]})", &error);
+    ASSERT_TRUE(j) << error;
+    EXPECT_EQ((*j)["document"]["a"][1], 2);
+    EXPECT_FALSE(describe("l.json", "{", &error));
+    auto d = describe("t.lua", "return {x = 1, 'one', {true}}", &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ((*d)["values"][0]["x"], 1);
+    EXPECT_EQ((*d)["values"][0]["1"], "one");
+    EXPECT_EQ((*d)["values"][0]["2"][0], true);
+    EXPECT_FALSE(describe("t.lua", "os.exit()", &error));
+    auto table = describe("ani/effect/action/a.dat", "-- an effect table\nreturn { fin = { { fps = 24 } } }", &error);
+    ASSERT_TRUE(table) << error;
+    EXPECT_EQ((*table)["values"][0]["fin"][0]["fps"], 24);
+}
+
+TEST(Velmres, DescribesPropertyListsAndBitmapFonts) {
+    std::string error;
+    auto p = describe("ani/ccb/x.ccb",
+                      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>fileVersion</key><integer>5</integer>"
+                      "</dict></plist>",
+                      &error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_EQ((*p)["kind"], "plist");
+    EXPECT_EQ((*p)["document"]["fileVersion"], 5);
+    EXPECT_FALSE(describe("a.plist", "<plist><dict><key>x</key>", &error));
+    auto f = describe("ani/bmfont/f.fnt",
+                      "info face=\"Test\" size=24\ncommon lineHeight=30 base=24 scaleW=64 scaleH=64 pages=1\n"
+                      "page id=0 file=\"f.png\"\nchars count=1\nchar id=65 x=0 y=0 width=10 height=12 xoffset=0 "
+                      "yoffset=0 xadvance=11 page=0 chnl=15\n",
+                      &error);
+    ASSERT_TRUE(f) << error;
+    EXPECT_EQ((*f)["kind"], "bmfont");
+    EXPECT_EQ((*f)["face"], "Test");
+    EXPECT_EQ((*f)["chars"], 1);
+    EXPECT_EQ((*f)["pages"][0], "res://ani/bmfont/f.png");
+}
+
+TEST(Velmres, DescribesFonts) {
+    std::string error;
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(bytes.empty()) << "fonts-dejavu-core is needed";
+    auto j = describe("f.ttf", bytes, &error);
+    ASSERT_TRUE(j) << error;
+    EXPECT_EQ((*j)["faces"][0]["family"], "DejaVu Sans");
+    EXPECT_EQ((*j)["faces"][0]["cjk"], false);
+    EXPECT_FALSE(describe("f.ttf", bytes.substr(0, 100), &error));
+}
+
+TEST(Velmres, CheckListsMissingAndBrokenResources) {
+    fs::path root = fs::temp_directory_path() / ("velmres_check_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "launcher");
+    fs::create_directories(root / "audio/sound");
+    std::ofstream(root / "launcher/logo.png", std::ios::binary) << png(4, 4);
+    std::ofstream(root / "audio/sound/good.ogg", std::ios::binary) << ogg(0.2);
+    std::ofstream(root / "audio/sound/bad.ogg", std::ios::binary) << "not a sound";
+    std::ofstream(root / "LICENSE.txt") << "text";
+
+    auto report = checkPack(root, {"res://launcher/logo.png", "res://audio/sound/good.ogg",
+                                   "res://audio/sound/gone.ogg", "@data://x", "res://../etc/passwd"});
+    EXPECT_FALSE(report.ok());
+    EXPECT_EQ(report.files, 4);
+    EXPECT_EQ(report.kinds["image"], 1);
+    EXPECT_EQ(report.kinds["audio"], 1);
+    EXPECT_EQ(report.kinds["text"], 1);
+    ASSERT_EQ(report.broken.size(), 1u);
+    EXPECT_EQ(report.broken[0], "audio/sound/bad.ogg: not an Ogg Vorbis stream");
+    ASSERT_EQ(report.missing.size(), 3u);
+    EXPECT_EQ(report.missing[0], "res://audio/sound/gone.ogg");
+    std::string text = formatReport(report);
+    EXPECT_NE(text.find("missing (3):\n  res://audio/sound/gone.ogg\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("broken (1):"), std::string::npos) << text;
+    EXPECT_NE(text.find("NOT complete"), std::string::npos) << text;
+
+    fs::remove(root / "audio/sound/bad.ogg");
+    auto good = checkPack(root, {"res://launcher/logo.png"});
+    EXPECT_TRUE(good.ok()) << formatReport(good);
+    fs::remove_all(root);
+    EXPECT_FALSE(checkPack(root, {}).ok()) << "a missing pack folder";
+}
+
+}  // namespace
+}  // namespace velmres

@@ -1,0 +1,316 @@
+// The resource inspector's work: a readable description of any pack file, and the whole-pack check.
+#include "inspect.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host/image.h"
+#include "velm/gfx/bmfont.h"
+#include "velm/gfx/csb.h"
+#include "velm/gfx/plist.h"
+#include "velm/runtime/serializer.h"
+#include "velm/runtime/value.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace velmres {
+namespace {
+
+std::string extensionOf(std::string_view name) {
+    auto slash = name.find_last_of('/');
+    auto dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
+    std::string ext(name.substr(dot + 1));
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+std::uint32_t be32(std::string_view b, std::size_t at) {
+    return std::uint32_t(std::uint8_t(b[at])) << 24 | std::uint32_t(std::uint8_t(b[at + 1])) << 16 |
+           std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint32_t(std::uint8_t(b[at + 3]));
+}
+
+std::optional<json> describeImage(std::string_view bytes, std::string* error) {
+    auto image = host::decodeImage(bytes, error);
+    if (!image) return std::nullopt;
+    json j{{"kind", "image"}, {"width", image->width}, {"height", image->height}};
+    static const char kPng[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() >= 33 && bytes.substr(0, 8) == std::string_view(kPng, 8) && bytes.substr(12, 4) == "IHDR") {
+        int depth = std::uint8_t(bytes[24]), colour = std::uint8_t(bytes[25]);
+        bool trns = bytes.find("tRNS") != std::string_view::npos;
+        int channels = colour == 0 ? 1 : colour == 2 ? 3 : colour == 3 ? (trns ? 4 : 3) : colour == 4 ? 2 : 4;
+        j["format"] = "png";
+        j["channels"] = channels;
+        j["bitDepth"] = depth;
+        j["palette"] = colour == 3;
+        (void)be32;
+    } else {
+        j["format"] = "jpeg";
+        j["channels"] = 3;
+    }
+    return j;
+}
+
+struct MemoryFile {
+    std::string_view bytes;
+    std::size_t pos = 0;
+};
+
+std::size_t memRead(void* ptr, std::size_t size, std::size_t count, void* src) {
+    auto* f = static_cast<MemoryFile*>(src);
+    std::size_t want = size * count, left = f->bytes.size() - f->pos, n = std::min(want, left);
+    std::memcpy(ptr, f->bytes.data() + f->pos, n);
+    f->pos += n;
+    return size ? n / size : 0;
+}
+int memSeek(void* src, ogg_int64_t offset, int whence) {
+    auto* f = static_cast<MemoryFile*>(src);
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(f->pos) : ogg_int64_t(f->bytes.size());
+    ogg_int64_t to = base + offset;
+    if (to < 0 || to > ogg_int64_t(f->bytes.size())) return -1;
+    f->pos = std::size_t(to);
+    return 0;
+}
+long memTell(void* src) { return long(static_cast<MemoryFile*>(src)->pos); }
+
+std::optional<json> describeOgg(std::string_view bytes, std::string* error) {
+    MemoryFile file{bytes};
+    OggVorbis_File vf;
+    ov_callbacks cb{memRead, memSeek, nullptr, memTell};
+    if (ov_open_callbacks(&file, &vf, nullptr, 0, cb) != 0) {
+        *error = "not an Ogg Vorbis stream";
+        return std::nullopt;
+    }
+    vorbis_info* info = ov_info(&vf, -1);
+    json j{{"kind", "audio"}, {"channels", info->channels}, {"rate", info->rate}};
+    if (vorbis_comment* vc = ov_comment(&vf, -1)) {
+        json tags = json::array();
+        for (int i = 0; i < vc->comments; ++i) tags.push_back(std::string(vc->user_comments[i], std::size_t(vc->comment_lengths[i])));
+        j["comments"] = tags;
+    }
+    // Decode it all: a stream that fails part-way is broken even when its headers read.
+    long samples = 0;
+    float peak = 0;
+    int section = 0;
+    for (;;) {
+        float** pcm = nullptr;
+        long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n == 0) break;
+        if (n < 0) {
+            ov_clear(&vf);
+            *error = "decoding failed after " + std::to_string(samples) + " samples";
+            return std::nullopt;
+        }
+        for (int c = 0; c < info->channels; ++c)
+            for (long i = 0; i < n; ++i) peak = std::max(peak, std::fabs(pcm[c][i]));
+        samples += n;
+    }
+    j["samples"] = samples;
+    j["duration"] = std::round(double(samples) / double(info->rate) * 1000) / 1000;
+    j["peak"] = std::round(double(peak) * 1000) / 1000;
+    ov_clear(&vf);
+    if (samples == 0) {
+        *error = "no samples";
+        return std::nullopt;
+    }
+    return j;
+}
+
+std::optional<json> describeFont(std::string_view bytes, std::string* error) {
+    FT_Library lib;
+    if (FT_Init_FreeType(&lib)) {
+        *error = "FreeType did not start";
+        return std::nullopt;
+    }
+    json faces = json::array();
+    long count = 1;
+    for (long index = 0; index < count; ++index) {
+        FT_Face face;
+        if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), index, &face)) {
+            FT_Done_FreeType(lib);
+            *error = "FreeType cannot open face " + std::to_string(index);
+            return std::nullopt;
+        }
+        count = face->num_faces;
+        bool hasCjk = FT_Get_Char_Index(face, 0x4E2D) != 0;  // 中
+        // Render a glyph as the game's rasteriser would, so broken outlines show here.
+        FT_Set_Pixel_Sizes(face, 0, 24);
+        FT_UInt glyph = FT_Get_Char_Index(face, hasCjk ? 0x4E2D : 'A');
+        if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_RENDER)) {
+            FT_Done_Face(face);
+            FT_Done_FreeType(lib);
+            *error = "cannot render a glyph of face " + std::to_string(index);
+            return std::nullopt;
+        }
+        faces.push_back({{"family", face->family_name ? face->family_name : ""},
+                         {"style", face->style_name ? face->style_name : ""},
+                         {"glyphs", face->num_glyphs},
+                         {"scalable", FT_IS_SCALABLE(face) != 0},
+                         {"cjk", hasCjk}});
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return json{{"kind", "font"}, {"faces", faces}};
+}
+
+json valueToJson(const velm::Value& v, int depth) {
+    using T = velm::Value::Type;
+    switch (v.type()) {
+    case T::Nil: return nullptr;
+    case T::Boolean: return v.asBool();
+    case T::Number: {
+        double d = v.asNumber();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) return static_cast<long long>(d);
+        if (!std::isfinite(d)) return v.toString();
+        return d;
+    }
+    case T::String: return v.asString();
+    case T::Handle: return "<" + v.typeName() + ">";
+    case T::Table: break;
+    }
+    if (depth > 64) return "<nested too deep>";
+    const auto& table = *v.asTable();
+    if (table.size() == table.length()) {
+        json list = json::array();
+        for (const auto& item : table.listPart()) list.push_back(valueToJson(item, depth + 1));
+        return list;
+    }
+    json object = json::object();
+    table.forEach([&](const velm::Value& key, const velm::Value& value) {
+        object[key.isString() ? key.asString() : key.toString()] = valueToJson(value, depth + 1);
+    });
+    return object;
+}
+
+std::optional<json> describeData(std::string_view bytes, std::string* error) {
+    try {
+        velm::Values values = velm::eval(bytes);
+        json list = json::array();
+        for (const auto& v : values) list.push_back(valueToJson(v, 0));
+        return json{{"kind", "data"}, {"values", list}};
+    } catch (const std::exception& e) {
+        *error = e.what();
+        return std::nullopt;
+    }
+}
+
+/// Readers of the library that give a dynamic value: property lists and layout documents,
+/// binary armatures.
+std::optional<json> describeValue(const char* kind, std::string_view bytes, std::string* error,
+                                  velm::Value (*read)(std::string_view)) {
+    try {
+        return json{{"kind", kind}, {"document", valueToJson(read(bytes), 0)}};
+    } catch (const std::exception& e) {
+        *error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<json> describeBmFont(std::string_view name, std::string_view bytes, std::string* error) {
+    try {
+        velm::BmFontData font = velm::readBmFont(bytes, "res://" + std::string(name));
+        json pages = json::array();
+        for (const auto& p : font.pages) pages.push_back(p);
+        return json{{"kind", "bmfont"},   {"face", font.face},         {"size", font.size},
+                    {"lineHeight", font.lineHeight}, {"base", font.base}, {"pages", pages},
+                    {"chars", font.chars.size()},    {"kernings", font.kernings.size()}};
+    } catch (const std::exception& e) {
+        *error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<json> describeJson(std::string_view bytes, std::string* error) {
+    try {
+        return json{{"kind", "json"}, {"document", json::parse(bytes)}};
+    } catch (const std::exception& e) {
+        *error = e.what();
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<json> describe(std::string_view name, std::string_view bytes, std::string* error) {
+    std::string ext = extensionOf(name);
+    std::optional<json> j;
+    if (ext == "png" || ext == "jpg" || ext == "jpeg") j = describeImage(bytes, error);
+    else if (ext == "ogg") j = describeOgg(bytes, error);
+    else if (ext == "ttf" || ext == "ttc" || ext == "otf") j = describeFont(bytes, error);
+    else if (ext == "json" || ext == "js") j = describeJson(bytes, error);
+    else if (ext == "lua" || ext == "dat") j = describeData(bytes, error);
+    else if (ext == "plist" || ext == "ccb")
+        j = describeValue("plist", bytes, error, [](std::string_view b) { return velm::plist::parse(b); });
+    else if (ext == "csb")
+        j = describeValue("armature", bytes, error, [](std::string_view b) { return velm::csb::parseBinary(b); });
+    else if (ext == "fnt") j = describeBmFont(name, bytes, error);
+    else j = json{{"kind", ext == "txt" || ext == "copyright" ? "text" : "other"}};
+    if (j) (*j)["bytes"] = bytes.size();
+    return j;
+}
+
+CheckReport checkPack(const fs::path& root, const std::vector<std::string>& required) {
+    CheckReport report;
+    report.root = root;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        report.broken.push_back(root.string() + ": not a folder");
+        return report;
+    }
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file()) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        std::string rel = fs::relative(path, root).generic_string();
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        std::string error;
+        auto j = describe(rel, s.str(), &error);
+        ++report.files;
+        if (!j) report.broken.push_back(rel + ": " + error);
+        else ++report.kinds[(*j)["kind"].get<std::string>()];
+    }
+    for (const auto& uri : required) {
+        constexpr std::string_view kRes = "res://";
+        if (uri.compare(0, kRes.size(), kRes) != 0 || uri.find("..") != std::string::npos) {
+            report.missing.push_back(uri + " (not a res:// URI)");
+            continue;
+        }
+        if (!fs::is_regular_file(root / uri.substr(kRes.size()), ec)) report.missing.push_back(uri);
+    }
+    return report;
+}
+
+std::string formatReport(const CheckReport& r) {
+    std::ostringstream out;
+    out << "velmres: " << r.files << " files in " << r.root.string();
+    const char* sep = ": ";
+    for (const auto& [kind, n] : r.kinds) {
+        out << sep << n << " " << kind;
+        sep = ", ";
+    }
+    out << "\n";
+    if (!r.missing.empty()) {
+        out << "missing (" << r.missing.size() << "):\n";
+        for (const auto& m : r.missing) out << "  " << m << "\n";
+    }
+    if (!r.broken.empty()) {
+        out << "broken (" << r.broken.size() << "):\n";
+        for (const auto& b : r.broken) out << "  " << b << "\n";
+    }
+    out << (r.ok() ? "velmres: the pack is complete\n" : "velmres: the pack is NOT complete\n");
+    return out.str();
+}
+
+}  // namespace velmres

@@ -1,0 +1,38 @@
+// The resource inspector's work: a readable description of any pack file, and the whole-pack check.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmres {
+
+/// What a file holds, read fully by its kind's reader (chosen by the extension):
+/// images (PNG, JPEG) with size and channels, Ogg Vorbis with channels, rate and duration,
+/// TrueType fonts with their faces' names, JSON documents, serialized-table text (".dat", ".lua"),
+/// property lists and layout documents (".plist", ".ccb"), binary armatures (".csb") and bitmap
+/// font descriptors (".fnt"), each through the library's own reader.
+/// Other files are described by size only, as kind "other". On a read failure sets `error`
+/// (what is wrong) and gives nothing.
+std::optional<nlohmann::json> describe(std::string_view name, std::string_view bytes, std::string* error);
+
+struct CheckReport {
+    std::filesystem::path root;
+    std::map<std::string, int> kinds;  // files read, by kind
+    std::vector<std::string> broken;   // "path: what is wrong"
+    std::vector<std::string> missing;  // required URIs that the pack lacks
+    int files = 0;
+    bool ok() const { return broken.empty() && missing.empty(); }
+};
+
+/// Reads every file under `root` with its reader and looks up every required "res://" URI.
+CheckReport checkPack(const std::filesystem::path& root, const std::vector<std::string>& required);
+
+/// The report as printed by `velmres check`.
+std::string formatReport(const CheckReport& report);
+
+}  // namespace velmres
