@@ -90,7 +90,8 @@ public:
         std::function<void(host::Node& node, const std::shared_ptr<host::Agent>& agent, const CsaSheetPtr& sheet,
                            const std::string& action, std::function<void()> onOver)>
             showArmature;
-        /// Puts `text` on `node` in the guide font "res://ani/bmfont/font_guide.fnt".
+        /// Puts `text` on `node`; the default shows it in the guide font
+        /// "res://ani/bmfont/font_guide.fnt", read on first use.
         std::function<void(host::Node& node, const std::string& text)> showText;
     };
 

@@ -13,6 +13,7 @@
 
 #include "game/services/guidemanager.h"
 #include "host/signal.h"
+#include "velm/gfx/font.h"
 
 namespace game::guide {
 
@@ -114,6 +115,7 @@ struct GuideManager::Impl : std::enable_shared_from_this<GuideManager::Impl> {
     std::map<std::string, NamedAction> actions;
     std::map<std::string, NamedFigure> figures;
     host::Signal<> resumeEvent;
+    std::shared_ptr<velm::FontRenderer> guideFont;  // read on the first `showText`
     std::deque<Request> queue;
     std::shared_ptr<guide::Run> current;  // the guide of `check` that holds the turn
     std::optional<int> currentId;

@@ -8,7 +8,9 @@
 #include "game/services/record.h"
 #include "game/services/rescache.h"
 #include "velm/gfx/effect_tables.h"
+#include "velm/gfx/font.h"
 #include "velm/gfx/spotlight.h"
+#include "velm/gfx/text.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/director.h"
 #include "velm/runtime/display_ex.h"
@@ -31,6 +33,8 @@ void StepCall::onCancel(std::function<void()> cancel) const { run->cancelWait = 
 namespace {
 
 using Impl = GuideManager::Impl;
+
+constexpr std::string_view kGuideFont = "res://ani/bmfont/font_guide.fnt";
 
 void removeAll(const std::weak_ptr<host::Node>& node, const std::weak_ptr<host::Agent>& agent) {
     if (auto n = node.lock()) n->remove();
@@ -218,10 +222,11 @@ void playSound(StepCall& c) {
 }
 
 void showText(StepCall& c) {
-    if (!c.impl.hooks.showText) throw velm::Error("guide: no guide font installed");
+    if (!c.impl.hooks.showText && !c.impl.guideFont) c.impl.guideFont = velm::Font::newWithUri(kGuideFont);
     Figure f = newFigure(*c.impl.ensureStage().root(), *c.impl.agent, c.number(1, 0), c.number(2, 0));
     f.node->setScale(1.2);
-    c.impl.hooks.showText(*f.node, c.text(0, ""));
+    if (c.impl.hooks.showText) c.impl.hooks.showText(*f.node, c.text(0, ""));
+    else velm::newText(*f.node, c.impl.guideFont, velm::Value(c.text(0, "")));
     remember(c.impl.figures, c.arg(3), f);
     c.next();
 }

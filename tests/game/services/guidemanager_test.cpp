@@ -13,6 +13,7 @@
 #include "game/services/rescache.h"
 #include "host/display.h"
 #include "velm/gfx/spotlight.h"
+#include "velm/gfx/text.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/director.h"
 #include "velm/runtime/display_ex.h"
@@ -507,6 +508,40 @@ TEST_F(GuideTest, StartGuideRunsAListDirectly) {
     gm().resume();
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(rec().isGuideCompleted(7));
+}
+
+TEST_F(GuideTest, TextsUseTheGuideFontByDefault) {
+    auto h = hooks();
+    h.showText = nullptr;
+    gm().setHooks(h);
+    writeGuide(30, R"([["showText", "hi", 10, 20, "t"]])");
+    EXPECT_THROW(check(30), velm::Error) << "no guide font yet";
+    EXPECT_FALSE(rec().isGuideCompleted(30));
+    writeRes("ani/bmfont/font_guide.fnt",
+             "info face=\"Guide\" size=24\ncommon lineHeight=30 base=22 scaleW=64 scaleH=64 pages=1\n"
+             "page id=0 file=\"font_guide.png\"\nchars count=2\n"
+             "char id=104 x=0 y=0 width=10 height=12 xoffset=0 yoffset=0 xadvance=11 page=0\n"
+             "char id=105 x=10 y=0 width=4 height=12 xoffset=0 yoffset=0 xadvance=5 page=0\n");
+    check(30);
+    EXPECT_TRUE(rec().isGuideCompleted(30));
+    auto figure = gm().namedFigure("t");
+    ASSERT_TRUE(figure);
+    ASSERT_EQ(figure->children().size(), 1u);
+    auto* text = figure->children()[0]->presentationAs<velm::Text>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "hi");
+    EXPECT_EQ(text->getSize().x, 16);
+}
+
+TEST_F(GuideTest, StepListsGivenDirectlyAreCheckedAsTheyRun) {
+    int done = 0;
+    try {
+        gm().startGuide({{"hideMask", {}}, {"wait", {}}}, [&] { ++done; });
+        ADD_FAILURE() << "no error";
+    } catch (const velm::Error& e) {
+        EXPECT_STREQ(e.what(), "guide step wait needs 1 arguments, has 0");
+    }
+    EXPECT_EQ(done, 0);
 }
 
 // ---- mended faults
