@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/app/debugcfg.h"
+#include "game/services/guidemanager.h"
 #include "game/services/record.h"
 #include "game/services/rescache.h"
 #include "host/agent.h"
@@ -106,6 +107,12 @@ void mainStep() {
     setRecord(std::make_unique<Record>(Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
                                                      [] { return debugcfg().allLevel; }})));
     velm::content::setContentMode("fitHeight", 720, 1280);
+    // The tutorial runner, with its agent on this scheduler's root.
+    resetGuideManager();
+    GuideManager::Hooks guideHooks;
+    guideHooks.noguide = [] { return debugcfg().noguide; };
+    guideHooks.playSound = [](std::string_view name, double vol) { playSound(name, vol); };
+    guideManager().setHooks(std::move(guideHooks));
     state().netData = NetData{};
     state().cloudAgent = host::rootAgent()->createChild();
     registerStartupScenes();

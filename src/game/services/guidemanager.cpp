@@ -184,9 +184,11 @@ void GuideManager::Impl::loop(const std::shared_ptr<Run>& run) {
                     break;
                 }
                 // Lists handed to `startGuide` were not read from a file; they are checked here.
-                if (auto wrong = guide::checkArgs(*info, step.args)) throw velm::Error("guide step " + step.name + *wrong);
+                if (auto wrong = guide::checkArgs(*info, step.args))
+                    throw velm::Error("guide step " + step.name + *wrong);
                 info->impl(call);
-            } else if (auto it = registered.find(step.name); it != registered.end() && !it->second.agent.expired()) {
+            } else if (auto it = registered.find(step.name);
+                       it != registered.end() && !it->second.agent.expired()) {
                 GuideStepFn fn = it->second.fn;  // the step may unregister itself
                 fn(call.next, step.args);
             } else {
@@ -227,7 +229,8 @@ std::function<void()> GuideManager::Impl::listenTap(const velm::KeyframeTarget& 
     auto touch = velm::ui::gesture().touchNodeOf(symbol.node.get());
     if (!touch) return [] {};
     std::weak_ptr<velm::ui::GestureEvents> events = touch->eventsPtr();
-    auto id = touch->events().evTapped.add([onTap](velm::ui::TouchNode&, const velm::ui::TapInfo&) { onTap(); });
+    auto id =
+        touch->events().evTapped.add([onTap](velm::ui::TouchNode&, const velm::ui::TapInfo&) { onTap(); });
     return [events, id] {
         if (auto e = events.lock()) e->evTapped.remove(id);
     };
@@ -254,7 +257,8 @@ void GuideManager::setHooks(Hooks hooks) { impl_->hooks = std::move(hooks); }
 
 void GuideManager::check(int id, std::function<void()> callback) {
     bool done = impl_->completed(id);
-    host::print("guide check " + std::to_string(id) + (done ? " completed " : " not completed ") + guideUri(id));
+    host::print("guide check " + std::to_string(id) + (done ? " completed " : " not completed ") +
+                guideUri(id));
     if (done) {
         if (callback) callback();
         return;

@@ -87,8 +87,8 @@ public:
             listenTap;
         /// Shows the armature sheet on `node` (a child showing it), on `agent`: looping
         /// `action` when `onOver` is empty, else playing it once and calling `onOver` at its end.
-        std::function<void(host::Node& node, const std::shared_ptr<host::Agent>& agent, const CsaSheetPtr& sheet,
-                           const std::string& action, std::function<void()> onOver)>
+        std::function<void(host::Node& node, const std::shared_ptr<host::Agent>& agent,
+                           const CsaSheetPtr& sheet, const std::string& action, std::function<void()> onOver)>
             showArmature;
         /// Puts `text` on `node`; the default shows it in the guide font
         /// "res://ani/bmfont/font_guide.fnt", read on first use.

@@ -61,8 +61,10 @@ void refuseNullsAndObjects(std::string_view text, std::string_view uri) {
         char c = text[i];
         if (c == '\n') ++line;
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{') {
@@ -135,7 +137,8 @@ std::optional<std::string> guide::checkArgs(const StepInfo& info, const GuideArg
                std::to_string(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
         char kind = info.kinds[i];
-        if (!fits(kind, args[i])) return ", argument " + std::to_string(i + 1) + ": must be " + kindName(kind);
+        if (!fits(kind, args[i]))
+            return ", argument " + std::to_string(i + 1) + ": must be " + kindName(kind);
     }
     return std::nullopt;
 }

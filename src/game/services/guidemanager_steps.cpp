@@ -165,7 +165,8 @@ void playAction(StepCall& c) {
 void showAction(StepCall& c) {
     EffectPlay e = newEffect(c);
     e.player->playAction(c.text(1, ""));
-    if (const GuideArg* name = c.arg(4)) c.impl.actions[name->text()] = {e.figure.node, e.figure.agent, e.player};
+    if (const GuideArg* name = c.arg(4))
+        c.impl.actions[name->text()] = {e.figure.node, e.figure.agent, e.player};
     c.next();
 }
 
@@ -225,8 +226,10 @@ void showText(StepCall& c) {
     if (!c.impl.hooks.showText && !c.impl.guideFont) c.impl.guideFont = velm::Font::newWithUri(kGuideFont);
     Figure f = newFigure(*c.impl.ensureStage().root(), *c.impl.agent, c.number(1, 0), c.number(2, 0));
     f.node->setScale(1.2);
-    if (c.impl.hooks.showText) c.impl.hooks.showText(*f.node, c.text(0, ""));
-    else velm::newText(*f.node, c.impl.guideFont, velm::Value(c.text(0, "")));
+    if (c.impl.hooks.showText)
+        c.impl.hooks.showText(*f.node, c.text(0, ""));
+    else
+        velm::newText(*f.node, c.impl.guideFont, velm::Value(c.text(0, "")));
     remember(c.impl.figures, c.arg(3), f);
     c.next();
 }
@@ -240,11 +243,12 @@ void waitButton(StepCall& c) {
     velm::ui::FilterHandle filter = velm::ui::gesture().filter(std::move(admitted));
     GuideNext next = c.next;
     auto stopTap = c.impl.listenTap(found.target, next);
+    auto& leavingModule = velm::director().leavingModule;
     host::ListenerId leaving =
-        velm::director().leavingModule.add([next](const velm::Value&, const std::shared_ptr<host::Agent>&) { next(); });
-    c.onCancel([stopTap, leaving, filter]() mutable {
+        leavingModule.add([next](const velm::Value&, const std::shared_ptr<host::Agent>&) { next(); });
+    c.onCancel([stopTap, leaving, filter, alive = leavingModule.lifetime()]() mutable {
         stopTap();
-        velm::director().leavingModule.remove(leaving);
+        if (!alive.expired()) velm::director().leavingModule.remove(leaving);
         filter.cancel();
     });
 }

@@ -90,8 +90,9 @@ protected:
         h.playSound = [this](std::string_view name, double vol) {
             sounds.push_back(std::string(name) + "@" + velm::Value(vol).toString());
         };
-        h.showArmature = [this](host::Node& node, const std::shared_ptr<host::Agent>& agent, const game::CsaSheetPtr&,
-                                const std::string& action, std::function<void()> onOver) {
+        h.showArmature = [this](host::Node& node, const std::shared_ptr<host::Agent>& agent,
+                                const game::CsaSheetPtr&, const std::string& action,
+                                std::function<void()> onOver) {
             node.newNode();
             armatures.push_back(action + (onOver ? " once" : " loop"));
             if (onOver) agent->setTimeout(onOver, 0.5);  // the action lasts half a second
@@ -174,10 +175,12 @@ TEST(GuideRead, AnythingUnexpectedIsRefusedNamingTheFile) {
         {R"([["showMask", "dark"]])", "res://g.js: step 1 (showMask), argument 1: must be a number"},
         {R"([["wait"]])", "res://g.js: step 1 (wait) needs 1 arguments, has 0"},
         {R"([["hideMask", 1]])", "res://g.js: step 1 (hideMask) takes at most 0 arguments, has 1"},
-        {R"([["guideEnd", [1, [2]]]])", "res://g.js: step 1 (guideEnd), argument 1: must be a list of numbers or texts"},
+        {R"([["guideEnd", [1, [2]]]])",
+         "res://g.js: step 1 (guideEnd), argument 1: must be a list of numbers or texts"},
         {R"([["playCSA", "enemy", [3], "a", 1, 2]])",
          "res://g.js: step 1 (playCSA), argument 2: must be a number or a text"},
-        {R"([["mine", [[[[[[[[[1]]]]]]]]]]])", "res://g.js: step 1 (mine), argument 1: lists nested too deeply"},
+        {R"([["mine", [[[[[[[[[1]]]]]]]]]]])",
+         "res://g.js: step 1 (mine), argument 1: lists nested too deeply"},
         {R"([["showMask", 1])", "res://g.js"},
     };
     for (const Case& c : cases) {
@@ -216,7 +219,8 @@ TEST_F(GuideTest, NoguideTreatsEveryGuideAsCompletedAndMarksNone) {
 }
 
 TEST_F(GuideTest, ImmediateStepsRunWithinCheckAndAnEmptyGuideEndsAtOnce) {
-    writeGuide(3, R"([["showMask", 0.5], ["playSound", "ui_open"], ["playSound", "ui_close", 0.25], ["hideMask"]])");
+    writeGuide(
+        3, R"([["showMask", 0.5], ["playSound", "ui_open"], ["playSound", "ui_close", 0.25], ["hideMask"]])");
     check(3);
     EXPECT_EQ(ends[3], 1);  // before check returned
     EXPECT_TRUE(rec().isGuideCompleted(3));
@@ -320,7 +324,9 @@ TEST_F(GuideTest, ResumeWithNobodyWaitingIsLost) {
 TEST_F(GuideTest, TouchMasksReplaceEachOtherAndFitTheScreen) {
     host::display().setViewSize(960, 1280);
     velm::content::setContentMode("fitHeight", 720, 1280);
-    writeGuide(11, R"([["showTouchMask", "guide/a.png", 100, 200], ["showTouchMask", "guide/b.png", 100, 300, 0, 2, 4],
+    writeGuide(
+        11,
+        R"([["showTouchMask", "guide/a.png", 100, 200], ["showTouchMask", "guide/b.png", 100, 300, 0, 2, 4],
         ["waitResume"], ["hideTouchMask"], ["hideTouchMask"]])");
     check(11);
     auto tm = gm().touchMask();
@@ -362,7 +368,8 @@ TEST_F(GuideTest, TextsAndArmaturesShareTheNamedFigures) {
 
 TEST_F(GuideTest, ActionsPlayAndShowKeyframeTables) {
     writeRes("ani/effect/guidetest/blink.dat",
-             "return { actions = { { symbol = \"a\", fps = 60, transitions = { setAlpha = { [0] = 100, [10] = 50 } } } } }");
+             "return { actions = { { symbol = \"a\", fps = 60, transitions = { setAlpha = { [0] = 100, [10] "
+             "= 50 } } } } }");
     writeGuide(13, R"([["showAction", "ani.effect.guidetest.blink", "actions", 1, 2, "glow"],
         ["playAction", "ani.effect.guidetest.blink", "actions", 3, 4], ["hideAction", "glow"]])");
     check(13);
@@ -401,7 +408,9 @@ TEST_F(GuideTest, RegisterButtonWaitsUnfilteredAndRegisterExitTidies) {
     screen.button("exit", 200, 0);
     screen.button("other", 400, 0);
     gm().registerSymbols(agent, "win1", screen.symbols);
-    writeGuide(26, R"([["showMask"], ["registerExit", "win1", "exit"], ["registerButton", "win1", "go"], ["guideWait"]])");
+    writeGuide(
+        26,
+        R"([["showMask"], ["registerExit", "win1", "exit"], ["registerButton", "win1", "go"], ["guideWait"]])");
     check(26);
     tap(410, 10);
     EXPECT_EQ(screen.taps["other"], 1);  // not filtered
@@ -425,10 +434,14 @@ TEST_F(GuideTest, RegisteredStepsTakeArgumentsAndGoWithTheirAgent) {
         pending = next;
     });
     int hijacked = 0;
-    gm().registerStep(board, "showMask", [&](game::GuideNext next, const game::GuideArgs&) { ++hijacked, next(); });
-    gm().registerStep(board, "check", [&](game::GuideNext next, const game::GuideArgs&) { ++hijacked, next(); });
+    gm().registerStep(board, "showMask",
+                      [&](game::GuideNext next, const game::GuideArgs&) { ++hijacked, next(); });
+    gm().registerStep(board, "check",
+                      [&](game::GuideNext next, const game::GuideArgs&) { ++hijacked, next(); });
     EXPECT_FALSE(gm().hasStep("showMask"));
-    writeGuide(3, R"([["linkGuide", [60, 61, 62], [50]], ["showMask"], ["guideEnd", [90]], ["check"], ["guideEnd", [91]]])");
+    writeGuide(
+        3,
+        R"([["linkGuide", [60, 61, 62], [50]], ["showMask"], ["guideEnd", [90]], ["check"], ["guideEnd", [91]]])");
     check(3);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].list().size(), 3u);
@@ -640,7 +653,8 @@ TEST_F(GuideTest, FiguresOfALeftSceneNeverReachIntoIt) {
     check(10);
     ASSERT_TRUE(gm().namedFigure("hand"));
     // The scene goes before the one-shot ends, and its layout with it.
-    velm::director().load([](const std::shared_ptr<host::Agent>&, const velm::Values&) { return velm::Value(); });
+    velm::director().load(
+        [](const std::shared_ptr<host::Agent>&, const velm::Values&) { return velm::Value(); });
     screen.reset();
     EXPECT_EQ(ends[10], 1) << "the one-shot's scene went, so the guide went on";
     EXPECT_TRUE(rec().isGuideCompleted(55));
