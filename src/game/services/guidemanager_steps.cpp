@@ -52,6 +52,17 @@ Figure newFigure(host::Node& parent, host::Agent& agentParent, double x, double 
     return f;
 }
 
+/// Runs `make`; when it raises, the figure is taken away again before the error goes on.
+template <class F>
+auto keepOnSuccess(const Figure& f, F make) {
+    try {
+        return make();
+    } catch (...) {
+        removeAll(f.node, f.agent);
+        throw;
+    }
+}
+
 CsaSheetPtr sheetOf(const GuideArg& type, const GuideArg& key) {
     auto sheet = rescache().getCsaSheet(type.key(), key.key());
     if (!sheet) throw velm::Error("Cannot find armature " + type.key() + " " + key.key());
@@ -150,8 +161,10 @@ EffectPlay newEffect(StepCall& c) {
     velm::Value table = velm::loadDataModule(c.text(0, ""));
     EffectPlay e;
     e.figure = newFigure(*c.impl.ensureStage().root(), *c.impl.agent, c.number(2, 0), c.number(3, 0));
-    e.player = velm::Action::create(e.figure.agent, velm::LayoutParent(e.figure.node), std::move(table));
-    return e;
+    return keepOnSuccess(e.figure, [&] {
+        e.player = velm::Action::create(e.figure.agent, velm::LayoutParent(e.figure.node), std::move(table));
+        return e;
+    });
 }
 
 void playAction(StepCall& c) {
@@ -202,7 +215,7 @@ void showCSA(StepCall& c) {
     requireArmatures(c.impl);
     Figure f = newFigure(*c.impl.ensureStage().root(), *c.impl.agent, c.number(3, 0), c.number(4, 0));
     if (c.arg(6) && c.arg(7)) f.node->setScale(c.number(6, 1), c.number(7, 1));
-    c.impl.hooks.showArmature(*f.node, f.agent, sheet, c.text(2, ""), nullptr);
+    keepOnSuccess(f, [&] { c.impl.hooks.showArmature(*f.node, f.agent, sheet, c.text(2, ""), nullptr); });
     remember(c.impl.figures, c.arg(5), f);
     c.next();
 }
@@ -212,7 +225,7 @@ void showCSAWithSymbols(StepCall& c) {
     auto sheet = sheetOf(c.args[2], c.args[3]);
     requireArmatures(c.impl);
     Figure f = newFigure(*found.target.node, *found.setAgent, c.number(5, 0), c.number(6, 0));
-    c.impl.hooks.showArmature(*f.node, f.agent, sheet, c.text(4, ""), nullptr);
+    keepOnSuccess(f, [&] { c.impl.hooks.showArmature(*f.node, f.agent, sheet, c.text(4, ""), nullptr); });
     remember(c.impl.figures, c.arg(7), f);
     c.next();
 }
@@ -238,14 +251,14 @@ void showText(StepCall& c) {
 
 void waitButton(StepCall& c) {
     auto found = c.impl.findSymbol(c.text(0, ""), c.text(1, ""));
-    std::set<const velm::ui::TouchNode*> admitted;
-    if (auto touch = velm::ui::gesture().touchNodeOf(found.target.node.get())) admitted.insert(touch.get());
-    velm::ui::FilterHandle filter = velm::ui::gesture().filter(std::move(admitted));
     GuideNext next = c.next;
     auto stopTap = c.impl.listenTap(found.target, next);
     auto& leavingModule = velm::director().leavingModule;
     host::ListenerId leaving =
         leavingModule.add([next](const velm::Value&, const std::shared_ptr<host::Agent>&) { next(); });
+    std::set<const velm::ui::TouchNode*> admitted;
+    if (auto touch = velm::ui::gesture().touchNodeOf(found.target.node.get())) admitted.insert(touch.get());
+    velm::ui::FilterHandle filter = velm::ui::gesture().filter(std::move(admitted));
     c.onCancel([stopTap, leaving, filter, alive = leavingModule.lifetime()]() mutable {
         stopTap();
         if (!alive.expired()) velm::director().leavingModule.remove(leaving);

@@ -662,6 +662,46 @@ TEST_F(GuideTest, FiguresOfALeftSceneNeverReachIntoIt) {
     loop.run(60);  // nothing left to fire into the old scene
 }
 
+TEST_F(GuideTest, AnEffectLayoutOutlivesTheSceneAndGoesAtItsEnd) {
+    struct StandInLayout final : velm::LayoutRoot {
+        std::shared_ptr<host::Node> root;
+        int* removed = nullptr;
+        std::shared_ptr<host::Node> node() const override { return root; }
+        void remove() override {
+            ++*removed;
+            root->remove();
+        }
+    };
+    int removed = 0;
+    std::weak_ptr<host::Node> animated;
+    auto previous = velm::setLayoutBuilder([&](const velm::LayoutRequest& request) {
+        auto layout = std::make_shared<StandInLayout>();
+        layout->root = request.father->newNode();
+        layout->removed = &removed;
+        auto symbols = std::make_shared<velm::Symbols>();
+        (*symbols)["a"] = {layout->root->newNode()};
+        animated = (*symbols)["a"].node;
+        return velm::LayoutBuild{layout, symbols, std::make_shared<velm::Selectors>()};
+    });
+    writeRes("ani/effect/guidetest/hand.dat",
+             "return { ccb = \"res://ani/ccb/guide_hand.ccb\", point = { { symbol = \"a\", fps = 60, "
+             "transitions = { x = { [0] = 0, [12] = 120 } } } } }");
+    writeGuide(25, R"([["playAction", "ani.effect.guidetest.hand", "point", 100, 200], ["guideEnd", [70]]])");
+    auto empty = [](const std::shared_ptr<host::Agent>&, const velm::Values&) { return velm::Value(); };
+    velm::director().load(empty);
+    check(25);
+    loop.run(3);
+    velm::director().load(empty);  // the scene changes while the effect plays
+    EXPECT_FALSE(shown(gm().stage()));
+    loop.run(20);
+    EXPECT_EQ(ends[25], 1);
+    EXPECT_TRUE(rec().isGuideCompleted(70));
+    EXPECT_EQ(removed, 1);
+    EXPECT_TRUE(animated.expired()) << "the layout went with the effect's agent";
+    EXPECT_EQ(gm().agent()->childCount(), 0u);
+    velm::setLayoutBuilder(previous);
+}
+
 TEST_F(GuideTest, AButtonRemovedWhileAwaitedIsLeftAlone) {
     auto agent = loop.root()->createChild();
     auto screen = std::make_shared<Screen>(agent);
