@@ -220,13 +220,13 @@ GuideManager::Impl::FoundSymbol GuideManager::Impl::findSymbol(const std::string
     if (!it->second.symbols) throw velm::Error("Cannot find symbols " + set);
     auto sym = it->second.symbols->find(symbol);
     if (sym == it->second.symbols->end() || !sym->second.node) throw velm::Error("Cannot find sym " + symbol);
-    return {sym->second, setAgent};
+    return {symbol, sym->second, setAgent, it->second.taps};
 }
 
-std::function<void()> GuideManager::Impl::listenTap(const velm::KeyframeTarget& symbol,
-                                                    std::function<void()> onTap) {
-    if (hooks.listenTap) return hooks.listenTap(symbol, std::move(onTap));
-    auto touch = velm::ui::gesture().touchNodeOf(symbol.node.get());
+std::function<void()> GuideManager::Impl::listenTap(const FoundSymbol& symbol, std::function<void()> onTap) {
+    if (symbol.taps)
+        if (auto stop = symbol.taps(symbol.name, symbol.target, onTap)) return stop;
+    auto touch = velm::ui::gesture().touchNodeOf(symbol.target.node.get());
     if (!touch) return [] {};
     std::weak_ptr<velm::ui::GestureEvents> events = touch->eventsPtr();
     auto id =
@@ -307,12 +307,13 @@ void GuideManager::registerStep(const std::shared_ptr<host::Agent>& rtAgent, con
 }
 
 void GuideManager::registerSymbols(const std::shared_ptr<host::Agent>& rtAgent, const std::string& name,
-                                   std::shared_ptr<velm::Symbols> symbols) {
+                                   std::shared_ptr<velm::Symbols> symbols, GuideTaps taps) {
     if (!rtAgent) return;
     auto& entry = impl_->sets[name];
     if (auto old = entry.agent.lock()) old->onDestroy.remove(entry.destroyHook);
     entry.agent = rtAgent;
     entry.symbols = std::move(symbols);
+    entry.taps = std::move(taps);
     std::weak_ptr<Impl> weak = impl_;
     std::weak_ptr<host::Agent> weakAgent = rtAgent;
     entry.destroyHook = rtAgent->onDestroy.add([weak, weakAgent, name] {

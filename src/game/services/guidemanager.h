@@ -65,6 +65,12 @@ GuideScript readGuide(std::string_view text, std::string_view uri);
 /// Reads and decodes the file; an unreadable file raises "Cannot open uri " + uri.
 GuideScript loadGuide(std::string_view uri);
 
+/// How the symbols of a set are tapped: listens to the taps of `symbol` (a button's `evTapped`)
+/// and returns the function that stops listening, or an empty function when it has no tap of
+/// its own; the runner then listens to the tap recogniser of the symbol node's touch node.
+using GuideTaps = std::function<std::function<void()>(
+    const std::string& symbol, const velm::KeyframeTarget& target, std::function<void()> onTap)>;
+
 /// A step's continuation: the guide goes on when it is called; later calls do nothing.
 using GuideNext = std::function<void()>;
 /// A step that another part of the game registers: called as func(continuation, arguments).
@@ -73,18 +79,12 @@ using GuideStepFn = std::function<void(GuideNext next, const GuideArgs& args)>;
 class GuideManager {
 public:
     /// What the runner uses from outside the services: start-up's switches and sound, and the
-    /// drawing of armatures and texts and the taps of layout buttons (the layout toolkit and
-    /// the players install these).
+    /// drawing of armatures and texts.
     struct Hooks {
         /// The debug switch `noguide`: every guide counts as completed.
         std::function<bool()> noguide;
         /// The global `playSound` (name, volume 0..1).
         std::function<void(std::string_view name, double vol)> playSound;
-        /// Listens to the next taps of a layout symbol (a button's `evTapped`); returns the
-        /// function that stops listening. The default listens to the tap recogniser of the
-        /// symbol node's touch node.
-        std::function<std::function<void()>(const velm::KeyframeTarget& symbol, std::function<void()> onTap)>
-            listenTap;
         /// Shows the armature sheet on `node` (a child showing it), on `agent`: looping
         /// `action` when `onOver` is empty, else playing it once and calling `onOver` at its end.
         std::function<void(host::Node& node, const std::shared_ptr<host::Agent>& agent,
@@ -119,9 +119,9 @@ public:
     /// step and operation names cannot be taken.
     void registerStep(const std::shared_ptr<host::Agent>& rtAgent, const std::string& name, GuideStepFn func);
     /// Publishes a layout's symbols under a set name until `rtAgent` is removed; a later
-    /// registration of the name replaces the earlier one.
+    /// registration of the name replaces the earlier one. `taps` tells how its buttons are tapped.
     void registerSymbols(const std::shared_ptr<host::Agent>& rtAgent, const std::string& name,
-                         std::shared_ptr<velm::Symbols> symbols);
+                         std::shared_ptr<velm::Symbols> symbols, GuideTaps taps = {});
 
     /// A new guide stage on top with its hidden guide mask (a stage still up is taken down).
     void createStage();

@@ -77,6 +77,7 @@ struct GuideManager::Impl : std::enable_shared_from_this<GuideManager::Impl> {
     struct SymbolSet {
         std::weak_ptr<host::Agent> agent;
         std::shared_ptr<velm::Symbols> symbols;
+        GuideTaps taps;
         host::ListenerId destroyHook = 0;
     };
     struct Registered {
@@ -100,8 +101,10 @@ struct GuideManager::Impl : std::enable_shared_from_this<GuideManager::Impl> {
     };
     /// A symbol found for a step: its node and the agent of its set.
     struct FoundSymbol {
+        std::string name;
         velm::KeyframeTarget target;
         std::shared_ptr<host::Agent> setAgent;
+        GuideTaps taps;
     };
 
     std::shared_ptr<host::Agent> agent;
@@ -141,7 +144,8 @@ struct GuideManager::Impl : std::enable_shared_from_this<GuideManager::Impl> {
     /// The symbol `symbol` of set `set`, or the errors "Cannot find ccb ", "Cannot find symbols ",
     /// "Cannot find sym ".
     FoundSymbol findSymbol(const std::string& set, const std::string& symbol) const;
-    std::function<void()> listenTap(const velm::KeyframeTarget& symbol, std::function<void()> onTap);
+    /// Listens to the symbol's taps; returns what stops listening.
+    static std::function<void()> listenTap(const FoundSymbol& symbol, std::function<void()> onTap);
 };
 
 }  // namespace game

@@ -252,7 +252,7 @@ void showText(StepCall& c) {
 void waitButton(StepCall& c) {
     auto found = c.impl.findSymbol(c.text(0, ""), c.text(1, ""));
     GuideNext next = c.next;
-    auto stopTap = c.impl.listenTap(found.target, next);
+    auto stopTap = Impl::listenTap(found, next);
     auto& leavingModule = velm::director().leavingModule;
     host::ListenerId leaving =
         leavingModule.add([next](const velm::Value&, const std::shared_ptr<host::Agent>&) { next(); });
@@ -268,14 +268,14 @@ void waitButton(StepCall& c) {
 
 void registerButton(StepCall& c) {
     auto found = c.impl.findSymbol(c.text(0, ""), c.text(1, ""));
-    c.onCancel(c.impl.listenTap(found.target, c.next));
+    c.onCancel(Impl::listenTap(found, c.next));
 }
 
 void registerExit(StepCall& c) {
     auto found = c.impl.findSymbol(c.text(0, ""), c.text(1, ""));
     auto stop = std::make_shared<std::function<void()>>();
     std::weak_ptr<Impl> weak = c.impl.weak_from_this();
-    *stop = c.impl.listenTap(found.target, [weak, stop] {
+    *stop = Impl::listenTap(found, [weak, stop] {
         if (auto s = std::exchange(*stop, nullptr)) s();  // only the next tap
         if (auto self = weak.lock()) self->clearup();
     });

@@ -514,6 +514,33 @@ TEST_F(GuideTest, LaterSymbolSetReplacesTheEarlierAndOutlivesItsAgent) {
     EXPECT_FALSE(gm().hasSymbols("ready"));
 }
 
+TEST_F(GuideTest, ASetCanTellHowItsButtonsAreTapped) {
+    auto agent = loop.root()->createChild();
+    Screen screen(agent);
+    screen.button("btn", 0, 0);
+    screen.button("plain", 200, 0);
+    host::Signal<> buttonTapped;  // what the toolkit's button fires when it is enabled
+    std::vector<std::string> asked;
+    gm().registerSymbols(
+        agent, "ready", screen.symbols,
+        [&](const std::string& symbol, const velm::KeyframeTarget&, std::function<void()> onTap) {
+            asked.push_back(symbol);
+            if (symbol != "btn") return std::function<void()>();
+            auto id = buttonTapped.add(onTap);
+            return std::function<void()>([&buttonTapped, id] { buttonTapped.remove(id); });
+        });
+    writeGuide(2, R"([["waitButton", "ready", "btn"], ["registerButton", "ready", "plain"]])");
+    check(2);
+    tap(10, 10);  // the touch node's tap alone does not count for this set's button
+    EXPECT_EQ(ends[2], 0);
+    buttonTapped.dispatch();
+    EXPECT_TRUE(buttonTapped.empty());
+    EXPECT_EQ(ends[2], 0);
+    tap(210, 10);  // no tap of its own: the touch node's tap
+    EXPECT_EQ(ends[2], 1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"btn", "plain"}));
+}
+
 TEST_F(GuideTest, StartGuideRunsAListDirectly) {
     int done = 0;
     gm().startGuide({{"waitResume", {}}, {"guideEnd", {GuideArg(GuideArg::List{7.0})}}}, [&] { ++done; });
