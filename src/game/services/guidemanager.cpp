@@ -240,7 +240,12 @@ std::function<void()> GuideManager::Impl::listenTap(const FoundSymbol& symbol, s
 
 GuideManager::GuideManager(std::shared_ptr<host::Agent> agent) : impl_(std::make_shared<Impl>()) {
     impl_->ownsAgent = !agent;
-    impl_->agent = agent ? std::move(agent) : host::rootAgent()->createChild();
+    if (!agent) {
+        auto root = host::rootAgent();
+        impl_->root = root;
+        agent = root->createChild();
+    }
+    impl_->agent = std::move(agent);
 }
 
 GuideManager::~GuideManager() {
@@ -249,8 +254,8 @@ GuideManager::~GuideManager() {
         if (auto a = set.agent.lock()) a->onDestroy.remove(set.destroyHook);
     for (auto& [name, step] : impl_->registered)
         if (auto a = step.agent.lock()) a->onDestroy.remove(step.destroyHook);
-    // The runner's own agent goes with it, unless its scheduler is already gone.
-    if (impl_->ownsAgent && host::Scheduler::current() == &impl_->agent->scheduler()) impl_->agent->remove();
+    // The runner's own agent goes with it, unless its scheduler (and root) are already gone.
+    if (impl_->ownsAgent && !impl_->root.expired()) impl_->agent->remove();
 }
 
 void GuideManager::setHooks(Hooks hooks) { impl_->hooks = std::move(hooks); }
@@ -373,7 +378,8 @@ std::unique_ptr<GuideManager>& instance() {
 
 GuideManager& guideManager() {
     auto& m = instance();
-    if (!m) m = std::make_unique<GuideManager>();
+    // A runner whose frame loop has ended (tests make one loop each) is made again on the current one.
+    if (!m || m->impl_->root.expired()) m = std::make_unique<GuideManager>();
     return *m;
 }
 

@@ -151,6 +151,7 @@ public:
     struct Impl;
 
 private:
+    friend GuideManager& guideManager();
     std::shared_ptr<Impl> impl_;
 };
 

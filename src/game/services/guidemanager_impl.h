@@ -109,6 +109,7 @@ struct GuideManager::Impl : std::enable_shared_from_this<GuideManager::Impl> {
 
     std::shared_ptr<host::Agent> agent;
     bool ownsAgent = false;
+    std::weak_ptr<host::Agent> root;  // the root agent `agent` was made under, when the runner made it
     Hooks hooks;
     std::shared_ptr<host::Stage2D> stage;
     std::shared_ptr<host::Node> mask;

@@ -584,6 +584,14 @@ TEST_F(GuideTest, StepListsGivenDirectlyAreCheckedAsTheyRun) {
     EXPECT_EQ(done, 0);
 }
 
+TEST_F(GuideTest, TheProgramsRunnerIsMadeAgainWhenItsFrameLoopEnds) {
+    auto inner = std::make_unique<host::ManualLoop>();
+    game::resetGuideManager();
+    EXPECT_EQ(gm().agent()->parent(), inner->root().get());
+    inner.reset();
+    EXPECT_EQ(gm().agent()->parent(), loop.root().get());
+}
+
 // ---- mended faults
 
 TEST_F(GuideTest, ImmediateStepsLoopInsteadOfNesting) {
