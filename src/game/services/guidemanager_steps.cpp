@@ -41,11 +41,12 @@ void removeAll(const std::weak_ptr<host::Node>& node, const std::weak_ptr<host::
     if (auto a = agent.lock()) a->remove();
 }
 
-/// A new node at (x, y) under `parent` and a new agent under `agentParent`: one shown figure.
+/// One shown figure: its node and its own agent.
 struct Figure {
     std::shared_ptr<host::Node> node;
     std::shared_ptr<host::Agent> agent;
 };
+/// A new node at (x, y) under `parent` and a new agent under `agentParent`.
 Figure newFigure(host::Node& parent, host::Agent& agentParent, double x, double y) {
     Figure f{parent.newNode(), agentParent.createChild()};
     f.node->setPosition(x, y);
@@ -54,7 +55,7 @@ Figure newFigure(host::Node& parent, host::Agent& agentParent, double x, double 
 
 /// Runs `make`; when it raises, the figure is taken away again before the error goes on.
 template <class F>
-auto keepOnSuccess(const Figure& f, F make) {
+auto undoFigureOnError(const Figure& f, F make) {
     try {
         return make();
     } catch (...) {
@@ -161,7 +162,7 @@ EffectPlay newEffect(StepCall& c) {
     velm::Value table = velm::loadDataModule(c.text(0, ""));
     EffectPlay e;
     e.figure = newFigure(*c.impl.ensureStage().root(), *c.impl.agent, c.number(2, 0), c.number(3, 0));
-    return keepOnSuccess(e.figure, [&] {
+    return undoFigureOnError(e.figure, [&] {
         e.player = velm::Action::create(e.figure.agent, velm::LayoutParent(e.figure.node), std::move(table));
         return e;
     });
@@ -215,7 +216,7 @@ void showCSA(StepCall& c) {
     requireArmatures(c.impl);
     Figure f = newFigure(*c.impl.ensureStage().root(), *c.impl.agent, c.number(3, 0), c.number(4, 0));
     if (c.arg(6) && c.arg(7)) f.node->setScale(c.number(6, 1), c.number(7, 1));
-    keepOnSuccess(f, [&] { c.impl.hooks.showArmature(*f.node, f.agent, sheet, c.text(2, ""), nullptr); });
+    undoFigureOnError(f, [&] { c.impl.hooks.showArmature(*f.node, f.agent, sheet, c.text(2, ""), nullptr); });
     remember(c.impl.figures, c.arg(5), f);
     c.next();
 }
@@ -225,7 +226,7 @@ void showCSAWithSymbols(StepCall& c) {
     auto sheet = sheetOf(c.args[2], c.args[3]);
     requireArmatures(c.impl);
     Figure f = newFigure(*found.target.node, *found.setAgent, c.number(5, 0), c.number(6, 0));
-    keepOnSuccess(f, [&] { c.impl.hooks.showArmature(*f.node, f.agent, sheet, c.text(4, ""), nullptr); });
+    undoFigureOnError(f, [&] { c.impl.hooks.showArmature(*f.node, f.agent, sheet, c.text(4, ""), nullptr); });
     remember(c.impl.figures, c.arg(7), f);
     c.next();
 }
