@@ -78,8 +78,8 @@ using GuideStepFn = std::function<void(GuideNext next, const GuideArgs& args)>;
 
 class GuideManager {
 public:
-    /// What the runner uses from outside the services: start-up's switches and sound, and the
-    /// drawing of armatures and texts.
+    /// What the runner uses from outside the services: start-up's switches and sound; armatures
+    /// and texts may be drawn by stand-ins.
     struct Hooks {
         /// The debug switch `noguide`: every guide counts as completed.
         std::function<bool()> noguide;
@@ -87,6 +87,7 @@ public:
         std::function<void(std::string_view name, double vol)> playSound;
         /// Shows the armature sheet on `node` (a child showing it), on `agent`: looping
         /// `action` when `onOver` is empty, else playing it once and calling `onOver` at its end.
+        /// The default is the armature player `newCSA`.
         std::function<void(host::Node& node, const std::shared_ptr<host::Agent>& agent,
                            const CsaSheetPtr& sheet, const std::string& action, std::function<void()> onOver)>
             showArmature;

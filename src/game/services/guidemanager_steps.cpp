@@ -7,6 +7,7 @@
 #include "game/services/guidemanager_impl.h"
 #include "game/services/record.h"
 #include "game/services/rescache.h"
+#include "velm/gfx/csa_player.h"
 #include "velm/gfx/effect_tables.h"
 #include "velm/gfx/font.h"
 #include "velm/gfx/spotlight.h"
@@ -70,8 +71,18 @@ CsaSheetPtr sheetOf(const GuideArg& type, const GuideArg& key) {
     return sheet;
 }
 
-void requireArmatures(const Impl& impl) {
-    if (!impl.hooks.showArmature) throw velm::Error("guide: no armature player installed");
+/// The armature player shows the sheet on a new child of `node`: looping, or once.
+void showArmature(const Impl& impl, host::Node& node, const std::shared_ptr<host::Agent>& agent,
+                  const CsaSheetPtr& sheet, const std::string& action, std::function<void()> onOver) {
+    if (impl.hooks.showArmature)
+        return impl.hooks.showArmature(node, agent, sheet, action, std::move(onOver));
+    std::shared_ptr<const velm::csa::ArmatureSheet> baked(sheet, &sheet->sheet);
+    if (!onOver) {
+        velm::csa::newCSA(node, agent, baked, action);
+        return;
+    }
+    auto child = velm::csa::newCSA(node, agent, baked);
+    velm::csa::csaOf(*child)->playAction(action, std::move(onOver));
 }
 
 // A one-shot figure continues the guide at the end of its action; it also continues when its
@@ -85,7 +96,7 @@ void playFigure(StepCall& c, const Figure& f, const CsaSheetPtr& sheet, const st
         if (auto a = agent.lock()) a->onDestroy.remove(gone);
         removeAll(node, agent);
     });
-    c.impl.hooks.showArmature(*f.node, f.agent, sheet, action, next);
+    showArmature(c.impl, *f.node, f.agent, sheet, action, next);
 }
 
 void remember(std::map<std::string, Impl::NamedFigure>& figures, const GuideArg* name, const Figure& f) {
@@ -198,7 +209,6 @@ void hideAction(StepCall& c) {
 
 void playCSA(StepCall& c) {
     auto sheet = sheetOf(c.args[0], c.args[1]);
-    requireArmatures(c.impl);
     Figure f = newFigure(*c.impl.ensureStage().root(), *c.impl.agent, c.number(3, 0), c.number(4, 0));
     playFigure(c, f, sheet, c.text(2, ""));
 }
@@ -206,17 +216,15 @@ void playCSA(StepCall& c) {
 void playCSAWithSymbols(StepCall& c) {
     auto found = c.impl.findSymbol(c.text(0, ""), c.text(1, ""));
     auto sheet = sheetOf(c.args[2], c.args[3]);
-    requireArmatures(c.impl);
     Figure f = newFigure(*found.target.node, *found.setAgent, c.number(5, 0), c.number(6, 0));
     playFigure(c, f, sheet, c.text(4, ""));
 }
 
 void showCSA(StepCall& c) {
     auto sheet = sheetOf(c.args[0], c.args[1]);
-    requireArmatures(c.impl);
     Figure f = newFigure(*c.impl.ensureStage().root(), *c.impl.agent, c.number(3, 0), c.number(4, 0));
     if (c.arg(6) && c.arg(7)) f.node->setScale(c.number(6, 1), c.number(7, 1));
-    undoFigureOnError(f, [&] { c.impl.hooks.showArmature(*f.node, f.agent, sheet, c.text(2, ""), nullptr); });
+    undoFigureOnError(f, [&] { showArmature(c.impl, *f.node, f.agent, sheet, c.text(2, ""), nullptr); });
     remember(c.impl.figures, c.arg(5), f);
     c.next();
 }
@@ -224,9 +232,8 @@ void showCSA(StepCall& c) {
 void showCSAWithSymbols(StepCall& c) {
     auto found = c.impl.findSymbol(c.text(0, ""), c.text(1, ""));
     auto sheet = sheetOf(c.args[2], c.args[3]);
-    requireArmatures(c.impl);
     Figure f = newFigure(*found.target.node, *found.setAgent, c.number(5, 0), c.number(6, 0));
-    undoFigureOnError(f, [&] { c.impl.hooks.showArmature(*f.node, f.agent, sheet, c.text(4, ""), nullptr); });
+    undoFigureOnError(f, [&] { showArmature(c.impl, *f.node, f.agent, sheet, c.text(4, ""), nullptr); });
     remember(c.impl.figures, c.arg(7), f);
     c.next();
 }

@@ -12,6 +12,7 @@
 #include "game/services/record_support.h"
 #include "game/services/rescache.h"
 #include "host/display.h"
+#include "velm/gfx/csa_player.h"
 #include "velm/gfx/spotlight.h"
 #include "velm/gfx/text.h"
 #include "velm/runtime/content_ex.h"
@@ -60,12 +61,17 @@ protected:
         velm::ui::gesture().reset();
         velm::ui::gesture().resetListeners();
         game::rescache().reset();
-        game::rescache().setHooks({nullptr, [](const std::string& uri) {
-                                       std::string name = uri.substr(uri.rfind('/') + 1);
-                                       velm::csa::ArmatureSheets sheets;
-                                       sheets[name.substr(0, name.size() - 4)].textures.push_back(uri);
-                                       return sheets;
-                                   }});
+        game::rescache().setHooks(
+            {nullptr, [](const std::string& uri) {
+                 std::string name = uri.substr(uri.rfind('/') + 1);
+                 velm::csa::ArmatureSheets sheets;
+                 auto& sheet = sheets[name.substr(0, name.size() - 4)];
+                 sheet.textures.push_back(uri);
+                 // Half a second each at one baked frame per 1/60 s.
+                 for (const char* action : {"stand", "attack"})
+                     sheet.actions[action] = {std::vector<velm::csa::BakedFrame>(30), 1};
+                 return sheets;
+             }});
         game::rescache().registerAllLoaders();
         game::resetGuideManager();
         gm().setHooks(hooks());
@@ -590,6 +596,32 @@ TEST_F(GuideTest, TheProgramsRunnerIsMadeAgainWhenItsFrameLoopEnds) {
     EXPECT_EQ(gm().agent()->parent(), inner->root().get());
     inner.reset();
     EXPECT_EQ(gm().agent()->parent(), loop.root().get());
+}
+
+TEST_F(GuideTest, ArmaturesUseTheArmaturePlayerByDefault) {
+    auto h = hooks();
+    h.showArmature = nullptr;
+    gm().setHooks(h);
+    writeGuide(31, R"([["showCSA", "enemy", 3, "stand", 5, 6, "fig"], ["playCSA", "enemy", 3, "attack", 1, 2],
+        ["guideEnd", [81]], ["playCSA", "enemy", 3, "nope", 1, 2]])");
+    check(31);
+    auto figure = gm().namedFigure("fig");
+    ASSERT_TRUE(figure);
+    ASSERT_EQ(figure->children().size(), 1u);
+    auto* loopPlayer = velm::csa::csaOf(*figure->children()[0]);
+    ASSERT_TRUE(loopPlayer);
+    EXPECT_EQ(loopPlayer->actionName(), "stand");
+    loop.run(20);
+    EXPECT_FALSE(rec().isGuideCompleted(81));
+    try {
+        loop.run(30);
+        ADD_FAILURE() << "no error";
+    } catch (const velm::Error& e) {
+        EXPECT_STREQ(e.what(), "Cannot find action nope");
+    }
+    EXPECT_TRUE(rec().isGuideCompleted(81));
+    EXPECT_FALSE(rec().isGuideCompleted(31));
+    EXPECT_EQ(gm().stage()->root()->children().size(), 2u) << "the mask and the looping figure";
 }
 
 // ---- mended faults
