@@ -78,8 +78,8 @@ using GuideStepFn = std::function<void(GuideNext next, const GuideArgs& args)>;
 
 class GuideManager {
 public:
-    /// What the runner uses from outside the services: start-up's switches and sound; armatures
-    /// and texts may be drawn by stand-ins.
+    /// What the runner takes from start-up (the switch and the sound). Armatures and texts have
+    /// defaults (the armature player, the guide font) that tests replace with stand-ins.
     struct Hooks {
         /// The debug switch `noguide`: every guide counts as completed.
         std::function<bool()> noguide;
