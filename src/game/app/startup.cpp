@@ -15,6 +15,7 @@
 #include "host/console.h"
 #include "host/guard.h"
 #include "host/random.h"
+#include "velm/gameui3/gameui3.h"
 #include "velm/runtime/audio_manager.h"
 #include "velm/runtime/base_library.h"
 #include "velm/runtime/content_ex.h"
@@ -128,6 +129,8 @@ void mainStep() {
     guideHooks.noguide = [] { return debugcfg().noguide; };
     guideHooks.playSound = [](std::string_view name, double vol) { playSound(name, vol); };
     guideManager().setHooks(std::move(guideHooks));
+    // The layout toolkit's button sounds.
+    velm::gameui3::setPlaySound([](const std::string& name, double vol) { playSound(name, vol); });
     state().netData = NetData{};
     state().cloudAgent = host::rootAgent()->createChild();
     registerStartupScenes();

@@ -108,7 +108,9 @@ void Button3State::showLook(Look look) {
         node->setPresentation(single);
         return;
     }
-    node->setPresentation(look == Look::normal ? pssNormal : look == Look::selected ? pssSelected : pssDisabled);
+    node->setPresentation(look == Look::normal     ? pssNormal
+                          : look == Look::selected ? pssSelected
+                                                   : pssDisabled);
 }
 
 void Button3State::plainNormal() {

@@ -7,6 +7,7 @@
 #include "host/display.h"
 #include "host/texture.h"
 #include "velm/gameui3/looks.h"
+#include "velm/runtime/stdlib_ex.h"
 
 namespace velm::gameui3 {
 
@@ -48,8 +49,9 @@ LayoutResult newCCB(const std::shared_ptr<host::Agent>& agent, LayoutFather fath
     return finishBuild(agent, ccb, std::move(symbols), std::move(selectors));
 }
 
-LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFather father, LayoutRecordPtr record,
-                            std::shared_ptr<Symbols> symbols, std::shared_ptr<Selectors> selectors, LayoutArgs args) {
+LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFather father,
+                            LayoutRecordPtr record, std::shared_ptr<Symbols> symbols,
+                            std::shared_ptr<Selectors> selectors, LayoutArgs args) {
     toolkit();
     if (!symbols) symbols = std::make_shared<Symbols>();
     if (!selectors) selectors = std::make_shared<Selectors>();
@@ -59,8 +61,9 @@ LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFat
     return finishBuild(agent, ccb, std::move(symbols), std::move(selectors));
 }
 
-LayoutResult createWithCCB(LayoutFather father, std::string_view uri, const std::shared_ptr<host::Agent>& agent,
-                           std::shared_ptr<Symbols> symbols, std::shared_ptr<Selectors> selectors, LayoutArgs args) {
+LayoutResult createWithCCB(LayoutFather father, std::string_view uri,
+                           const std::shared_ptr<host::Agent>& agent, std::shared_ptr<Symbols> symbols,
+                           std::shared_ptr<Selectors> selectors, LayoutArgs args) {
     return newCCB(agent, std::move(father), uri, std::move(symbols), std::move(selectors), std::move(args));
 }
 
@@ -68,6 +71,11 @@ LoadHandle loadCCBFile(std::string_view uri) {
     auto& t = toolkit();
     Conversion c = convertCCBToVelmUI(uri);
     ++t.conversions;
+    if (switches().debug) {
+        host::print("------------Converted CCB Data-------------");
+        outTable(toValue(*c.record), 10);
+        host::print("-------------------------------------------");
+    }
     t.cache[std::string(uri)] = c.record;
     return {std::string(uri), std::move(c.resList)};
 }
@@ -104,7 +112,8 @@ void addDefaultListener(Selectors& selectors) {
 
 void showSymbols(const Symbols& symbols) {
     host::print("START PRINT SYMBOLS:");
-    for (const auto& [key, widget] : symbols) host::print("\t" + key + "\t=\t" + (widget ? widget->toString() : "nil"));
+    for (const auto& [key, widget] : symbols)
+        host::print("\t" + key + "\t=\t" + (widget ? widget->toString() : "nil"));
     host::print("END-----------------");
 }
 

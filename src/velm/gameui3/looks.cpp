@@ -12,7 +12,8 @@ std::shared_ptr<Animation> animationOf(std::string_view sheetUri, double fps, in
 }
 
 std::shared_ptr<velm::Sprite> spriteOf(const std::shared_ptr<host::Agent>& agent,
-                                       const std::shared_ptr<Animation>& animation, const std::string& action) {
+                                       const std::shared_ptr<Animation>& animation,
+                                       const std::string& action) {
     auto s = std::make_shared<velm::Sprite>(animation->sheet(), animation->set());
     s->start(agent);
     s->changeAction(action);

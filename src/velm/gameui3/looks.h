@@ -19,6 +19,7 @@ std::shared_ptr<Animation> animationOf(std::string_view uri, double fps, int fla
 /// A sprite of the animation on the agent's frames, looping `action`; it reports the size of
 /// its action's frame.
 std::shared_ptr<velm::Sprite> spriteOf(const std::shared_ptr<host::Agent>& agent,
-                                       const std::shared_ptr<Animation>& animation, const std::string& action);
+                                       const std::shared_ptr<Animation>& animation,
+                                       const std::string& action);
 
 }  // namespace velm::gameui3

@@ -44,8 +44,8 @@ void Image::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& age
 
 void Sprite::prepare(BuildContext&) {
     if (fields.sets) {
-        auto [w, h] = getAniSize(toAbsUri(fields.sets), fields.action.value_or(""), fields.animFps.value_or(0),
-                                 fields.animFlag.value_or(0));
+        auto [w, h] = getAniSize(toAbsUri(fields.sets), fields.action.value_or(""),
+                                 fields.animFps.value_or(0), fields.animFlag.value_or(0));
         fields.width = w, fields.height = h;
     }
 }

@@ -25,7 +25,8 @@ void ButtonSwitch::finish(BuildContext&) {
     state = fields.state.value_or(false);
     enabled = fields.enabled.value_or(true);
     autoLook = fields.autoLook.value_or(true);
-    disabledLook = fields.disabled && !fields.disabled->empty() ? *fields.disabled : fields.normal_on.value_or("");
+    disabledLook =
+        fields.disabled && !fields.disabled->empty() ? *fields.disabled : fields.normal_on.value_or("");
 }
 
 void ButtonSwitch::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& agent) {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "host/presentation.h"
+#include "velm/gameui3/widget.h"
 #include "velm/gfx/font.h"
+#include "velm/gfx/particle.h"
 #include "velm/gfx/sprite.h"
 #include "velm/gfx/text.h"
-#include "velm/gfx/particle.h"
-#include "velm/gameui3/widget.h"
 #include "velm/ui/shapes.h"
 
 namespace velm::ui {
