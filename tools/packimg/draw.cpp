@@ -766,6 +766,8 @@ void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
         {"star", drawStar},     {"puff", drawPuff},     {"wheel", drawWheel}, {"icon", drawIcon},
         {"makerLogo", drawMakerLogo}, {"titleLogo", drawTitleLogo}, {"pattern", drawPattern},
         {"part", drawPart},
+        {"board", [](cairo_t* cr, int w, int h, const Args& a) { drawBoardPiece(cr, w, h, a.spec, a.ctx); }},
+        {"scene", [](cairo_t* cr, int w, int h, const Args& a) { drawScenePiece(cr, w, h, a.spec, a.ctx); }},
     };
     std::string name = spec.at("draw").get<std::string>();
     auto it = recipes.find(name);
