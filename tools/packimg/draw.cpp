@@ -3,6 +3,7 @@
 // Every recipe draws with the same light: from the upper left, a soft shadow below, a dark outline
 // of the fill colour and a white gloss, so the pieces read well at phone sizes.
 #include "draw.h"
+#include "drawpet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -759,6 +760,7 @@ Rgb parseColour(const std::string& hex) {
 void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
     using Fn = void (*)(cairo_t*, int, int, const Args&);
     static const std::map<std::string, Fn> recipes = {
+        {"petPart", [](cairo_t* cr, int w, int h, const Args& a) { drawPetPart(cr, w, h, a.spec, a.ctx); }},
         {"candy", drawCandy},   {"pet", drawPet},       {"sky", drawSky},   {"cloud", drawCloudImage},
         {"button", drawButton}, {"panel", drawPanel},   {"bar", drawBar},   {"dot", drawDot},
         {"star", drawStar},     {"puff", drawPuff},     {"wheel", drawWheel}, {"icon", drawIcon},
