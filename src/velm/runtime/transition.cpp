@@ -125,4 +125,29 @@ Handle moveTo(const std::shared_ptr<host::Agent>& rtAgent, Position target, doub
     return move(rtAgent, std::move(target), time, std::nullopt, std::nullopt, x1, y1, std::move(callback));
 }
 
+Handle start(const std::shared_ptr<host::Agent>& rtAgent, std::function<void()> step) {
+    auto self = std::make_shared<std::weak_ptr<Transition>>();
+    Handle h = startTransition(rtAgent, [step = std::move(step), self](double, double) {
+        if (auto t = self->lock()) t->cancel();
+        if (step) step();
+    });
+    *self = h;
+    return h;
+}
+
+Handle popup(const std::shared_ptr<host::Agent>& rtAgent, Member scale, double time, bool backwards,
+             Callback callback) {
+    // Back-out: overshoots by about 10 % near the end and settles on 1.
+    auto backOut = [](double x) {
+        constexpr double s = 1.70158;
+        double t = x - 1;
+        return t * t * ((s + 1) * t + s) + 1;
+    };
+    Interpolator inter = [backOut, backwards](double a, double b, double x) {
+        return a + backOut(backwards ? 1 - x : x) * (b - a);
+    };
+    Fields fields{{std::move(scale), 0.0, 1.0}};
+    return interpolationTransition(rtAgent, time, std::move(fields), std::move(inter), std::move(callback));
+}
+
 }  // namespace velm::transition

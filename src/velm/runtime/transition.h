@@ -188,4 +188,14 @@ Handle moveTo(const std::shared_ptr<host::Agent>& rtAgent, const std::shared_ptr
     return moveTo(rtAgent, positionOf(target), time, x1, y1, std::move(callback));
 }
 
+/// Runs `step` once on the agent's next frame (nothing when the agent ends first); the
+/// handle's `cancel` withdraws it.
+Handle start(const std::shared_ptr<host::Agent>& rtAgent, std::function<void()> step);
+
+/// The pop of a widget or node over `time` seconds: `scale` goes from 0 to 1 with a small
+/// overshoot (back-out curve), or with `backwards` from 1 back to 0 along the same curve; the
+/// last step sets exactly 1 (or 0), then `callback` runs.
+Handle popup(const std::shared_ptr<host::Agent>& rtAgent, Member scale, double time, bool backwards = false,
+             Callback callback = {});
+
 }  // namespace velm::transition

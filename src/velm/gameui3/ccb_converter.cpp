@@ -1,0 +1,86 @@
+// The reader front of layout documents: parse, choose the reader by shape, blend factor names.
+#include "velm/gameui3/ccb_converter.h"
+
+#include "velm/gameui3/doc_access.h"
+#include "velm/gfx/plist.h"
+#include "velm/runtime/uri.h"
+
+namespace velm::gameui3 {
+
+namespace {
+
+std::string gFilePath;
+std::optional<std::string> gFilterType;
+
+/// Version-4 shaped nodes name their editor class in `baseClass` and list their properties;
+/// first-generation nodes name it in `class` and keep a property map.
+bool hasVersion4Shape(const Value& top) {
+    if (top.get("baseClass").isString()) return true;
+    Value props = top.get("properties");
+    return top.get("class").isNil() && props.isTable() && props.asTable()->length() > 0;
+}
+
+Conversion convert(const Value& document, const std::string& name, std::optional<std::string> filterType,
+                   ResList* resList) {
+    gFilterType = std::move(filterType);
+    if (!document.isTable()) throw Error(name + ": a layout document must be a dict, not " + detail::kindOf(document));
+    Value version = document.get("fileVersion");
+    if (!version.isNumber()) throw Error(name + ": the document has no fileVersion");
+    Value top = document.get("nodeGraph");
+    if (!top.isTable()) throw Error(name + ": the document has no nodeGraph");
+    detail::ReadContext ctx{name, gFilterType};
+    Conversion out;
+    if (hasVersion4Shape(top)) {
+        out = detail::readVersion4(document, ctx, resList);
+    } else if (top.get("class").isString()) {
+        out = detail::readVersion1(document, ctx);
+    } else {
+        throw Error(name + ": the top node has neither baseClass nor class");
+    }
+    gFilterType = ctx.filterType;
+    return out;
+}
+
+}  // namespace
+
+Conversion convertCCBToVelmUI(std::string_view docUri, std::optional<std::string> filterType, ResList* resList) {
+    std::string abs = uri::absolute(docUri);
+    gFilePath = uri::dirname(abs);
+    Value document = plist::parseUri(abs);
+    Conversion out = convert(document, abs, std::move(filterType), resList);
+    std::const_pointer_cast<LayoutRecord>(out.record)->uri = abs;
+    return out;
+}
+
+Conversion convertCCBDocument(const Value& document, std::optional<std::string> filterType, ResList* resList) {
+    Value path = document.get("filepath");
+    if (!path.isString()) throw Error("ccb table must take a property: \"filepath\"");
+    gFilePath = path.asString();
+    return convert(document, "layout document in " + path.asString(), std::move(filterType), resList);
+}
+
+std::optional<std::string> numToBlendState(double number) {
+    switch (detail::toInt(number)) {
+        case 0: return "zero";
+        case 1: return "one";
+        case 768: return "srcColor";
+        case 769: return "invSrcColor";
+        case 770: return "srcAlpha";
+        case 771: return "invSrcAlpha";
+        case 772: return "dstAlpha";
+        case 773: return "invDstAlpha";
+        case 774: return "dstColor";
+        case 775: return "invDestColor";
+        default: return std::nullopt;
+    }
+}
+
+const std::string& lastFilePath() { return gFilePath; }
+const std::optional<std::string>& lastFilterType() { return gFilterType; }
+
+Switches& switches() {
+    static Switches s;
+    return s;
+}
+
+}  // namespace velm::gameui3

@@ -1,0 +1,117 @@
+// The layout toolkit's entry: builds, the record cache, measuring and binding aids.
+#include "velm/gameui3/gameui3.h"
+
+#include <unordered_map>
+
+#include "host/console.h"
+#include "host/display.h"
+#include "host/texture.h"
+#include "velm/gameui3/sheet_sprite.h"
+
+namespace velm::gameui3 {
+
+namespace {
+
+struct Toolkit {
+    std::unordered_map<std::string, LayoutRecordPtr> cache;
+    std::size_t conversions = 0;
+    double contentWidth = 0, contentHeight = 0;
+};
+
+Toolkit& toolkit() {
+    static Toolkit t = [] {
+        Toolkit k;
+        k.contentWidth = host::display().contentWidth();
+        k.contentHeight = host::display().contentHeight();
+        return k;
+    }();
+    return t;
+}
+
+LayoutResult finishBuild(const std::shared_ptr<host::Agent>& agent, const std::shared_ptr<CCB>& ccb,
+                         std::shared_ptr<Symbols> symbols, std::shared_ptr<Selectors> selectors) {
+    ccb->toNode(*selectors, agent);
+    Special(*ccb, symbols, *selectors);
+    return {ccb, std::move(symbols), std::move(selectors)};
+}
+
+}  // namespace
+
+LayoutResult newCCB(const std::shared_ptr<host::Agent>& agent, LayoutFather father, std::string_view uri,
+                    std::shared_ptr<Symbols> symbols, std::shared_ptr<Selectors> selectors, LayoutArgs args) {
+    toolkit();
+    if (!symbols) symbols = std::make_shared<Symbols>();
+    if (!selectors) selectors = std::make_shared<Selectors>();
+    auto ccb = std::static_pointer_cast<CCB>(widgetTypes().make("gameui3.CCB"));
+    BuildContext ctx{symbols, {}};
+    ccb->initWithUri(std::move(father), std::string(uri), ctx, std::move(args));
+    return finishBuild(agent, ccb, std::move(symbols), std::move(selectors));
+}
+
+LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFather father, LayoutRecordPtr record,
+                            std::shared_ptr<Symbols> symbols, std::shared_ptr<Selectors> selectors, LayoutArgs args) {
+    toolkit();
+    if (!symbols) symbols = std::make_shared<Symbols>();
+    if (!selectors) selectors = std::make_shared<Selectors>();
+    auto ccb = std::static_pointer_cast<CCB>(widgetTypes().make("gameui3.CCB"));
+    BuildContext ctx{symbols, {}};
+    ccb->initWithRecord(std::move(father), std::move(record), ctx, std::move(args));
+    return finishBuild(agent, ccb, std::move(symbols), std::move(selectors));
+}
+
+LayoutResult createWithCCB(LayoutFather father, std::string_view uri, const std::shared_ptr<host::Agent>& agent,
+                           std::shared_ptr<Symbols> symbols, std::shared_ptr<Selectors> selectors, LayoutArgs args) {
+    return newCCB(agent, std::move(father), uri, std::move(symbols), std::move(selectors), std::move(args));
+}
+
+LoadHandle loadCCBFile(std::string_view uri) {
+    auto& t = toolkit();
+    Conversion c = convertCCBToVelmUI(uri);
+    ++t.conversions;
+    t.cache[std::string(uri)] = c.record;
+    return {std::string(uri), std::move(c.resList)};
+}
+
+LayoutRecordPtr loadFromCache(std::string_view uri) {
+    auto& t = toolkit();
+    if (auto it = t.cache.find(std::string(uri)); it != t.cache.end()) return it->second;
+    loadCCBFile(uri);
+    return t.cache.at(std::string(uri));
+}
+
+std::size_t conversionCount() { return toolkit().conversions; }
+
+std::pair<double, double> getImageSize(std::string_view uri) {
+    auto texture = host::Texture::fromUri(uri);
+    if (!texture->ready()) return {0, 0};
+    return {static_cast<double>(texture->width()), static_cast<double>(texture->height())};
+}
+
+std::pair<double, double> getAniSize(std::string_view uri, std::string_view action, double fps, int flag) {
+    auto sheet = sheetOf(uri, fps, flag);
+    if (sheet->frames.empty()) return {0, 0};
+    int n = sheet->frameNumber(action);
+    const SheetFrame& f = sheet->frames[n > 0 ? n - 1 : 0];
+    return {f.width, f.height};
+}
+
+void addListeners(Selectors& selectors, const Handlers& handlers) {
+    for (const auto& [key, handler] : handlers)
+        if (auto it = selectors.find(key); it != selectors.end() && it->second) it->second->add(handler);
+}
+
+void addDefaultListener(Selectors& selectors) {
+    for (const auto& [key, dispatcher] : selectors)
+        if (dispatcher) dispatcher->add([key = key](const Values&) { host::print(key + " has dispatched"); });
+}
+
+void showSymbols(const Symbols& symbols) {
+    host::print("START PRINT SYMBOLS:");
+    for (const auto& [key, widget] : symbols) host::print("\t" + key + "\t=\t" + (widget ? widget->toString() : "nil"));
+    host::print("END-----------------");
+}
+
+double cWidth() { return toolkit().contentWidth; }
+double cHeight() { return toolkit().contentHeight; }
+
+}  // namespace velm::gameui3

@@ -1,0 +1,97 @@
+// Layers, nine-slice images, particle emitters and pop-up layers.
+#include "velm/gameui3/gameui3.h"
+#include "velm/gameui3/widgets.h"
+#include "velm/gfx/rect.h"
+#include "velm/gfx/scale9.h"
+#include "velm/runtime/transition.h"
+
+namespace velm::gameui3 {
+
+namespace {
+
+void applyColor(host::Node& node, const std::vector<double>& c) {
+    host::Color m = node.maskColor();
+    if (c.size() > 0) m.r = static_cast<float>(c[0]);
+    if (c.size() > 1) m.g = static_cast<float>(c[1]);
+    if (c.size() > 2) m.b = static_cast<float>(c[2]);
+    if (c.size() > 3) m.a = static_cast<float>(c[3]);
+    node.setMaskColor(m);
+}
+
+}  // namespace
+
+void Layer::finish(BuildContext&) { color = fields.color; }
+
+void Layer::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& agent) {
+    UIBase::toNode(selectors, agent);
+    if (!color) return;
+    node->setPresentation(gfx::Rect::newWithSize(width, height));
+    if (anchorEnabled)
+        node->setAnchor(anchorx, anchory);
+    else
+        node->setAnchor(-0.5, 0.5);
+    applyColor(*node, *color);
+}
+
+void Layer::playTrailer(std::function<void()>) {}
+
+void Scale9Sprite::prepare(BuildContext&) {
+    if (!fields.image)
+        throw Error("scale9当前仅支持直接使用图片,无法使用plist序列帧" + fields.sets.value_or("") + ":" +
+                    fields.action.value_or(""));
+    image = toAbsUri(fields.image);
+    auto [w, h] = getImageSize(image);
+    textureWidth = w, textureHeight = h;
+}
+
+void Scale9Sprite::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& agent) {
+    UIBase::toNode(selectors, agent);
+    auto inset = fields.inset.value_or(std::array<double, 4>{0, 0, 0, 0});
+    gfx::Scale9Cuts cuts;
+    if (inset[0] != 0 || inset[1] != 0 || inset[2] != 0 || inset[3] != 0)
+        cuts = {inset[0], inset[1], textureWidth - inset[2], textureHeight - inset[3]};
+    if (!(textureWidth > 0 && textureHeight > 0)) throw Error("Scale9Spite need a image.");
+    node->setPresentation(gfx::Scale9Sprite::create(image, textureWidth, textureHeight, width, height, cuts));
+    if (anchorEnabled) node->setAnchor(anchorx, anchory);
+    applyColor(*node, fields.color.value_or(std::vector<double>{1, 1, 1}));
+}
+
+void ParticleEmitter::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& agent) {
+    UIBase::toNode(selectors, agent);
+    node->setVisible(true);
+    ParticleDesc desc = fields.psd ? *fields.psd : ParticleDesc{};
+    std::string texture = fields.textureFileName ? toAbsUri(fields.textureFileName) : std::string();
+    emit = std::make_shared<Emitter>(std::move(desc), agent, texture, 5);
+    host::Vec2 world = node->localToWorld({0, 0});
+    emit->setParticlePosition(world.x, world.y);
+    emit->setRotation(node->rotation());
+}
+
+void PopupLayer::popup(double time) {
+    if (fields.popType != "normal") return;
+    show();
+    if (auto agent = rta.lock()) {
+        std::weak_ptr<UIBase> weak = self();
+        transition::popup(agent, transition::setter([weak](double v) {
+                              if (auto w = weak.lock()) w->setScale(v);
+                          }),
+                          time);
+    }
+}
+
+void PopupLayer::popdown(double time) {
+    if (fields.popType != "normal") return;
+    auto agent = rta.lock();
+    if (!agent) return;
+    std::weak_ptr<UIBase> weak = self();
+    transition::popup(
+        agent,
+        transition::setter([weak](double v) {
+            if (auto w = weak.lock()) w->setScale(v);
+        }),
+        time, true, [weak](const transition::Handle&) {
+            if (auto w = weak.lock()) w->hide();
+        });
+}
+
+}  // namespace velm::gameui3

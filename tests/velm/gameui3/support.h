@@ -1,0 +1,116 @@
+// Shared fixture of the layout toolkit tests: a resource root with the genuine documents under
+// "res://ani", a manual loop, the gesture layer and scripted touches.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/agent.h"
+#include "host/console.h"
+#include "host/display.h"
+#include "host/files.h"
+#include "velm/gameui3/gameui3.h"
+#include "velm/runtime/display_ex.h"
+#include "velm/ui/touch.h"
+
+namespace gameui3_test {
+
+namespace fs = std::filesystem;
+
+/// A version-4 document with one resolution and a top node.
+inline std::string document(const std::string& top, double w = 720, double h = 1280) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>fileType</key><string>CocosBuilder</string><key>fileVersion</key><integer>4</integer>
+<key>resolutions</key><array><dict><key>name</key><string>R</string><key>width</key><real>)" +
+           std::to_string(w) + "</real><key>height</key><real>" + std::to_string(h) +
+           R"(</real></dict></array>
+<key>nodeGraph</key>)" + top + "</dict></plist>";
+}
+
+/// A node of a version-4 document: class, member name, properties (XML of the property
+/// records) and children.
+inline std::string node(const std::string& baseClass, const std::string& member, const std::string& props,
+                        const std::string& children = "") {
+    return "<dict><key>baseClass</key><string>" + baseClass + "</string><key>customClass</key><string></string>" +
+           "<key>displayName</key><string>" + baseClass + "</string><key>memberVarAssignmentName</key><string>" +
+           member + "</string><key>properties</key><array>" + props + "</array><key>children</key><array>" +
+           children + "</array></dict>";
+}
+
+inline std::string prop(const std::string& name, const std::string& valueXml) {
+    return "<dict><key>name</key><string>" + name + "</string><key>value</key>" + valueXml + "</dict>";
+}
+inline std::string nums(std::initializer_list<double> v) {
+    std::string s = "<array>";
+    for (double d : v) s += "<real>" + std::to_string(d) + "</real>";
+    return s + "</array>";
+}
+inline std::string str(const std::string& s) { return "<string>" + s + "</string>"; }
+inline std::string boolean(bool b) { return b ? "<true/>" : "<false/>"; }
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = host::fileRoots();
+        root_ = fs::temp_directory_path() / ("gameui3_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "ani");
+        host::setFileRoots({root_, root_ / "data"});
+        host::display().clearContentMode();
+        host::display().setViewSize(720, 1280);
+        velm::ui::gesture().reset();
+        velm::display::setLockHook([](const void* o, bool enabled) {
+            if (auto tn = velm::ui::gesture().touchNodeOf(o)) enabled ? tn->enable() : tn->disable();
+        });
+        agent = loop.root()->createChild();
+        old_sound_ = velm::gameui3::setPlaySound([this](const std::string& n, double) { log.push_back("sound " + n); });
+    }
+    void TearDown() override {
+        velm::gameui3::setPlaySound(old_sound_);
+        velm::ui::gesture().reset();
+        velm::display::setLockHook({});
+        velm::display::removeAllStages();
+        host::setFileRoots(old_);
+        fs::remove_all(root_);
+    }
+    /// Writes a file under "res://"; returns its URI.
+    std::string write(const std::string& path, const std::string& text) {
+        fs::create_directories((root_ / path).parent_path());
+        std::ofstream(root_ / path, std::ios::binary) << text;
+        return "res://" + path;
+    }
+    void link(const fs::path& target, const std::string& path) {
+        fs::create_directories((root_ / path).parent_path());
+        fs::create_symlink(target, root_ / path);
+    }
+    /// A URI unique to the running test (the record cache lives for the whole program).
+    std::string unique(const std::string& name) const {
+        return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/" + name;
+    }
+
+    double now() { return loop.root()->time(); }
+    void down(double x, double y) { velm::ui::gesture().touch(1, "down", x, y, now()); }
+    void up(double x, double y) { velm::ui::gesture().touch(1, "up", x, y, now()); }
+    void tap(double x, double y) {
+        down(x, y);
+        loop.step();
+        up(x, y);
+    }
+
+    host::ManualLoop loop;
+    std::shared_ptr<host::Agent> agent;
+    std::vector<std::string> log;
+    fs::path root_;
+
+private:
+    host::FileRoots old_;
+    velm::gameui3::PlaySoundHook old_sound_;
+};
+
+}  // namespace gameui3_test
