@@ -56,19 +56,32 @@ void ImageRect::setTexture(std::shared_ptr<Texture> texture, std::optional<Rect>
 }
 
 std::optional<Vec2> ImageRect::size() const {
-    if (source_) return Vec2{source_->width(), source_->height()};
-    if (!texture_ || !texture_->ready()) return std::nullopt;
-    return Vec2{double(texture_->width()), double(texture_->height())};
+    std::optional<Vec2> sz;
+    if (source_)
+        sz = Vec2{source_->width(), source_->height()};
+    else if (texture_ && texture_->ready())
+        sz = Vec2{double(texture_->width()), double(texture_->height())};
+    if (sz && flag_ == 5) std::swap(sz->x, sz->y);
+    return sz;
 }
 
 void ImageRect::draw(DrawContext& dc) {
     if (!texture_ || !texture_->ready()) return;
     Rect src = source_ ? *source_ : Rect{0, 0, double(texture_->width()), double(texture_->height())};
-    Vec2 sz{src.width(), src.height()};
+    bool turned = flag_ == 5;
+    Vec2 sz = turned ? Vec2{src.height(), src.width()} : Vec2{src.width(), src.height()};
     Vec2 o = anchorOffset(sz, anchor_);
     if (flipX_) std::swap(src.l, src.r);
     if (flipY_) std::swap(src.t, src.b);
-    dc.texturedRect(texture_, {o.x, o.y, o.x + sz.x, o.y + sz.y}, src);
+    if (!turned) {
+        dc.texturedRect(texture_, {o.x, o.y, o.x + sz.x, o.y + sz.y}, src);
+        return;
+    }
+    // Image point (x, y) shows source point (y, x).
+    const TexVertex tl{o.x, o.y, src.l, src.t}, tr{o.x + sz.x, o.y, src.l, src.b},
+        br{o.x + sz.x, o.y + sz.y, src.r, src.b}, bl{o.x, o.y + sz.y, src.r, src.t};
+    const TexVertex v[6] = {tl, tr, br, tl, br, bl};
+    dc.triangles(texture_, v);
 }
 
 }  // namespace host

@@ -69,7 +69,9 @@ PresentationRegistry& presentations();
 void registerHostPresentations(PresentationRegistry& registry);
 
 /// An image: a texture, or the source rectangle of one (in texture pixels), drawn at its pixel size
-/// by the anchor rule; flips mirror the image within its rectangle.
+/// by the anchor rule; flips mirror the image within its rectangle. With flag 5 (a sheet frame
+/// stored turned) the source is drawn transposed: its x axis runs down the image and its y axis
+/// across, so the image is source height wide; flips then mirror the source's own axes.
 class ImageRect : public Presentation {
 public:
     explicit ImageRect(std::shared_ptr<Texture> texture, std::optional<Rect> source = std::nullopt);
@@ -80,13 +82,17 @@ public:
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     void setTexture(std::shared_ptr<Texture> texture, std::optional<Rect> source = std::nullopt);
     const std::optional<Rect>& source() const { return source_; }
-    void setFlip(bool x, bool y) { flipX_ = x, flipY_ = y; }
+    virtual void setFlip(bool x, bool y) { flipX_ = x, flipY_ = y; }
+    /// 5: transposed as above; anything else: drawn as stored.
+    void setFlag(int flag) { flag_ = flag; }
+    int flag() const { return flag_; }
 
 private:
     std::shared_ptr<Texture> texture_;
     std::optional<Rect> source_;
     bool flipX_ = false;
     bool flipY_ = false;
+    int flag_ = 0;
 };
 
 }  // namespace host

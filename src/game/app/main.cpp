@@ -7,7 +7,9 @@
 #include "game/app/startup.h"
 #include "game/services/backspace.h"
 #include "host/agent.h"
+#include "velm/gfx/animation.h"
 #include "velm/gfx/presentations.h"
+#include "velm/gfx/text.h"
 #include "host/input.h"
 #include "host/console.h"
 #include "host/display.h"
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
     host::Renderer renderer(gl);
     host::registerHostPresentations(host::presentations());
     velm::gfx::registerPresentations(host::presentations());
+    velm::gfx::registerTextPresentations(host::presentations());
+    velm::gfx::registerSpritePresentations(host::presentations());
 
     // The design is fitted to the height once at start (the main step's content mode); a resized
     // window then shows it letterboxed.

@@ -70,6 +70,9 @@ void showSymbols(const Symbols& symbols);
 double cWidth();
 double cHeight();
 
+/// Installs `newCCB` as the keyframe player's layout builder (start-up calls it once).
+void installLayoutBuilder();
+
 /// The button pass, run as the last step of every build.
 void Special(CCB& ccb, const std::shared_ptr<Symbols>& symbols, Selectors& selectors);
 

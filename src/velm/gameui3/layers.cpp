@@ -61,7 +61,13 @@ void ParticleEmitter::toNode(Selectors& selectors, const std::shared_ptr<host::A
     node->setVisible(true);
     ParticleDesc desc = fields.psd ? *fields.psd : ParticleDesc{};
     std::string texture = fields.textureFileName ? toAbsUri(fields.textureFileName) : std::string();
-    emit = std::make_shared<Emitter>(std::move(desc), agent, texture, 5);
+    // The emitter belongs to the stage: it stays where it starts and outlives the widget.
+    host::Node* on = node.get();
+    if (auto stage = node->stage())
+        on = stage->root().get();
+    else
+        while (on->parent()) on = on->parent();
+    emit = ParticleEmit::create(*on, std::move(desc), agent, texture, 5, {});
     host::Vec2 world = node->localToWorld({0, 0});
     emit->setParticlePosition(world.x, world.y);
     emit->setRotation(node->rotation());

@@ -9,6 +9,7 @@
 
 #include "host/presentation.h"
 #include "velm/gameui3/standins.h"
+#include "velm/gfx/particle.h"
 #include "velm/gameui3/widget.h"
 #include "velm/ui/shapes.h"
 
@@ -85,7 +86,7 @@ protected:
 class ParticleEmitter final : public UIBase {
 public:
     void toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& agent) override;
-    std::shared_ptr<Emitter> emit;
+    std::shared_ptr<ParticleEmit> emit;
 };
 
 /// `gameui3.PopupLayer`: a container shown with a pop and hidden with the reverse pop.

@@ -7,9 +7,11 @@
 #include <unordered_map>
 #include <variant>
 
+#include "host/console.h"
 #include "host/files.h"
 #include "host/xml.h"
 #include "velm/gfx/resource.h"
+#include "velm/runtime/stdlib_ex.h"
 #include "velm/runtime/value.h"
 
 namespace velm {
@@ -162,7 +164,9 @@ BmFontData readXmlForm(std::string_view doc, std::string_view uri) {
         b.command(name, f);
     };
     if (auto err = host::readXml(doc, h)) b.fail(*err);
-    return b.take();
+    BmFontData data = b.take();
+    data.xmlForm = true;
+    return data;
 }
 
 }  // namespace
@@ -215,6 +219,8 @@ std::shared_ptr<const BmFontData> loadBmFont(std::string_view uri, bool xml) {
     if (!bytes) throw Error(xml ? "Cannot open uri " + abs : std::string("wrong Font uri"));
     auto data = std::make_shared<BmFontData>(readBmFont(*bytes, abs, xml));
     data->scale = gfx::resourceScale(abs);
+    if (getGlobal("VELM_DEBUG").truthy())
+        host::print((data->xmlForm ? "Font xmlfile loaded:" : "Font file loaded:") + abs);
     cache[abs] = data;
     return data;
 }

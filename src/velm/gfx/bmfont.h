@@ -37,6 +37,7 @@ struct BmFontData {
     std::vector<std::string> pages;          // page id p -> texture URI (empty when not named)
     std::map<std::uint32_t, BmGlyph> chars;  // a later char of the same id replaces an earlier one
     std::vector<BmKerning> kernings;         // read, not applied by the layout
+    bool xmlForm = false;                    // read in the XML form
 };
 
 /// Reads a descriptor held in memory. The text form switches to the XML form at a line that is
@@ -48,7 +49,8 @@ BmFontData readBmFont(std::string_view text, std::string_view uri, bool xml = fa
 /// The descriptor at `uri` (absolute against "res://"), cached per absolute URI for the life of
 /// the program (one cache for both forms). A URI whose extension is not ".fnt" gives an empty
 /// descriptor. A text-form file that cannot be opened raises "wrong Font uri"; an XML-form one
-/// "Cannot open uri " followed by the URI.
+/// "Cannot open uri " followed by the URI. With the global VELM_DEBUG set, each file read prints
+/// "Font file loaded:" (or "Font xmlfile loaded:") followed by the URI.
 std::shared_ptr<const BmFontData> loadBmFont(std::string_view uri, bool xml = false);
 
 }  // namespace velm

@@ -140,6 +140,8 @@ Handle popup(const std::shared_ptr<host::Agent>& rtAgent, Member scale, double t
     // Back-out: overshoots by about 10 % near the end and settles on 1.
     auto backOut = [](double x) {
         constexpr double s = 1.70158;
+        if (x <= 0) return 0.0;
+        if (x >= 1) return 1.0;
         double t = x - 1;
         return t * t * ((s + 1) * t + s) + 1;
     };

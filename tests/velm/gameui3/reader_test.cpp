@@ -339,4 +339,67 @@ TEST_F(ReaderTest, GenuineDocumentDetails) {
     EXPECT_GT(emitters, 0);
 }
 
+/// A first-generation node: class, property map entries (XML) and children.
+std::string oldNode(const std::string& cls, const std::string& props, const std::string& children = "") {
+    return "<dict><key>class</key><string>" + cls + "</string><key>properties</key><dict>"
+           "<key>anchorPoint</key>" + nums({0.5, 0.5}) + "<key>contentSize</key>" + nums({10, 20}) +
+           "<key>position</key>" + nums({30, 40}) + "<key>rotation</key><real>90</real>" + props +
+           "</dict><key>children</key><array>" + children + "</array></dict>";
+}
+std::string oldDocument(const std::string& top) {
+    return R"(<?xml version="1.0"?><plist version="1.0"><dict><key>fileVersion</key><integer>2</integer>
+<key>stageWidth</key><integer>480</integer><key>stageHeight</key><integer>320</integer><key>nodeGraph</key>)" +
+           top + "</dict></plist>";
+}
+
+TEST_F(ReaderTest, VersionOneReader) {
+    host::ConsoleCapture console;
+    std::string kids = oldNode("CCNode", "<key>isRelativeAnchorPoint</key><true/><key>zOrder</key><integer>3</integer>") +
+                       oldNode("CCLabelTTF", "") +
+                       oldNode("CCSprite", "<key>spriteFile</key><string>a.png</string><key>blendFunc</key>" +
+                                               nums({770, 771}) + "<key>color</key>" + nums({255, 0, 0}) +
+                                               "<key>opacity</key><integer>255</integer>");
+    auto c = convertCCBToVelmUI(write("ani/" + unique("old.ccb"), oldDocument(oldNode("CCLayer", "", kids))));
+    EXPECT_FALSE(c.resList);
+    EXPECT_EQ(c.record->stageWidth, 480);
+    EXPECT_FALSE(c.record->resolutions);
+    const auto& root = c.record->root;
+    EXPECT_DOUBLE_EQ(*root.data.rotation, -std::numbers::pi / 2);
+    EXPECT_EQ(*root.data.anchorx, -0.5);  // the anchor does not apply
+    EXPECT_EQ(*root.data.anchory, 0.5);
+    EXPECT_EQ(*root.data.y, -40);
+    const auto& anchored = root.childs.at(0);
+    EXPECT_EQ(*anchored.data.anchorx, 0);
+    EXPECT_EQ(*anchored.data.anchory, 0);
+    EXPECT_EQ(*anchored.data.z, 3);
+    EXPECT_EQ(root.childs.at(1).type, "CCLabelTTF");
+    EXPECT_TRUE(console.contains("this type: CCLabelTTF has not been supported yet."));
+    const auto& sprite = root.childs.at(2);
+    EXPECT_EQ(sprite.type, "gameui3.Image");
+    EXPECT_EQ(sprite.data.blendEff, (velm::gameui3::BlendNames{"srcAlpha", "invSrcAlpha"}));
+    EXPECT_EQ(*sprite.data.color, (std::vector<double>{1, 0, 0, 1}));
+    // A sprite without blendFunc ends the conversion.
+    EXPECT_THROW(convertCCBToVelmUI(write("ani/" + unique("noblend.ccb"),
+                                          oldDocument(oldNode("CCLayer", "", oldNode("CCSprite", ""))))),
+                 velm::Error);
+}
+
+TEST_F(ReaderTest, GenuineFirstGenerationDocumentsConvert) {
+    link(fs::path(VELM_THIRDPARTY_DIR) / "ccb", "ani/tp");
+    for (const char* path : {"v2/example.ccb", "v1_v2_more/cocos2dx_CocosBuilder_v2_example.ccb",
+                             "v1_v2_more/cocos2dx_CocosBuilder_v2_example_relativeposition.ccb"}) {
+        SCOPED_TRACE(path);
+        host::ConsoleCapture quiet;
+        auto c = convertCCBToVelmUI(std::string("res://ani/tp/") + path);
+        EXPECT_FALSE(c.resList);
+        EXPECT_EQ(c.record->stageWidth, 480);
+        EXPECT_EQ(c.record->stageHeight, 320);
+        const auto& burst = c.record->root.childs.at(1);
+        EXPECT_EQ(*burst.name, "sprtBurst");
+        EXPECT_EQ(*burst.data.image, "burst.png");
+        EXPECT_EQ(c.record->root.childs.at(0).type, "CCLayerGradient");
+        EXPECT_EQ(c.record->root.childs.size(), 8u);
+    }
+}
+
 }  // namespace
