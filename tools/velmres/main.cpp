@@ -28,14 +28,23 @@ int main(int argc, char** argv) {
         std::cout << j->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         return 0;
     }
-    if (command == "check" && argc <= 3) {
-        std::string root = argc == 3 ? argv[2] : std::getenv("VELM_RES") ? std::getenv("VELM_RES") : "res";
-        auto report = velmres::checkPack(root, game::requiredResourceUris());
+    if (command == "check" && argc <= 4) {
+        std::string root = argc >= 3 ? argv[2] : std::getenv("VELM_RES") ? std::getenv("VELM_RES") : "res";
+        std::string layouts = argc == 4 ? argv[3] : VELMRES_LAYOUT_LIST;
+        std::vector<velmres::LayoutNeeds> needs;
+        try {
+            needs = velmres::readLayoutNeeds(layouts);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "velmres: %s\n", e.what());
+            return 1;
+        }
+        auto report = velmres::checkPack(root, game::requiredResourceUris(), needs);
         std::cout << velmres::formatReport(report);
         return report.ok() ? 0 : 1;
     }
     std::fprintf(stderr,
                  "usage: velmres dump FILE     print a resource in a readable form\n"
-                 "       velmres check [ROOT]  check a resource pack (default $VELM_RES, else ./res)\n");
+                 "       velmres check [ROOT [LAYOUTS]]  check a resource pack (default $VELM_RES, else ./res)\n"
+                 "                             against a layout list (default res-src/layouts/layouts.txt)\n");
     return 2;
 }
