@@ -13,6 +13,7 @@
 
 #include "game/services/resource_uris.h"
 #include "host/agent.h"
+#include "host/console.h"
 #include "host/display.h"
 #include "host/files.h"
 #include "host/image.h"
@@ -402,6 +403,7 @@ std::vector<std::string> buildLayout(const fs::path& root, const std::string& ur
     host::setFileRoots({root, fs::temp_directory_path() / "velmres_data"});
     host::display().setViewSize(720, 1280);
     {
+        host::ConsoleCapture console;
         host::ManualLoop loop;
         auto agent = loop.root()->createChild();
         try {
@@ -418,6 +420,10 @@ std::vector<std::string> buildLayout(const fs::path& root, const std::string& ur
             faults.push_back(std::string("does not build: ") + e.what());
         }
         agent->remove();
+        // What the toolkit only prints (pictures it cannot load, reader warnings) is a fault too.
+        std::istringstream lines(console.text());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Cannot ", 0) == 0 || line.rfind("Warning: ", 0) == 0) faults.push_back("prints " + line);
     }
     host::setFileRoots(old);
     return faults;
