@@ -9,6 +9,7 @@
 #include "host/agent.h"
 #include "velm/gfx/animation.h"
 #include "velm/gfx/presentations.h"
+#include "velm/gfx/csa_player.h"
 #include "velm/gfx/text.h"
 #include "host/input.h"
 #include "host/console.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     host::Renderer renderer(gl);
     host::registerHostPresentations(host::presentations());
     velm::gfx::registerPresentations(host::presentations());
+    velm::csa::registerPresentations(host::presentations());
     velm::gfx::registerTextPresentations(host::presentations());
     velm::gfx::registerSpritePresentations(host::presentations());
 

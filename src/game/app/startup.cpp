@@ -5,16 +5,21 @@
 #include <vector>
 
 #include "game/app/debugcfg.h"
+#include "game/screens/screens.h"
+#include "game/services/backspace.h"
 #include "game/services/record.h"
 #include "game/services/rescache.h"
 #include "host/agent.h"
 #include "host/clock.h"
 #include "host/console.h"
+#include "host/guard.h"
 #include "host/random.h"
+#include "velm/gameui3/gameui3.h"
 #include "velm/runtime/audio_manager.h"
 #include "velm/runtime/base_library.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/director.h"
+#include "velm/runtime/log.h"
 #include "velm/runtime/memory.h"
 #include "velm/runtime/stdlib_ex.h"
 #include "velm/ui/touch.h"
@@ -57,6 +62,11 @@ std::shared_ptr<host::Agent> cloudAgent() { return state().cloudAgent; }
 void setCloudFin(CloudFin fin) { state().cloudFin = std::move(fin); }
 
 void config() {
+    // Errors caught at the frame loop's boundary go to the console and the error log.
+    host::setErrorReporter([](std::string_view what, std::string_view message) {
+        host::print("Error in " + std::string(what) + ": " + std::string(message));
+        velm::errorLog().error(message, std::string(what) + ": " + std::string(message));
+    });
     // The desktop's emulated screen sizes are the window sizes `--size` can ask for.
     velm::setGlobal("Width", 720);
     velm::setGlobal("Height", 1280);
@@ -94,8 +104,13 @@ void registerSelectors(Selectors& selectors, const Handlers& onselectors) {
 void directorLoadWithCloud(const std::string& scene, velm::Values args) {
     auto& fin = state().cloudFin;
     if (!fin) throw velm::Error("module 'ui.StageChange' not found: the cloud transition is not built");
-    auto agent = (state().cloudAgent ? state().cloudAgent : host::rootAgent())->createChild();
-    fin(agent, [scene, args] { velm::director().load(scene, args); });
+    // A cloud agent of an ended frame loop (a test's) is not used.
+    auto& keep = state().cloudAgent;
+    auto agent = (keep && !keep->isRemoved() ? keep : host::rootAgent())->createChild();
+    // The load runs at the end of the closing, inside the cloud player's frame: an unknown scene
+    // is reported there and the running scene stays.
+    fin(agent,
+        [scene, args] { host::runGuarded("scene load", [&] { velm::director().load(scene, args); }); });
 }
 
 void mainStep() {
@@ -103,18 +118,30 @@ void mainStep() {
     velm::ui::install();
     // Reads both save files, or creates them with their defaults; the record's sounds and the
     // `allLevel` switch come from here.
-    setRecord(std::make_unique<Record>(Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
-                                                     [] { return debugcfg().allLevel; }})));
+    setRecord(std::make_unique<Record>(
+        Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
+                      [] { return debugcfg().allLevel; }})));
     velm::content::setContentMode("fitHeight", 720, 1280);
+    // The layout toolkit's button sounds.
+    velm::gameui3::setPlaySound([](const std::string& name, double vol) { playSound(name, vol); });
     state().netData = NetData{};
     state().cloudAgent = host::rootAgent()->createChild();
     registerStartupScenes();
+    registerScreens();
+    installLayoutToolkit();
+    installCloudTransition();
+    // Back-key handlers leave with the scene that registered them.
+    backspace().setSceneAgentProvider(
+        []() -> host::Agent* { return velm::director().currentRuntimeAgent().get(); });
     const DebugConfig& d = debugcfg();
     // Without the preload, sheets still load on first request.
     if (d.noLoading || d.startGame) rescache().registerAllLoaders();
-    if (d.test) velm::director().load("test");
-    else if (d.startGame) directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", *d.startGame}})});
-    else velm::director().load("logo.logo");
+    if (d.test)
+        velm::director().load("test");
+    else if (d.startGame)
+        directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", *d.startGame}})});
+    else
+        velm::director().load("logo.logo");
 }
 
 }  // namespace game

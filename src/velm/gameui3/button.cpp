@@ -1,7 +1,7 @@
 // The three-state button and the button pass.
 #include "host/texture.h"
 #include "velm/gameui3/gameui3.h"
-#include "velm/gameui3/sheet_sprite.h"
+#include "velm/gameui3/looks.h"
 #include "velm/gameui3/widgets.h"
 #include "velm/ui/touch.h"
 
@@ -40,8 +40,7 @@ void Button3State::toNode(Selectors& selectors, const std::shared_ptr<host::Agen
     UIBase::toNode(selectors, agent);
     auto& f = fields;
     auto sprite = [&](const std::string& sheet, const std::string& frame) {
-        auto s = std::make_shared<SheetSprite>(sheetOf(toAbsUri(sheet), 0, 0), frame);
-        s->play(agent);
+        auto s = spriteOf(agent, animationOf(toAbsUri(sheet), 0, 0), frame);
         s->setAnchor(anchorx, anchory);
         return s;
     };
@@ -109,7 +108,9 @@ void Button3State::showLook(Look look) {
         node->setPresentation(single);
         return;
     }
-    node->setPresentation(look == Look::normal ? pssNormal : look == Look::selected ? pssSelected : pssDisabled);
+    node->setPresentation(look == Look::normal     ? pssNormal
+                          : look == Look::selected ? pssSelected
+                                                   : pssDisabled);
 }
 
 void Button3State::plainNormal() {

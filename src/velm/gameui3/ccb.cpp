@@ -90,7 +90,8 @@ void CCB::initNested(const WidgetPtr& father, const NodeRecord& nodeRecord, Buil
     initWithUri(father, *nodeRecord.uri, ctx, args);
 }
 
-void CCB::buildRoot(std::variant<WidgetPtr, FatherRecordPtr> father, BuildContext& ctx, const LayoutArgs& args) {
+void CCB::buildRoot(std::variant<WidgetPtr, FatherRecordPtr> father, BuildContext& ctx,
+                    const LayoutArgs& args) {
     double stageW = record->stageWidth, stageH = record->stageHeight;
     if (args.filterType) {
         const Resolution* found = nullptr;

@@ -15,13 +15,13 @@ using LayoutFather = std::variant<std::monostate, FatherRecordPtr, WidgetPtr>;
 
 /// Options of a layout build; every one optional.
 struct LayoutArgs {
-    std::optional<double> x, y;             // root position
-    std::optional<double> width, height;    // root box where the father has none
+    std::optional<double> x, y;                  // root position
+    std::optional<double> width, height;         // root box where the father has none
     bool autoWidth = false, autoHeight = false;  // "auto": cWidth, cHeight
-    std::optional<std::string> name;        // the root's symbol name
-    std::optional<bool> visible;            // false builds the root hidden
-    std::shared_ptr<host::Node> fatherNode; // the parent instead of a new stage
-    std::optional<std::string> filterType;  // resolution whose size is the stage size
+    std::optional<std::string> name;             // the root's symbol name
+    std::optional<bool> visible;                 // false builds the root hidden
+    std::shared_ptr<host::Node> fatherNode;      // the parent instead of a new stage
+    std::optional<std::string> filterType;       // resolution whose size is the stage size
 };
 
 /// The widget standing for a whole layout document (a root, or a nested document node).
@@ -45,7 +45,8 @@ public:
     LayoutRecordPtr record;
 
 private:
-    void buildRoot(std::variant<WidgetPtr, FatherRecordPtr> father, BuildContext& ctx, const LayoutArgs& args);
+    void buildRoot(std::variant<WidgetPtr, FatherRecordPtr> father, BuildContext& ctx,
+                   const LayoutArgs& args);
 };
 
 /// `gameui3.Node`: a container with the base's construction and node creation.

@@ -23,7 +23,8 @@ bool hasVersion4Shape(const Value& top) {
 Conversion convert(const Value& document, const std::string& name, std::optional<std::string> filterType,
                    ResList* resList) {
     gFilterType = std::move(filterType);
-    if (!document.isTable()) throw Error(name + ": a layout document must be a dict, not " + detail::kindOf(document));
+    if (!document.isTable())
+        throw Error(name + ": a layout document must be a dict, not " + detail::kindOf(document));
     Value version = document.get("fileVersion");
     if (!version.isNumber()) throw Error(name + ": the document has no fileVersion");
     Value top = document.get("nodeGraph");
@@ -43,7 +44,8 @@ Conversion convert(const Value& document, const std::string& name, std::optional
 
 }  // namespace
 
-Conversion convertCCBToVelmUI(std::string_view docUri, std::optional<std::string> filterType, ResList* resList) {
+Conversion convertCCBToVelmUI(std::string_view docUri, std::optional<std::string> filterType,
+                              ResList* resList) {
     std::string abs = uri::absolute(docUri);
     gFilePath = uri::dirname(abs);
     Value document = plist::parseUri(abs);
@@ -52,7 +54,8 @@ Conversion convertCCBToVelmUI(std::string_view docUri, std::optional<std::string
     return out;
 }
 
-Conversion convertCCBDocument(const Value& document, std::optional<std::string> filterType, ResList* resList) {
+Conversion convertCCBDocument(const Value& document, std::optional<std::string> filterType,
+                              ResList* resList) {
     Value path = document.get("filepath");
     if (!path.isString()) throw Error("ccb table must take a property: \"filepath\"");
     gFilePath = path.asString();
@@ -61,17 +64,28 @@ Conversion convertCCBDocument(const Value& document, std::optional<std::string> 
 
 std::optional<std::string> numToBlendState(double number) {
     switch (detail::toInt(number)) {
-        case 0: return "zero";
-        case 1: return "one";
-        case 768: return "srcColor";
-        case 769: return "invSrcColor";
-        case 770: return "srcAlpha";
-        case 771: return "invSrcAlpha";
-        case 772: return "dstAlpha";
-        case 773: return "invDstAlpha";
-        case 774: return "dstColor";
-        case 775: return "invDestColor";
-        default: return std::nullopt;
+        case 0:
+            return "zero";
+        case 1:
+            return "one";
+        case 768:
+            return "srcColor";
+        case 769:
+            return "invSrcColor";
+        case 770:
+            return "srcAlpha";
+        case 771:
+            return "invSrcAlpha";
+        case 772:
+            return "dstAlpha";
+        case 773:
+            return "invDstAlpha";
+        case 774:
+            return "dstColor";
+        case 775:
+            return "invDestColor";
+        default:
+            return std::nullopt;
     }
 }
 

@@ -25,7 +25,8 @@ struct Reader {
     void colourFields(WidgetFields& d, const Props& p) const {
         auto opacity = p.number("opacity");
         if (auto c = p.numbers("color", 3, Bare::pair))
-            d.color = std::vector<double>{(*c)[0] / 255, (*c)[1] / 255, (*c)[2] / 255, opacity ? *opacity / 255 : 1.0};
+            d.color = std::vector<double>{(*c)[0] / 255, (*c)[1] / 255, (*c)[2] / 255,
+                                          opacity ? *opacity / 255 : 1.0};
         if (opacity) d.alpha = *opacity / 255;
     }
 
@@ -65,8 +66,9 @@ struct Reader {
         sprite(n, p, "spriteFrame");
         auto& d = n.data;
         if (auto s = p.numbers("preferedSize", 2, Bare::pair)) d.width = (*s)[0], d.height = (*s)[1];
-        d.inset = std::array<double, 4>{p.number("insetLeft").value_or(0), p.number("insetTop").value_or(0),
-                                        p.number("insetRight").value_or(0), p.number("insetBottom").value_or(0)};
+        d.inset =
+            std::array<double, 4>{p.number("insetLeft").value_or(0), p.number("insetTop").value_or(0),
+                                  p.number("insetRight").value_or(0), p.number("insetBottom").value_or(0)};
         n.type = "gameui3.Scale9Sprite";
     }
 
@@ -89,8 +91,8 @@ struct Reader {
         }
         std::size_t from = at == std::string::npos ? 0 : at + stem.size() + 1;
         if (at == std::string::npos || cut == std::string::npos || cut < from)
-            throw Error(p.where() + ": the action of frame \"" + frame + "\" cannot be derived from sheet \"" +
-                        sheet + "\"");
+            throw Error(p.where() + ": the action of frame \"" + frame +
+                        "\" cannot be derived from sheet \"" + sheet + "\"");
         return frame.substr(from, cut - from);
     }
 
@@ -264,7 +266,8 @@ struct Reader {
         put("angleVariance", angle[1]);
         if (mode == 0) {
             pair("speed", "speed", "speedVariance");
-            if (auto g = p.numbers("gravity", 2, Bare::pair)) put("gravityx", (*g)[0]), put("gravityy", (*g)[1]);
+            if (auto g = p.numbers("gravity", 2, Bare::pair))
+                put("gravityx", (*g)[0]), put("gravityy", (*g)[1]);
             pair("tangentialAccel", "tangentialAcceleration", "tangentialAccelVariance");
             pair("radialAccel", "radialAcceleration", "radialAccelVariance");
         } else {
@@ -337,15 +340,24 @@ struct Reader {
             double w = (*s)[0], h = (*s)[1];
             switch (toInt((*s)[2])) {
                 case 0:
-                case 2: d.width = w, d.height = h; break;
-                case 1: d.scaleWidth = w / 100, d.scaleHeight = h / 100; break;
-                case 3: d.scaleWidth = w / 100, d.height = h; break;
-                case 4: d.width = w, d.scaleHeight = h / 100; break;
+                case 2:
+                    d.width = w, d.height = h;
+                    break;
+                case 1:
+                    d.scaleWidth = w / 100, d.scaleHeight = h / 100;
+                    break;
+                case 3:
+                    d.scaleWidth = w / 100, d.height = h;
+                    break;
+                case 4:
+                    d.width = w, d.scaleHeight = h / 100;
+                    break;
                 case 5:
                     warning("TODO");
                     d.scaleWidth = d.scaleHeight = 1;
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
 
@@ -355,10 +367,18 @@ struct Reader {
             d.x = px, d.y = py, d.relateAnchorx = rx, d.relateAnchory = ry;
         };
         switch (toInt(pos[2])) {
-            case 0: at(x, -y, -0.5, 0.5); break;
-            case 1: at(x, y, -0.5, -0.5); break;
-            case 2: at(-x, y, 0.5, -0.5); break;
-            case 3: at(-x, -y, 0.5, 0.5); break;
+            case 0:
+                at(x, -y, -0.5, 0.5);
+                break;
+            case 1:
+                at(x, y, -0.5, -0.5);
+                break;
+            case 2:
+                at(-x, y, 0.5, -0.5);
+                break;
+            case 3:
+                at(-x, -y, 0.5, 0.5);
+                break;
             case 4:
                 d.percentx = x / 100, d.percenty = -y / 100;
                 d.relateAnchorx = -0.5, d.relateAnchory = 0.5;
@@ -367,7 +387,8 @@ struct Reader {
                 warning("TODO");
                 at(x, -y, 0, 0);
                 break;
-            default: break;
+            default:
+                break;
         }
 
         if (auto s = p.numbers("scale", 2, Bare::pair, {1, 1})) d.scalex = (*s)[0], d.scaley = (*s)[1];
@@ -380,7 +401,8 @@ struct Reader {
         auto textOf = [&](const char* key) -> std::string {
             Value v = src.get(key);
             if (v.isNil()) return "";
-            if (!v.isString()) throw Error(ctx.name + ": node key \"" + key + "\" must be a text, not " + kindOf(v));
+            if (!v.isString())
+                throw Error(ctx.name + ": node key \"" + key + "\" must be a text, not " + kindOf(v));
             return v.asString();
         };
         std::string baseClass = textOf("baseClass"), customClass = textOf("customClass");
@@ -395,8 +417,8 @@ struct Reader {
         geometry(n.data, props);
         if (member.isString()) n.name = member.asString();
         n.displayName = displayName;
-        if (switches().useViewName &&
-            (!n.name || (n.name->empty() && displayName != baseClass)) && !displayName.empty())
+        if (switches().useViewName && (!n.name || (n.name->empty() && displayName != baseClass)) &&
+            !displayName.empty())
             n.name = displayName;
 
         auto it = handlers().find(cls);

@@ -10,12 +10,18 @@ int toInt(double v) {
 
 std::string kindOf(const Value& v) {
     switch (v.type()) {
-        case Value::Type::Nil: return "nothing";
-        case Value::Type::Boolean: return "a boolean";
-        case Value::Type::Number: return "a number";
-        case Value::Type::String: return "a text";
-        case Value::Type::Table: return v.asTable()->length() > 0 ? "a list" : "a dict";
-        case Value::Type::Handle: return "a handle";
+        case Value::Type::Nil:
+            return "nothing";
+        case Value::Type::Boolean:
+            return "a boolean";
+        case Value::Type::Number:
+            return "a number";
+        case Value::Type::String:
+            return "a text";
+        case Value::Type::Table:
+            return v.asTable()->length() > 0 ? "a list" : "a dict";
+        case Value::Type::Handle:
+            return "a handle";
     }
     return "a value";
 }
@@ -27,8 +33,8 @@ const Value* Props::find(std::string_view name) const {
 }
 
 void Props::fail(std::string_view name, std::string_view expected, const Value& got) const {
-    throw Error(where_ + ": property \"" + std::string(name) + "\" must be " + std::string(expected) + ", not " +
-                kindOf(got));
+    throw Error(where_ + ": property \"" + std::string(name) + "\" must be " + std::string(expected) +
+                ", not " + kindOf(got));
 }
 
 void Props::missing(std::string_view name) const {

@@ -36,10 +36,12 @@ public:
     std::optional<std::string> text(std::string_view name) const;
     /// The first `count` entries of a list of numbers; entries the list lacks take `defaults`
     /// (0 where `defaults` is short). A list entry that is no number is an error.
-    std::optional<std::vector<double>> numbers(std::string_view name, std::size_t count, Bare bare = Bare::pair,
+    std::optional<std::vector<double>> numbers(std::string_view name, std::size_t count,
+                                               Bare bare = Bare::pair,
                                                std::vector<double> defaults = {}) const;
     /// Like `numbers`, but an absent property is an error too.
-    std::vector<double> requireNumbers(std::string_view name, std::size_t count, Bare bare = Bare::first) const;
+    std::vector<double> requireNumbers(std::string_view name, std::size_t count,
+                                       Bare bare = Bare::first) const;
     /// A sprite frame (sheet, frame); a bare text is a plain image ("", text).
     std::optional<std::pair<std::string, std::string>> frame(std::string_view name) const;
     std::pair<std::string, std::string> requireFrame(std::string_view name) const;

@@ -6,7 +6,8 @@
 #include "host/console.h"
 #include "host/display.h"
 #include "host/texture.h"
-#include "velm/gameui3/sheet_sprite.h"
+#include "velm/gameui3/looks.h"
+#include "velm/runtime/stdlib_ex.h"
 
 namespace velm::gameui3 {
 
@@ -48,8 +49,9 @@ LayoutResult newCCB(const std::shared_ptr<host::Agent>& agent, LayoutFather fath
     return finishBuild(agent, ccb, std::move(symbols), std::move(selectors));
 }
 
-LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFather father, LayoutRecordPtr record,
-                            std::shared_ptr<Symbols> symbols, std::shared_ptr<Selectors> selectors, LayoutArgs args) {
+LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFather father,
+                            LayoutRecordPtr record, std::shared_ptr<Symbols> symbols,
+                            std::shared_ptr<Selectors> selectors, LayoutArgs args) {
     toolkit();
     if (!symbols) symbols = std::make_shared<Symbols>();
     if (!selectors) selectors = std::make_shared<Selectors>();
@@ -59,8 +61,9 @@ LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFat
     return finishBuild(agent, ccb, std::move(symbols), std::move(selectors));
 }
 
-LayoutResult createWithCCB(LayoutFather father, std::string_view uri, const std::shared_ptr<host::Agent>& agent,
-                           std::shared_ptr<Symbols> symbols, std::shared_ptr<Selectors> selectors, LayoutArgs args) {
+LayoutResult createWithCCB(LayoutFather father, std::string_view uri,
+                           const std::shared_ptr<host::Agent>& agent, std::shared_ptr<Symbols> symbols,
+                           std::shared_ptr<Selectors> selectors, LayoutArgs args) {
     return newCCB(agent, std::move(father), uri, std::move(symbols), std::move(selectors), std::move(args));
 }
 
@@ -68,6 +71,11 @@ LoadHandle loadCCBFile(std::string_view uri) {
     auto& t = toolkit();
     Conversion c = convertCCBToVelmUI(uri);
     ++t.conversions;
+    if (switches().debug) {
+        host::print("------------Converted CCB Data-------------");
+        outTable(toValue(*c.record), 10);
+        host::print("-------------------------------------------");
+    }
     t.cache[std::string(uri)] = c.record;
     return {std::string(uri), std::move(c.resList)};
 }
@@ -88,11 +96,8 @@ std::pair<double, double> getImageSize(std::string_view uri) {
 }
 
 std::pair<double, double> getAniSize(std::string_view uri, std::string_view action, double fps, int flag) {
-    auto sheet = sheetOf(uri, fps, flag);
-    if (sheet->frames.empty()) return {0, 0};
-    int n = sheet->frameNumber(action);
-    const SheetFrame& f = sheet->frames[n > 0 ? n - 1 : 0];
-    return {f.width, f.height};
+    host::Vec2 size = animationOf(uri, fps, flag)->getSize(action);
+    return {size.x, size.y};
 }
 
 void addListeners(Selectors& selectors, const Handlers& handlers) {
@@ -107,7 +112,8 @@ void addDefaultListener(Selectors& selectors) {
 
 void showSymbols(const Symbols& symbols) {
     host::print("START PRINT SYMBOLS:");
-    for (const auto& [key, widget] : symbols) host::print("\t" + key + "\t=\t" + (widget ? widget->toString() : "nil"));
+    for (const auto& [key, widget] : symbols)
+        host::print("\t" + key + "\t=\t" + (widget ? widget->toString() : "nil"));
     host::print("END-----------------");
 }
 

@@ -27,16 +27,17 @@ struct LayoutResult {
 /// `symbols`), makes the display and touch nodes under `agent` (buttons and switches enter
 /// `selectors`), then runs the button pass. Absent maps are made fresh; given ones are filled.
 LayoutResult newCCB(const std::shared_ptr<host::Agent>& agent, LayoutFather father, std::string_view uri,
-                    std::shared_ptr<Symbols> symbols = nullptr, std::shared_ptr<Selectors> selectors = nullptr,
-                    LayoutArgs args = {});
+                    std::shared_ptr<Symbols> symbols = nullptr,
+                    std::shared_ptr<Selectors> selectors = nullptr, LayoutArgs args = {});
 /// The same from a converted record at hand.
-LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFather father, LayoutRecordPtr record,
-                            std::shared_ptr<Symbols> symbols = nullptr,
+LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFather father,
+                            LayoutRecordPtr record, std::shared_ptr<Symbols> symbols = nullptr,
                             std::shared_ptr<Selectors> selectors = nullptr, LayoutArgs args = {});
 /// `newCCB` with the agent in third place.
-LayoutResult createWithCCB(LayoutFather father, std::string_view uri, const std::shared_ptr<host::Agent>& agent,
-                           std::shared_ptr<Symbols> symbols = nullptr, std::shared_ptr<Selectors> selectors = nullptr,
-                           LayoutArgs args = {});
+LayoutResult createWithCCB(LayoutFather father, std::string_view uri,
+                           const std::shared_ptr<host::Agent>& agent,
+                           std::shared_ptr<Symbols> symbols = nullptr,
+                           std::shared_ptr<Selectors> selectors = nullptr, LayoutArgs args = {});
 
 /// The handle `loadCCBFile` gives, shaped like the host's resource handles.
 struct LoadHandle {
@@ -56,7 +57,8 @@ std::size_t conversionCount();
 std::pair<double, double> getImageSize(std::string_view uri);
 /// Size of the frame `action` in the sheet at `uri` loaded with `flag` (the first frame in name
 /// order for a name that is no frame).
-std::pair<double, double> getAniSize(std::string_view uri, std::string_view action, double fps = 0, int flag = 0);
+std::pair<double, double> getAniSize(std::string_view uri, std::string_view action, double fps = 0,
+                                     int flag = 0);
 
 using Handlers = std::map<std::string, std::function<void(const Values&)>>;
 /// For every key in both maps, adds the handler to the dispatcher.

@@ -1,17 +1,27 @@
 // Text labels: bitmap and TrueType labels, and the older bitmap text.
 #include "velm/gameui3/widgets.h"
+#include "velm/gfx/ttffont.h"
 
 namespace velm::gameui3 {
 
-TextPresentation* Label::text() const { return node ? node->presentationAs<TextPresentation>() : nullptr; }
+velm::Text* Label::text() const { return node ? node->presentationAs<velm::Text>() : nullptr; }
 
 void Label::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& agent) {
     UIBase::toNode(selectors, agent);
     color = fields.color.value_or(std::vector<double>{});
     if (!fields.font) return;
     std::string path = toAbsUri(fields.font);
-    FontRef font = fields.fontType == "ttf" ? trueTypeFont(path, fields.fontSize) : bitmapFont(path);
-    auto text = std::make_shared<TextPresentation>(font);
+    std::shared_ptr<FontRenderer> font;
+    if (fields.fontType == "ttf") {
+        ttffont::FontOptions options;
+        options.uri = path;
+        if (fields.fontSize && *fields.fontSize >= 1 && *fields.fontSize <= 4096)
+            options.pixelWidth = static_cast<int>(*fields.fontSize);
+        font = ttffont::Font::new_(options);
+    } else {
+        font = Font::newWithUri(path);
+    }
+    auto text = std::make_shared<velm::Text>(font);
     node->setPresentation(text);
     node->setBrightness(1);
     if (fields.lineWidth && *fields.lineWidth != 0) text->setMaxWidth(*fields.lineWidth);
@@ -20,10 +30,10 @@ void Label::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& age
 }
 
 void Label::setText(const Value& value) {
-    if (auto* t = text()) t->setText(value.isNil() ? std::string() : value.toString());
+    if (auto* t = text()) t->setText(value);
 }
 
-void Label::setFont(FontRef font) {
+void Label::setFont(std::shared_ptr<FontRenderer> font) {
     if (auto* t = text()) t->setFont(std::move(font));
 }
 
@@ -31,8 +41,8 @@ void Lable::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& age
     UIBase::toNode(selectors, agent);
     color = fields.color.value_or(std::vector<double>{});
     if (!fields.font) return;
-    auto text = std::make_shared<TextPresentation>(bitmapFont(toAbsUri(fields.font)));
-    text->setText(fields.string.value_or(""));
+    auto text = std::make_shared<velm::Text>(Font::newWithUri(toAbsUri(fields.font)));
+    text->setText(std::string_view(fields.string.value_or("")));
     node->setPresentation(text);
     if (anchorEnabled) node->setAnchor(anchorx, anchory);
 }

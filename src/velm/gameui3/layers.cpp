@@ -90,14 +90,12 @@ void PopupLayer::popdown(double time) {
     auto agent = rta.lock();
     if (!agent) return;
     std::weak_ptr<UIBase> weak = self();
-    transition::popup(
-        agent,
-        transition::setter([weak](double v) {
-            if (auto w = weak.lock()) w->setScale(v);
-        }),
-        time, true, [weak](const transition::Handle&) {
-            if (auto w = weak.lock()) w->hide();
-        });
+    transition::popup(agent, transition::setter([weak](double v) {
+                          if (auto w = weak.lock()) w->setScale(v);
+                      }),
+                      time, true, [weak](const transition::Handle&) {
+                          if (auto w = weak.lock()) w->hide();
+                      });
 }
 
 }  // namespace velm::gameui3

@@ -1,7 +1,7 @@
 // Image and sprite widgets.
 #include "host/texture.h"
 #include "velm/gameui3/gameui3.h"
-#include "velm/gameui3/sheet_sprite.h"
+#include "velm/gameui3/looks.h"
 #include "velm/gameui3/widgets.h"
 
 namespace velm::gameui3 {
@@ -44,8 +44,8 @@ void Image::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& age
 
 void Sprite::prepare(BuildContext&) {
     if (fields.sets) {
-        auto [w, h] = getAniSize(toAbsUri(fields.sets), fields.action.value_or(""), fields.animFps.value_or(0),
-                                 fields.animFlag.value_or(0));
+        auto [w, h] = getAniSize(toAbsUri(fields.sets), fields.action.value_or(""),
+                                 fields.animFps.value_or(0), fields.animFlag.value_or(0));
         fields.width = w, fields.height = h;
     }
 }
@@ -59,10 +59,9 @@ void Sprite::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& ag
     UIBase::toNode(selectors, agent);
     if (fields.sets) {
         fields.sets = toAbsUri(fields.sets);
-        auto sheet = sheetOf(*fields.sets, fields.animFps.value_or(0), fields.animFlag.value_or(0));
+        auto animation = animationOf(*fields.sets, fields.animFps.value_or(0), fields.animFlag.value_or(0));
         if (fields.action && !fields.action->empty()) {
-            sprite = std::make_shared<SheetSprite>(sheet, *fields.action);
-            sprite->play(agent);
+            sprite = spriteOf(agent, animation, *fields.action);
             node->setPresentation(sprite);
             bool fx = fields.flipx.value_or(false), fy = fields.flipy.value_or(false);
             sprite->setFlip(fx, fy);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "velm/gfx/particle_desc.h"
+#include "velm/runtime/value.h"
 
 namespace velm::gameui3 {
 
@@ -46,11 +47,11 @@ struct WidgetFields {
     std::optional<bool> flipx, flipy;
 
     // Pictures.
-    std::optional<std::string> image;    // image file path
-    std::optional<std::string> sets;     // one sprite-sheet path (sprites, switches, older buttons)
-    std::optional<LookSheets> setsMap;   // a button's sheet per look
-    std::optional<std::string> action;   // frame or action name
-    std::optional<int> animFlag;         // 0 one action per frame, 1 grouped actions
+    std::optional<std::string> image;   // image file path
+    std::optional<std::string> sets;    // one sprite-sheet path (sprites, switches, older buttons)
+    std::optional<LookSheets> setsMap;  // a button's sheet per look
+    std::optional<std::string> action;  // frame or action name
+    std::optional<int> animFlag;        // 0 one action per frame, 1 grouped actions
     std::optional<double> animFps;
     std::optional<std::array<double, 4>> inset;  // left, top, right, bottom in texture pixels
 
@@ -112,5 +113,10 @@ struct ResList {
     std::vector<std::pair<std::string, int>> anim;  // sheet path, animFlag
     std::vector<std::string> plist;                 // stays empty
 };
+
+/// A record as a dynamic value in the shape of the converted record (for listings and the
+/// resource inspector); emitter descriptions show their type and size only.
+Value toValue(const NodeRecord& node);
+Value toValue(const LayoutRecord& record);
 
 }  // namespace velm::gameui3

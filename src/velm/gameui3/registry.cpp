@@ -29,8 +29,8 @@ void registerWidgetTypes(WidgetRegistry& r) {
     r.alias("gameui3.MenuNode", "gameui3.Node");
 }
 
-WidgetPtr createNode(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record, BuildContext& ctx,
-                     LayoutRecordPtr owner) {
+WidgetPtr createNode(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record,
+                     BuildContext& ctx, LayoutRecordPtr owner) {
     WidgetPtr widget = widgetTypes().make(record.type);
     if (auto ccb = std::dynamic_pointer_cast<CCB>(widget); ccb && record.uri && !record.uri->empty()) {
         auto* w = std::get_if<WidgetPtr>(&father);

@@ -1,7 +1,7 @@
 // The on/off switch.
 #include "host/texture.h"
 #include "velm/gameui3/gameui3.h"
-#include "velm/gameui3/sheet_sprite.h"
+#include "velm/gameui3/looks.h"
 #include "velm/gameui3/widgets.h"
 #include "velm/ui/touch.h"
 
@@ -25,7 +25,8 @@ void ButtonSwitch::finish(BuildContext&) {
     state = fields.state.value_or(false);
     enabled = fields.enabled.value_or(true);
     autoLook = fields.autoLook.value_or(true);
-    disabledLook = fields.disabled && !fields.disabled->empty() ? *fields.disabled : fields.normal_on.value_or("");
+    disabledLook =
+        fields.disabled && !fields.disabled->empty() ? *fields.disabled : fields.normal_on.value_or("");
 }
 
 void ButtonSwitch::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& agent) {
@@ -35,9 +36,7 @@ void ButtonSwitch::toNode(Selectors& selectors, const std::shared_ptr<host::Agen
         if (!frame || frame->empty()) return nullptr;
         std::shared_ptr<host::Presentation> p;
         if (f.sets && !f.sets->empty()) {
-            auto s = std::make_shared<SheetSprite>(sheetOf(toAbsUri(f.sets), 0, 0), *frame);
-            s->play(agent);
-            p = s;
+            p = spriteOf(agent, animationOf(toAbsUri(f.sets), 0, 0), *frame);
         } else {
             p = std::make_shared<host::ImageRect>(host::Texture::fromUri(toAbsUri(frame)));
         }

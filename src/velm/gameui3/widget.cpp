@@ -81,7 +81,8 @@ void UIBase::construct(BuildContext& ctx) {
     const WidgetFields& f = fields;
     if (baseuri.empty()) baseuri = fatherBaseuri().value_or("");
     auto need = [&](std::optional<double> v, const char* what) {
-        if (!v) throw Error("gameui3: the father of " + (name ? "\"" + *name + "\"" : type) + " has no " + what);
+        if (!v)
+            throw Error("gameui3: the father of " + (name ? "\"" + *name + "\"" : type) + " has no " + what);
         return *v;
     };
     anchorx = f.anchorx.value_or(0);
@@ -103,7 +104,8 @@ void UIBase::construct(BuildContext& ctx) {
 
     childs.clear();
     if (ccbData)
-        for (const NodeRecord& child : ccbData->childs) childs.push_back(createNode(self(), child, ctx, owner_));
+        for (const NodeRecord& child : ccbData->childs)
+            childs.push_back(createNode(self(), child, ctx, owner_));
     if (name && ctx.symbols) (*ctx.symbols)[*name] = self();
 }
 
@@ -124,7 +126,8 @@ void UIBase::applyPosition() {
 void UIBase::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& agent) {
     rta = agent;
     auto parent = fatherNode();
-    if (!parent) throw Error("gameui3: the father of " + (name ? "\"" + *name + "\"" : type) + " has no node");
+    if (!parent)
+        throw Error("gameui3: the father of " + (name ? "\"" + *name + "\"" : type) + " has no node");
     if (!fatherWidth() || !fatherHeight())
         throw Error("gameui3: the father of " + (name ? "\"" + *name + "\"" : type) + " has no size");
     node = parent->newNode();

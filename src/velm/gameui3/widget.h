@@ -76,8 +76,8 @@ public:
     /// father, children constructed, the widget entered in the symbols under its name.
     /// `record` must outlive the widget (records live in the cache for the program's life and
     /// the widget holds `owner`).
-    void initWithData(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record, BuildContext& ctx,
-                      LayoutRecordPtr owner = nullptr);
+    void initWithData(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record,
+                      BuildContext& ctx, LayoutRecordPtr owner = nullptr);
     /// Construction from an empty record (`new`).
     void initEmpty(std::variant<WidgetPtr, FatherRecordPtr> father, BuildContext& ctx);
     /// Makes the display node, the touch node and those of the subtree.
@@ -184,8 +184,8 @@ WidgetRegistry& widgetTypes();
 void registerWidgetTypes(WidgetRegistry& registry);
 
 /// Constructs the widget that a child record names, under `father`.
-WidgetPtr createNode(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record, BuildContext& ctx,
-                     LayoutRecordPtr owner);
+WidgetPtr createNode(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record,
+                     BuildContext& ctx, LayoutRecordPtr owner);
 
 /// Plays a toolkit sound ("ui_bt_normal" ...) through the hook start-up installs.
 using PlaySoundHook = std::function<void(const std::string& name, double volume)>;

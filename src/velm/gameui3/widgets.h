@@ -8,9 +8,11 @@
 #include <string>
 
 #include "host/presentation.h"
-#include "velm/gameui3/standins.h"
-#include "velm/gfx/particle.h"
 #include "velm/gameui3/widget.h"
+#include "velm/gfx/font.h"
+#include "velm/gfx/particle.h"
+#include "velm/gfx/sprite.h"
+#include "velm/gfx/text.h"
 #include "velm/ui/shapes.h"
 
 namespace velm::ui {
@@ -18,8 +20,6 @@ struct TapInfo;
 }
 
 namespace velm::gameui3 {
-
-class SheetSprite;
 
 /// `gameui3.Image`: one image file at its own size.
 class Image final : public UIBase {
@@ -37,7 +37,7 @@ class Sprite final : public UIBase {
 public:
     void toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& agent) override;
     std::vector<double> color;
-    std::shared_ptr<SheetSprite> sprite;
+    std::shared_ptr<velm::Sprite> sprite;
 
 protected:
     void prepare(BuildContext&) override;
@@ -50,8 +50,8 @@ public:
     void toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& agent) override;
     /// Shows any value by its text form; nothing shows the empty text.
     void setText(const Value& text);
-    void setFont(FontRef font);
-    TextPresentation* text() const;
+    void setFont(std::shared_ptr<FontRenderer> font);
+    velm::Text* text() const;
     std::vector<double> color;
 };
 class Lable final : public Label {
@@ -111,7 +111,7 @@ public:
     bool enabled = false;
     std::optional<double> downScale;
     std::shared_ptr<host::Presentation> pssNormal, pssSelected, pssDisabled;
-    std::shared_ptr<SheetSprite> single;  // one sprite for every look of a single sheet
+    std::shared_ptr<velm::Sprite> single;  // one sprite for every look of a single sheet
     DispatcherPtr evTapped = std::make_shared<Dispatcher>();
     DispatcherPtr evDisabledTouch = std::make_shared<Dispatcher>();
     std::weak_ptr<ui::TouchNode> uiNode;

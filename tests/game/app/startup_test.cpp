@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "game/app/debugcfg.h"
+#include "game/services/backspace.h"
 #include "game/services/record.h"
 #include "host/console.h"
 #include "host/display.h"
@@ -29,21 +30,27 @@ TEST(Startup, FreshRunCreatesSavesAndLogoLeadsToLoadingAfterTwoPointTwoSeconds) 
 
     host::ManualLoop loop;
     double loadingAt = -1;
+    host::ConsoleCapture cap;
+    game::config();
+    game::mainStep();
+    // Stands in for the loading scene that the main step registered.
     velm::scenes().add("ui.loading", [&](const std::shared_ptr<host::Agent>&, const velm::Values&) {
         loadingAt = loop.root()->time();
         return velm::Value();
     });
-    host::ConsoleCapture cap;
-    game::config();
-    game::mainStep();
     EXPECT_TRUE(fs::exists(dir / "data/user.dat"));
     EXPECT_TRUE(fs::exists(dir / "data/config.dat"));
     EXPECT_EQ(velm::director().currentModule(), velm::Value("logo.logo"));
     auto& stages = host::display().renderList().stages();
     ASSERT_EQ(stages.size(), 2u);  // the white background and the logo's stage
+    // A back-key handler registered during a scene leaves with it.
+    auto back = game::makeBackHandler([] {});
+    game::backspace().registerHandler(back);
+    EXPECT_TRUE(game::backspace().contains(back));
     for (int i = 0; i < 200 && loadingAt < 0; ++i) loop.step();
     EXPECT_GE(loadingAt, 2.2);
     EXPECT_LT(loadingAt, 2.2 + 8.0 / 60);
+    EXPECT_FALSE(game::backspace().contains(back));
 
     // playSound follows the sound setting from the next call on.
     audio->clear();
@@ -103,6 +110,30 @@ TEST(Startup, LoadWithCloudNeedsTheCloudModule) {
     EXPECT_EQ(loaded, "t.cloudy");
     game::setCloudFin({});
     velm::director().reset();
+}
+
+}  // namespace
+
+#include "host/guard.h"
+
+namespace {
+
+TEST(Startup, FrameErrorsGoToTheConsoleAndTheErrorLog) {
+    fs::path dir = fs::temp_directory_path() / ("velm_errlog_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto old = host::fileRoots();
+    host::setFileRoots({dir, dir});
+    host::ManualLoop loop;
+    game::config();
+    host::ConsoleCapture cap;
+    EXPECT_FALSE(host::runGuarded("frame", [] { throw velm::Error("broken step"); }));
+    EXPECT_TRUE(cap.contains("Error in frame: broken step"));
+    std::string log = host::readBytes("@data://velmlog.log").value_or("");
+    EXPECT_NE(log.find("ERROR:  broken step"), std::string::npos);
+    host::setErrorReporter({});
+    host::setFileRoots(old);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ std::string top(const std::string& member, const std::string& children, double a
 class BuildTest : public ToolkitTest {};
 
 TEST_F(BuildTest, GeometryOfANestedLayout) {
-    auto uri = write("ani/" + unique("a.ccb"), document(top("root", node("CCNode", "kid", prop("position", nums({100, 200, 0}))))));
+    auto uri = write("ani/" + unique("a.ccb"),
+                     document(top("root", node("CCNode", "kid", prop("position", nums({100, 200, 0}))))));
     auto r = g3::newCCB(agent, {}, uri);
     ASSERT_TRUE(r.ccb->stage);
     EXPECT_EQ(r.ccb->node->parent(), r.ccb->stage->root().get());
@@ -34,8 +35,9 @@ TEST_F(BuildTest, GeometryOfANestedLayout) {
 }
 
 TEST_F(BuildTest, PercentPositionsAreFixedAtConstructionAndRelateOffsetsFollowTheFather) {
-    auto uri = write("ani/" + unique("p.ccb"),
-                     document(top("root", node("CCNode", "kid", prop("position", nums({25, 0, 4}))), -0.5 + 0.5, 1)));
+    auto uri = write(
+        "ani/" + unique("p.ccb"),
+        document(top("root", node("CCNode", "kid", prop("position", nums({25, 0, 4}))), -0.5 + 0.5, 1)));
     auto r = g3::newCCB(agent, {}, uri);
     auto kid = r.symbols->at("kid");
     EXPECT_EQ(kid->x, 180);
@@ -48,10 +50,13 @@ TEST_F(BuildTest, PercentPositionsAreFixedAtConstructionAndRelateOffsetsFollowTh
 
 TEST_F(BuildTest, OneDocumentEmbeddedTwiceMakesTwoTreesFromOneRecord) {
     auto inner = unique("inner.ccb");
-    write("ani/" + inner, document(node("CCNode", "innerTop", prop("contentSize", nums({50, 50, 0})), node("CCNode", "leaf", ""))));
-    std::string embeds = node("CCBFile", "one", prop("ccbFile", str(inner)) + prop("position", nums({10, 20, 1}))) +
-                         node("CCBFile", "two", prop("ccbFile", str(inner)) + prop("position", nums({30, 40, 1})) +
-                                                    prop("visible", boolean(false)));
+    write("ani/" + inner, document(node("CCNode", "innerTop", prop("contentSize", nums({50, 50, 0})),
+                                        node("CCNode", "leaf", ""))));
+    std::string embeds =
+        node("CCBFile", "one", prop("ccbFile", str(inner)) + prop("position", nums({10, 20, 1}))) +
+        node("CCBFile", "two",
+             prop("ccbFile", str(inner)) + prop("position", nums({30, 40, 1})) +
+                 prop("visible", boolean(false)));
     auto uri = write("ani/" + unique("outer.ccb"), document(top("", embeds, 0, 1)));
     auto before = g3::conversionCount();
     auto r = g3::newCCB(agent, {}, uri);
@@ -139,7 +144,8 @@ TEST_F(BuildTest, SymbolPrecedence) {
     EXPECT_EQ(r.symbols->at("sib")->x, 2);
     EXPECT_EQ(r.symbols->count("inner"), 1u);
 
-    std::string noName = R"(<dict><key>baseClass</key><string>CCLayer</string><key>properties</key><array/><key>children</key><array/></dict>)";
+    std::string noName =
+        R"(<dict><key>baseClass</key><string>CCLayer</string><key>properties</key><array/><key>children</key><array/></dict>)";
     auto unnamed = write("ani/" + unique("u.ccb"), document(noName));
     auto u = g3::newCCB(agent, {}, unnamed);
     EXPECT_EQ(u.symbols->count("ccb_" + unnamed), 1u);
@@ -178,8 +184,9 @@ TEST_F(BuildTest, UnknownWidgetTypesAreRefused) {
 }
 
 TEST_F(BuildTest, RemovalLeavesSymbolsValid) {
-    auto uri = write("ani/" + unique("r.ccb"),
-                     document(top("root", node("CCNode", "a", "") + node("CCNode", "b", "", node("CCNode", "c", "")))));
+    auto uri = write(
+        "ani/" + unique("r.ccb"),
+        document(top("root", node("CCNode", "a", "") + node("CCNode", "b", "", node("CCNode", "c", "")))));
     auto r = g3::newCCB(agent, {}, uri);
     int removed = 0;
     r.symbols->at("b")->evRemoved->add([&] { ++removed; });
@@ -196,7 +203,8 @@ TEST_F(BuildTest, RemovalLeavesSymbolsValid) {
 }
 
 TEST_F(BuildTest, BaseOperations) {
-    auto uri = write("ani/" + unique("ops.ccb"), document(top("root", node("CCNode", "n", prop("position", nums({0, 0, 1}))))));
+    auto uri = write("ani/" + unique("ops.ccb"),
+                     document(top("root", node("CCNode", "n", prop("position", nums({0, 0, 1}))))));
     auto r = g3::newCCB(agent, {}, uri);
     auto n = r.symbols->at("n");
     n->setScale(2);
@@ -219,6 +227,72 @@ TEST_F(BuildTest, BaseOperations) {
     EXPECT_EQ(plain->anchorx, 0);
     EXPECT_EQ(plain->scalex, 1);
     EXPECT_TRUE(plain->visible);
+}
+
+TEST_F(BuildTest, VisibilityAndBaseUris) {
+    // The document's own hidden top node is shown by newCCB; args can hide it.
+    auto hidden = write("ani/" + unique("hidden.ccb"),
+                        document(top("root", "", 0, 0, prop("visible", boolean(false)))));
+    EXPECT_TRUE(g3::newCCB(agent, {}, hidden).ccb->node->isVisible());
+    g3::LayoutArgs args;
+    args.visible = false;
+    EXPECT_FALSE(g3::newCCB(agent, {}, hidden, nullptr, nullptr, args).ccb->node->isVisible());
+
+    // Documents under res://ani/effect/ resolve their images against res://ani.
+    auto effect =
+        write("ani/effect/" + unique("e.ccb"),
+              document(top(
+                  "", node("CCSprite", "pic",
+                           prop("displayFrame", "<array><string></string><string>a.png</string></array>")))));
+    auto e = g3::newCCB(agent, {}, effect);
+    EXPECT_EQ(e.symbols->at("pic")->toAbsUri("a.png"), "res://ani/a.png");
+
+    // A father whose base names ani_1 resolves a relative document under res://ani_1/ui/.
+    write("ani_1/ui/" + unique("d.ccb"), document(top("other", "")));
+    auto father = std::make_shared<g3::FatherRecord>();
+    father->node = host::Stage2D::create()->root();
+    father->baseuri = "res://ani_1";
+    auto d = g3::newCCB(agent, father, unique("d.ccb"));
+    EXPECT_EQ(d.ccb->shorturi, "res://ani_1/ui/" + unique("d.ccb"));
+}
+
+TEST_F(BuildTest, MeasuredSizesStayOnTheWidget) {
+    std::string kids =
+        node("CCSprite", "pic",
+             prop("displayFrame", "<array><string></string><string>logo.png</string></array>") +
+                 prop("contentSize", nums({5, 5, 0})));
+    link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project/logo.png", "ani/logo.png");
+    auto uri = write("ani/" + unique("m.ccb"), document(top("", kids)));
+    auto r = g3::newCCB(agent, {}, uri);
+    EXPECT_EQ(r.symbols->at("pic")->width, 332);
+    EXPECT_EQ(g3::loadFromCache(uri)->root.childs.at(0).data.width, 5);  // the shared record is untouched
+    auto again = g3::newCCB(agent, {}, uri);
+    EXPECT_EQ(again.symbols->at("pic")->width, 332);
+}
+
+TEST_F(BuildTest, ReloadingReplacesTheCachedRecordOnly) {
+    auto uri = write("ani/" + unique("reload.ccb"), document(top("root", "")));
+    auto a = g3::newCCB(agent, {}, uri);
+    auto handle = g3::loadCCBFile(uri);
+    EXPECT_TRUE(handle.isLoaded());
+    EXPECT_TRUE(handle.resList);
+    EXPECT_NE(g3::loadFromCache(uri), a.ccb->record);
+    EXPECT_EQ(a.ccb->record->root.name, "root");  // the old build keeps its record
+    {
+        host::ConsoleCapture console;
+        g3::switches().debug = true;
+        g3::loadCCBFile(uri);
+        g3::switches().debug = false;
+        EXPECT_TRUE(console.contains("------------Converted CCB Data-------------")) << console.text();
+        EXPECT_TRUE(console.contains("root")) << console.text();
+    }
+    int hits = 0;
+    g3::Selectors selectors;
+    selectors["x"] = std::make_shared<g3::Dispatcher>();
+    g3::addListeners(selectors, {{"x", [&](const velm::Values&) { ++hits; }},
+                                 {"y", [&](const velm::Values&) { ++hits; }}});
+    selectors["x"]->dispatch({});
+    EXPECT_EQ(hits, 1);
 }
 
 }  // namespace

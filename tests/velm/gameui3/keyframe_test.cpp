@@ -12,10 +12,13 @@ class KeyframeSeamTest : public ToolkitTest {};
 TEST_F(KeyframeSeamTest, ATableNamingALayoutPlaysOnItsWidgets) {
     auto uri = write("ani/" + unique("fx.ccb"),
                      document(node("CCLayer", "", prop("contentSize", nums({100, 100, 1})),
-                                   node("CCNode", "img_candy", "") + node("CCMenuItemImage", "b", prop("block", "<array><string>btt_go</string></array>")))));
+                                   node("CCNode", "img_candy", "") +
+                                       node("CCMenuItemImage", "b",
+                                            prop("block", "<array><string>btt_go</string></array>")))));
     velm::gameui3::installLayoutBuilder();
     velm::Value table = velm::eval("return { ccb = '" + uri +
-                                   "', action = { { symbol = 'img_candy', fps = 10, transitions = { position = { [0] = {0, 0}, [10] = {0, -50} } } } } }")
+                                   "', action = { { symbol = 'img_candy', fps = 10, transitions = { position "
+                                   "= { [0] = {0, 0}, [10] = {0, -50} } } } } }")
                             .at(0);
     velm::LayoutBuild built;
     auto action = velm::Action::create(agent, nullptr, table, [&](const velm::LayoutBuild& b) { built = b; });

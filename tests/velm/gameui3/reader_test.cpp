@@ -30,7 +30,8 @@ TEST_F(ReaderTest, AnchorTable) {
         {prop("anchorPoint", nums({0.5, 0.5})), 0, 0},
         {prop("anchorPoint", nums({0, 0})), -0.5, 0.5},
         {prop("anchorPoint", nums({1, 1})), 0.5, -0.5},
-        {prop("anchorPoint", nums({0.5, 0.5})) + prop("ignoreAnchorPointForPosition", boolean(true)), -0.5, 0.5},
+        {prop("anchorPoint", nums({0.5, 0.5})) + prop("ignoreAnchorPointForPosition", boolean(true)), -0.5,
+         0.5},
         {"", -0.5, 0.5},
     };
     for (const auto& c : cases) {
@@ -46,12 +47,9 @@ TEST_F(ReaderTest, PositionTable) {
         std::optional<double> x, y, px, py;
         double rx, ry;
     } cases[] = {
-        {{10, 20, 0}, 10, -20, {}, {}, -0.5, 0.5},
-        {{10, 20, 1}, 10, 20, {}, {}, -0.5, -0.5},
-        {{10, 20, 2}, -10, 20, {}, {}, 0.5, -0.5},
-        {{10, 20, 3}, -10, -20, {}, {}, 0.5, 0.5},
-        {{50, 25, 4}, {}, {}, 0.5, -0.25, -0.5, 0.5},
-        {{10, 20, 5}, 10, -20, {}, {}, 0, 0},
+        {{10, 20, 0}, 10, -20, {}, {}, -0.5, 0.5},    {{10, 20, 1}, 10, 20, {}, {}, -0.5, -0.5},
+        {{10, 20, 2}, -10, 20, {}, {}, 0.5, -0.5},    {{10, 20, 3}, -10, -20, {}, {}, 0.5, 0.5},
+        {{50, 25, 4}, {}, {}, 0.5, -0.25, -0.5, 0.5}, {{10, 20, 5}, 10, -20, {}, {}, 0, 0},
     };
     for (const auto& c : cases) {
         auto n = child(node("CCNode", "", prop("position", nums({c.pos[0], c.pos[1], c.pos[2]}))));
@@ -69,9 +67,8 @@ TEST_F(ReaderTest, SizeTable) {
         double type;
         std::optional<double> w, h, sw, sh;
     } cases[] = {
-        {0, 100, 50, {}, {}}, {1, {}, {}, 1, 0.5}, {2, 100, 50, {}, {}},
-        {3, {}, 50, 1, {}},   {4, 100, {}, {}, 0.5}, {5, {}, {}, 1, 1},
-        {9, {}, {}, {}, {}},
+        {0, 100, 50, {}, {}},  {1, {}, {}, 1, 0.5}, {2, 100, 50, {}, {}}, {3, {}, 50, 1, {}},
+        {4, 100, {}, {}, 0.5}, {5, {}, {}, 1, 1},   {9, {}, {}, {}, {}},
     };
     for (const auto& c : cases) {
         auto n = child(node("CCNode", "", prop("contentSize", nums({100, 50, c.type}))));
@@ -102,29 +99,37 @@ TEST_F(ReaderTest, WrongTypesAreReportedWithTheDocumentNodeAndProperty) {
         EXPECT_NE(m.find("\"position\""), std::string::npos) << m;
         EXPECT_NE(m.find("a list of numbers"), std::string::npos) << m;
     }
-    auto uri2 = write("ani/" + unique("bad2.ccb"),
-                      document(node("CCLayer", "", "", node("CCNode", "", prop("position", "<array><string>a</string></array>")))));
+    auto uri2 =
+        write("ani/" + unique("bad2.ccb"),
+              document(node("CCLayer", "", "",
+                            node("CCNode", "", prop("position", "<array><string>a</string></array>")))));
     EXPECT_THROW(convertCCBToVelmUI(uri2), velm::Error);
 }
 
 TEST_F(ReaderTest, SpritesImagesAndAnimations) {
-    auto image = child(node("CCSprite", "", prop("displayFrame", "<array><string></string><string>ui/bg.png</string></array>")));
+    auto image = child(node(
+        "CCSprite", "", prop("displayFrame", "<array><string></string><string>ui/bg.png</string></array>")));
     EXPECT_EQ(image.type, "gameui3.Image");
     EXPECT_EQ(*image.data.image, "ui/bg.png");
 
-    auto sprite = child(node("CCSprite", "", prop("displayFrame", "<array><string>ui/star.plist</string><string>star_01.png</string></array>")));
+    auto sprite = child(node(
+        "CCSprite", "",
+        prop("displayFrame", "<array><string>ui/star.plist</string><string>star_01.png</string></array>")));
     EXPECT_EQ(sprite.type, "gameui3.Sprite");
     EXPECT_EQ(*sprite.data.sets, "ui/star.plist");
     EXPECT_EQ(*sprite.data.action, "star_01.png");
     EXPECT_EQ(*sprite.data.animFlag, 0);
 
-    auto uri = write("ani/" + unique("anim.ccb"),
-                     document(node("CCLayer", "", "",
-                                   "<dict><key>baseClass</key><string>CCSprite</string><key>customClass</key>"
-                                   "<string>Animation</string><key>properties</key><array>" +
-                                       prop("displayFrame", "<array><string>star.plist</string><string>star_shine_01.png</string></array>") +
-                                       "</array><key>customProperties</key><array>" + prop("fps", "<integer>12</integer>") +
-                                       "</array><key>children</key><array/></dict>")));
+    auto uri =
+        write("ani/" + unique("anim.ccb"),
+              document(node(
+                  "CCLayer", "", "",
+                  "<dict><key>baseClass</key><string>CCSprite</string><key>customClass</key>"
+                  "<string>Animation</string><key>properties</key><array>" +
+                      prop("displayFrame",
+                           "<array><string>star.plist</string><string>star_shine_01.png</string></array>") +
+                      "</array><key>customProperties</key><array>" + prop("fps", "<integer>12</integer>") +
+                      "</array><key>children</key><array/></dict>")));
     velm::gameui3::ResList res;
     auto c = convertCCBToVelmUI(uri, std::nullopt, &res);
     const auto& a = c.record->root.childs.at(0);
@@ -139,10 +144,12 @@ TEST_F(ReaderTest, SpritesImagesAndAnimations) {
 
 TEST_F(ReaderTest, UnknownCustomClassIsAPlainContainerWithAWarning) {
     host::ConsoleCapture console;
-    auto uri = write("ani/" + unique("custom.ccb"),
-                     document(node("CCLayer", "", "",
-                                   "<dict><key>baseClass</key><string>CCSprite</string><key>customClass</key>"
-                                   "<string>Fancy</string><key>properties</key><array/><key>children</key><array/></dict>")));
+    auto uri =
+        write("ani/" + unique("custom.ccb"),
+              document(node(
+                  "CCLayer", "", "",
+                  "<dict><key>baseClass</key><string>CCSprite</string><key>customClass</key>"
+                  "<string>Fancy</string><key>properties</key><array/><key>children</key><array/></dict>")));
     auto c = convertCCBToVelmUI(uri);
     EXPECT_EQ(c.record->root.childs.at(0).type, "gameui3.Node");
     EXPECT_TRUE(console.contains("this type: Fancy has not been supported yet.")) << console.text();
@@ -152,7 +159,8 @@ TEST_F(ReaderTest, ButtonsLabelsNestedDocumentsAndVisibility) {
     auto off = child(node("CCMenuItemImage", "", prop("isEnabled", boolean(false))));
     EXPECT_EQ(off.type, "gameui3.Button3State");
     EXPECT_EQ(*off.data.enabled, false);
-    auto on = child(node("CCMenuItemImage", "", prop("block", "<array><string>btt_ok</string><integer>1</integer></array>")));
+    auto on = child(node("CCMenuItemImage", "",
+                         prop("block", "<array><string>btt_ok</string><integer>1</integer></array>")));
     EXPECT_EQ(*on.data.enabled, true);
     EXPECT_EQ(*on.data.selector, "btt_ok");
 
@@ -165,7 +173,8 @@ TEST_F(ReaderTest, ButtonsLabelsNestedDocumentsAndVisibility) {
     EXPECT_EQ(*nested.name, "ccb_ccb/bar.ccb");
     EXPECT_EQ(*nested.uri, "ccb/bar.ccb");
 
-    auto uri = write("ani/" + unique("nouri.ccb"), document(node("CCLayer", "", "", node("CCBFile", "", ""))));
+    auto uri =
+        write("ani/" + unique("nouri.ccb"), document(node("CCLayer", "", "", node("CCBFile", "", ""))));
     try {
         convertCCBToVelmUI(uri);
         FAIL();
@@ -173,17 +182,19 @@ TEST_F(ReaderTest, ButtonsLabelsNestedDocumentsAndVisibility) {
         EXPECT_STREQ(e.what(), "CCBFile Need URI.");
     }
 
-    auto hidden = write("ani/" + unique("vis.ccb"),
-                        document(node("CCLayer", "", "",
-                                      "<dict><key>baseClass</key><string>CCNode</string><key>properties</key><array>" +
-                                          prop("visible", boolean(true)) + "</array><key>customProperties</key><array>" +
-                                          prop("visible", boolean(false)) + "</array><key>children</key><array/></dict>")));
+    auto hidden = write(
+        "ani/" + unique("vis.ccb"),
+        document(node("CCLayer", "", "",
+                      "<dict><key>baseClass</key><string>CCNode</string><key>properties</key><array>" +
+                          prop("visible", boolean(true)) + "</array><key>customProperties</key><array>" +
+                          prop("visible", boolean(false)) + "</array><key>children</key><array/></dict>")));
     EXPECT_EQ(*convertCCBToVelmUI(hidden).record->root.childs.at(0).data.visible, false);
 }
 
 TEST_F(ReaderTest, ColourRule) {
-    auto n = child(node("CCSprite", "", prop("color", nums({255, 128, 0})) + prop("opacity", "<integer>51</integer>") +
-                                            prop("displayFrame", "<array><string></string><string>a.png</string></array>")));
+    auto n = child(node("CCSprite", "",
+                        prop("color", nums({255, 128, 0})) + prop("opacity", "<integer>51</integer>") +
+                            prop("displayFrame", "<array><string></string><string>a.png</string></array>")));
     ASSERT_TRUE(n.data.color);
     EXPECT_EQ(*n.data.color, (std::vector<double>{1, 128.0 / 255, 0, 0.2}));
     EXPECT_DOUBLE_EQ(*n.data.alpha, 0.2);
@@ -194,10 +205,12 @@ TEST_F(ReaderTest, ColourRule) {
 }
 
 TEST_F(ReaderTest, ResolutionsAndStageSizeDoNotLeakBetweenConversions) {
-    std::string two = R"(<?xml version="1.0"?><plist version="1.0"><dict><key>fileVersion</key><integer>5</integer>
+    std::string two =
+        R"(<?xml version="1.0"?><plist version="1.0"><dict><key>fileVersion</key><integer>5</integer>
 <key>resolutions</key><array><dict><key>name</key><string>A</string><key>width</key><integer>720</integer><key>height</key><integer>1280</integer></dict>
 <dict><key>name</key><string>B</string><key>width</key><integer>640</integer><key>height</key><integer>960</integer></dict></array>
-<key>nodeGraph</key>)" + node("CCNode", "", "") + "</dict></plist>";
+<key>nodeGraph</key>)" +
+        node("CCNode", "", "") + "</dict></plist>";
     auto c = convertCCBToVelmUI(write("ani/" + unique("two.ccb"), two));
     EXPECT_EQ(velm::gameui3::lastFilterType(), "A");
     EXPECT_EQ(c.record->stageWidth, 720);
@@ -206,8 +219,10 @@ TEST_F(ReaderTest, ResolutionsAndStageSizeDoNotLeakBetweenConversions) {
     EXPECT_EQ(c.record->resolutions->size(), 2u);
     EXPECT_EQ(convertCCBToVelmUI(write("ani/" + unique("b.ccb"), two), "B").record->stageWidth, 640);
 
-    std::string none = R"(<?xml version="1.0"?><plist version="1.0"><dict><key>fileVersion</key><integer>4</integer>
-<key>resolutions</key><array/><key>nodeGraph</key>)" + node("CCNode", "", "") + "</dict></plist>";
+    std::string none =
+        R"(<?xml version="1.0"?><plist version="1.0"><dict><key>fileVersion</key><integer>4</integer>
+<key>resolutions</key><array/><key>nodeGraph</key>)" +
+        node("CCNode", "", "") + "</dict></plist>";
     auto n = convertCCBToVelmUI(write("ani/" + unique("none.ccb"), none));
     EXPECT_EQ(n.record->stageWidth, 0);
     EXPECT_EQ(n.record->stageHeight, 0);
@@ -216,29 +231,32 @@ TEST_F(ReaderTest, ResolutionsAndStageSizeDoNotLeakBetweenConversions) {
 
 TEST_F(ReaderTest, TheShapeChoosesTheReader) {
     // A file version 3 document of the version-4 shape goes to the version-4 reader.
-    std::string v3 = R"(<?xml version="1.0"?><plist version="1.0"><dict><key>fileVersion</key><integer>3</integer>
-<key>nodeGraph</key>)" + node("CCLayer", "top", "", node("CCSprite", "s", "")) + "</dict></plist>";
+    std::string v3 =
+        R"(<?xml version="1.0"?><plist version="1.0"><dict><key>fileVersion</key><integer>3</integer>
+<key>nodeGraph</key>)" +
+        node("CCLayer", "top", "", node("CCSprite", "s", "")) + "</dict></plist>";
     auto c = convertCCBToVelmUI(write("ani/" + unique("v3.ccb"), v3));
     EXPECT_TRUE(c.resList);
     EXPECT_EQ(c.record->root.childs.at(0).type, "gameui3.Image");
     EXPECT_EQ(*c.record->root.name, "top");
-    EXPECT_THROW(convertCCBToVelmUI(write("ani/" + unique("nover.ccb"), "<plist><dict/></plist>")), velm::Error);
+    EXPECT_THROW(convertCCBToVelmUI(write("ani/" + unique("nover.ccb"), "<plist><dict/></plist>")),
+                 velm::Error);
     EXPECT_THROW(velm::gameui3::convertCCBDocument(velm::Value::table()), velm::Error);
 }
 
 TEST_F(ReaderTest, ParticleMapping) {
     auto uri = "res://ani/" + std::string("pt/") + unique("p.ccb");
     auto pair = [](double a, double b) { return nums({a, b}); };
-    std::string props = prop("emitterMode", "<integer>0</integer>") + prop("totalParticles", "<integer>50</integer>") +
-                        prop("emissionRate", "<real>10</real>") + prop("duration", "<real>-1</real>") +
-                        prop("life", pair(2, 0.5)) + prop("posVar", pair(3, 4)) +
-                        prop("startColor", "<array>" + nums({1, 0.5, 0, 1}) + nums({0, 0, 0, 0.1}) + "</array>") +
-                        prop("endColor", "<array>" + nums({0, 0, 1, 0}) + nums({0, 0, 0, 0}) + "</array>") +
-                        prop("startSize", pair(30, 5)) + prop("endSize", pair(10, 1)) + prop("angle", pair(90, 10)) +
-                        prop("speed", pair(60, 20)) + prop("gravity", pair(0, -90)) +
-                        prop("tangentialAccel", pair(1, 0)) + prop("radialAccel", pair(2, 0)) +
-                        prop("startSpin", pair(0, 0)) + prop("endSpin", pair(0, 0)) + prop("blendFunc", pair(770, 1)) +
-                        prop("texture", str("fire.png"));
+    std::string props =
+        prop("emitterMode", "<integer>0</integer>") + prop("totalParticles", "<integer>50</integer>") +
+        prop("emissionRate", "<real>10</real>") + prop("duration", "<real>-1</real>") +
+        prop("life", pair(2, 0.5)) + prop("posVar", pair(3, 4)) +
+        prop("startColor", "<array>" + nums({1, 0.5, 0, 1}) + nums({0, 0, 0, 0.1}) + "</array>") +
+        prop("endColor", "<array>" + nums({0, 0, 1, 0}) + nums({0, 0, 0, 0}) + "</array>") +
+        prop("startSize", pair(30, 5)) + prop("endSize", pair(10, 1)) + prop("angle", pair(90, 10)) +
+        prop("speed", pair(60, 20)) + prop("gravity", pair(0, -90)) + prop("tangentialAccel", pair(1, 0)) +
+        prop("radialAccel", pair(2, 0)) + prop("startSpin", pair(0, 0)) + prop("endSpin", pair(0, 0)) +
+        prop("blendFunc", pair(770, 1)) + prop("texture", str("fire.png"));
     write(uri.substr(6), document(node("CCLayer", "", "", node("CCParticleSystemQuad", "fx", props))));
     auto c = convertCCBToVelmUI(uri);
     const auto& fx = c.record->root.childs.at(0);
@@ -257,7 +275,8 @@ TEST_F(ReaderTest, ParticleMapping) {
     EXPECT_EQ(d.blendFuncSource, 770);
     EXPECT_EQ(*fx.data.textureFileName, "fire.png");
     // A particle node without one of its lists is refused.
-    write("ani/" + unique("q.ccb"), document(node("CCLayer", "", "", node("CCParticleSystemQuad", "fx", ""))));
+    write("ani/" + unique("q.ccb"),
+          document(node("CCLayer", "", "", node("CCParticleSystemQuad", "fx", ""))));
     EXPECT_THROW(convertCCBToVelmUI("res://ani/" + unique("q.ccb")), velm::Error);
 }
 
@@ -341,9 +360,11 @@ TEST_F(ReaderTest, GenuineDocumentDetails) {
 
 /// A first-generation node: class, property map entries (XML) and children.
 std::string oldNode(const std::string& cls, const std::string& props, const std::string& children = "") {
-    return "<dict><key>class</key><string>" + cls + "</string><key>properties</key><dict>"
-           "<key>anchorPoint</key>" + nums({0.5, 0.5}) + "<key>contentSize</key>" + nums({10, 20}) +
-           "<key>position</key>" + nums({30, 40}) + "<key>rotation</key><real>90</real>" + props +
+    return "<dict><key>class</key><string>" + cls +
+           "</string><key>properties</key><dict>"
+           "<key>anchorPoint</key>" +
+           nums({0.5, 0.5}) + "<key>contentSize</key>" + nums({10, 20}) + "<key>position</key>" +
+           nums({30, 40}) + "<key>rotation</key><real>90</real>" + props +
            "</dict><key>children</key><array>" + children + "</array></dict>";
 }
 std::string oldDocument(const std::string& top) {
@@ -354,11 +375,12 @@ std::string oldDocument(const std::string& top) {
 
 TEST_F(ReaderTest, VersionOneReader) {
     host::ConsoleCapture console;
-    std::string kids = oldNode("CCNode", "<key>isRelativeAnchorPoint</key><true/><key>zOrder</key><integer>3</integer>") +
-                       oldNode("CCLabelTTF", "") +
-                       oldNode("CCSprite", "<key>spriteFile</key><string>a.png</string><key>blendFunc</key>" +
-                                               nums({770, 771}) + "<key>color</key>" + nums({255, 0, 0}) +
-                                               "<key>opacity</key><integer>255</integer>");
+    std::string kids =
+        oldNode("CCNode", "<key>isRelativeAnchorPoint</key><true/><key>zOrder</key><integer>3</integer>") +
+        oldNode("CCLabelTTF", "") +
+        oldNode("CCSprite", "<key>spriteFile</key><string>a.png</string><key>blendFunc</key>" +
+                                nums({770, 771}) + "<key>color</key>" + nums({255, 0, 0}) +
+                                "<key>opacity</key><integer>255</integer>");
     auto c = convertCCBToVelmUI(write("ani/" + unique("old.ccb"), oldDocument(oldNode("CCLayer", "", kids))));
     EXPECT_FALSE(c.resList);
     EXPECT_EQ(c.record->stageWidth, 480);

@@ -29,17 +29,19 @@ inline std::string document(const std::string& top, double w = 720, double h = 1
 <key>resolutions</key><array><dict><key>name</key><string>R</string><key>width</key><real>)" +
            std::to_string(w) + "</real><key>height</key><real>" + std::to_string(h) +
            R"(</real></dict></array>
-<key>nodeGraph</key>)" + top + "</dict></plist>";
+<key>nodeGraph</key>)" +
+           top + "</dict></plist>";
 }
 
 /// A node of a version-4 document: class, member name, properties (XML of the property
 /// records) and children.
 inline std::string node(const std::string& baseClass, const std::string& member, const std::string& props,
                         const std::string& children = "") {
-    return "<dict><key>baseClass</key><string>" + baseClass + "</string><key>customClass</key><string></string>" +
-           "<key>displayName</key><string>" + baseClass + "</string><key>memberVarAssignmentName</key><string>" +
-           member + "</string><key>properties</key><array>" + props + "</array><key>children</key><array>" +
-           children + "</array></dict>";
+    return "<dict><key>baseClass</key><string>" + baseClass +
+           "</string><key>customClass</key><string></string>" + "<key>displayName</key><string>" + baseClass +
+           "</string><key>memberVarAssignmentName</key><string>" + member +
+           "</string><key>properties</key><array>" + props + "</array><key>children</key><array>" + children +
+           "</array></dict>";
 }
 
 inline std::string prop(const std::string& name, const std::string& valueXml) {
@@ -69,7 +71,8 @@ protected:
             if (auto tn = velm::ui::gesture().touchNodeOf(o)) enabled ? tn->enable() : tn->disable();
         });
         agent = loop.root()->createChild();
-        old_sound_ = velm::gameui3::setPlaySound([this](const std::string& n, double) { log.push_back("sound " + n); });
+        old_sound_ = velm::gameui3::setPlaySound(
+            [this](const std::string& n, double) { log.push_back("sound " + n); });
     }
     void TearDown() override {
         velm::gameui3::setPlaySound(old_sound_);

@@ -1,22 +1,26 @@
 // Widgets under scripted touches: button state table and event order, the "btt_" pass, switch
 // states, removal inside a handler, and the looks of pictures, labels, layers and pop-ups.
-#include "velm/gameui3/sheet_sprite.h"
 #include "velm/gameui3/widgets.h"
+
+#include "support.h"
 #include "velm/gfx/rect.h"
 #include "velm/gfx/scale9.h"
-#include "support.h"
+#include "velm/gfx/ttffont.h"
 
 namespace {
 
 using namespace gameui3_test;
 namespace g3 = velm::gameui3;
 
-std::string frame(const std::string& image) { return "<array><string></string><string>" + image + "</string></array>"; }
+std::string frame(const std::string& image) {
+    return "<array><string></string><string>" + image + "</string></array>";
+}
 
 /// A top node covering the stage, origin at its top-left corner.
 std::string top(const std::string& children) {
-    return node("CCLayer", "", prop("anchorPoint", nums({0, 1})) + prop("position", nums({0, 0, 1})) +
-                                   prop("contentSize", nums({100, 100, 1})),
+    return node("CCLayer", "",
+                prop("anchorPoint", nums({0, 1})) + prop("position", nums({0, 0, 1})) +
+                    prop("contentSize", nums({100, 100, 1})),
                 children);
 }
 
@@ -26,7 +30,8 @@ std::string button(const std::string& member, const std::string& selector, doubl
                    bool enabled = true) {
     return node("CCMenuItemImage", member,
                 prop("anchorPoint", nums({0.5, 0.5})) + prop("position", nums({x, y, 1})) +
-                    prop("normalSpriteFrame", frame("btn-a-0.png")) + prop("selectedSpriteFrame", frame(selected)) +
+                    prop("normalSpriteFrame", frame("btn-a-0.png")) +
+                    prop("selectedSpriteFrame", frame(selected)) +
                     prop("disabledSpriteFrame", frame(disabled)) + prop("isEnabled", boolean(enabled)) +
                     prop("block", "<array><string>" + selector + "</string><integer>1</integer></array>"));
 }
@@ -35,11 +40,13 @@ class WidgetsTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png", "scale-9-demo.png", "logo.png"})
+        for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png", "scale-9-demo.png", "logo.png",
+                              "markerfelt24shadow.fnt", "markerfelt24shadow.png", "comic andy.ttf"})
             link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);
     }
     g3::LayoutResult build(const std::string& children) {
-        return g3::newCCB(agent, {}, write("ani/" + unique(std::to_string(++n_) + ".ccb"), document(top(children))));
+        return g3::newCCB(agent, {},
+                          write("ani/" + unique(std::to_string(++n_) + ".ccb"), document(top(children))));
     }
     std::shared_ptr<g3::Button3State> buttonOf(const g3::LayoutResult& r, const std::string& name) {
         return std::dynamic_pointer_cast<g3::Button3State>(r.symbols->at(name));
@@ -114,8 +121,9 @@ TEST_F(WidgetsTest, ButtonStateTable) {
 }
 
 TEST_F(WidgetsTest, ButtonWithoutLooksIs64Square) {
-    auto r = build(node("CCMenuItemImage", "bare", prop("anchorPoint", nums({0.5, 0.5})) + prop("position", nums({100, 100, 1})) +
-                                                       prop("block", "<array><string>go</string></array>")));
+    auto r = build(node("CCMenuItemImage", "bare",
+                        prop("anchorPoint", nums({0.5, 0.5})) + prop("position", nums({100, 100, 1})) +
+                            prop("block", "<array><string>go</string></array>")));
     auto b = buttonOf(r, "bare");
     EXPECT_EQ(b->width, 64);
     EXPECT_EQ(b->height, 64);
@@ -131,7 +139,8 @@ TEST_F(WidgetsTest, TheLastButtonOfASelectorWins) {
 }
 
 TEST_F(WidgetsTest, SpecialButtonsDarkenTheirSelectorSymbol) {
-    auto mark = node("CCSprite", "btt_ok", prop("displayFrame", frame("logo.png")) + prop("position", nums({500, 500, 1})));
+    auto mark = node("CCSprite", "btt_ok",
+                     prop("displayFrame", frame("logo.png")) + prop("position", nums({500, 500, 1})));
     auto r = build(button("b", "btt_ok", 200, 300) + mark + button("btt_self", "btt_self", 200, 600) +
                    button("f", "btf_x", 400, 300));
     auto b = buttonOf(r, "b");
@@ -169,6 +178,17 @@ TEST_F(WidgetsTest, SpecialButtonDisabledWithTheSelectedLookStaysDark) {
     tap(200, 300);
     EXPECT_FALSE(b->enabled);
     EXPECT_FLOAT_EQ(r.symbols->at("btt_go")->node->maskColor().r, 0.3f);
+}
+
+TEST_F(WidgetsTest, AHandlerThatDisablesItsOwnSpecialButtonLeavesTheSymbolDark) {
+    auto mark = node("CCSprite", "btt_go", prop("displayFrame", frame("logo.png")));
+    auto r = build(button("b", "btt_go", 200, 300) + mark);
+    auto b = buttonOf(r, "b");
+    r.selectors->at("btt_go")->add([&](const velm::Values&) { b->setEnabled(false); });
+    tap(200, 300);
+    EXPECT_FLOAT_EQ(r.symbols->at("btt_go")->node->maskColor().r, 0.3f);
+    b->setEnabled(true);
+    EXPECT_FLOAT_EQ(r.symbols->at("btt_go")->node->maskColor().r, 1);
 }
 
 TEST_F(WidgetsTest, AHandlerThatRemovesItsOwnLayout) {
@@ -243,10 +263,11 @@ TEST_F(WidgetsTest, SwitchStates) {
 TEST_F(WidgetsTest, SwitchWithoutNameAndWithPlainImagesFromADocument) {
     auto r = g3::newCCBWithData(agent, {}, switchRecord("", false, false));
     EXPECT_TRUE(r.selectors->empty());
-    auto ccbSwitch = node("VelmSwitch", "sw",
-                          prop("normalOn", frame("btn-a-0.png")) + prop("selectedOn", frame("btn-a-1.png")) +
-                              prop("normalOff", frame("btn-a-2.png")) + prop("selectedOff", frame("btn-a-1.png")) +
-                              prop("disabled", frame("btn-a-2.png")));
+    auto ccbSwitch =
+        node("VelmSwitch", "sw",
+             prop("normalOn", frame("btn-a-0.png")) + prop("selectedOn", frame("btn-a-1.png")) +
+                 prop("normalOff", frame("btn-a-2.png")) + prop("selectedOff", frame("btn-a-1.png")) +
+                 prop("disabled", frame("btn-a-2.png")));
     try {
         build(ccbSwitch);
         FAIL();
@@ -257,16 +278,23 @@ TEST_F(WidgetsTest, SwitchWithoutNameAndWithPlainImagesFromADocument) {
 
 TEST_F(WidgetsTest, PicturesLabelsAndLayers) {
     auto kids =
-        node("CCSprite", "img", prop("displayFrame", frame("logo.png")) + prop("contentSize", nums({5, 5, 0}))) +
+        node("CCSprite", "img",
+             prop("displayFrame", frame("logo.png")) + prop("contentSize", nums({5, 5, 0}))) +
         node("CCSprite", "none", prop("displayFrame", frame("missing.png"))) +
-        node("CCLabelBMFont", "bmf", prop("fntFile", str("f.fnt")) + prop("string", str("hi")) + prop("color", nums({255, 0, 0}))) +
-        node("CCLabelTTF", "ttf", prop("fontName", str("a.ttf")) + prop("fontSize", nums({24, 0})) + prop("dimensions", nums({200, 0, 0})) + prop("string", str("x"))) +
+        node("CCLabelBMFont", "bmf",
+             prop("fntFile", str("markerfelt24shadow.fnt")) + prop("string", str("hi")) +
+                 prop("color", nums({255, 0, 0}))) +
+        node("CCLabelTTF", "ttf",
+             prop("fontName", str("comic andy.ttf")) + prop("fontSize", nums({24, 0})) +
+                 prop("dimensions", nums({200, 0, 0})) + prop("string", str("x"))) +
         node("CCLabelBMFont", "nofont", "") +
-        node("CCLayerColor", "tint", prop("color", nums({0, 255, 0})) + prop("contentSize", nums({40, 30, 0}))) +
+        node("CCLayerColor", "tint",
+             prop("color", nums({0, 255, 0})) + prop("contentSize", nums({40, 30, 0}))) +
         node("CCLayer", "plain", "") +
-        node("CCScale9Sprite", "nine", prop("spriteFrame", frame("scale-9-demo.png")) + prop("preferedSize", nums({200, 100, 0})) +
-                                          prop("insetLeft", "<real>10</real>") + prop("insetTop", "<real>20</real>") +
-                                          prop("insetRight", "<real>10</real>") + prop("insetBottom", "<real>20</real>"));
+        node("CCScale9Sprite", "nine",
+             prop("spriteFrame", frame("scale-9-demo.png")) + prop("preferedSize", nums({200, 100, 0})) +
+                 prop("insetLeft", "<real>10</real>") + prop("insetTop", "<real>20</real>") +
+                 prop("insetRight", "<real>10</real>") + prop("insetBottom", "<real>20</real>"));
     auto r = build(kids);
     auto img = r.symbols->at("img");
     EXPECT_EQ(img->width, 332);
@@ -283,8 +311,8 @@ TEST_F(WidgetsTest, PicturesLabelsAndLayers) {
     bmf->setText(velm::Value());
     EXPECT_EQ(bmf->text()->text(), "");
     auto ttf = std::dynamic_pointer_cast<g3::Label>(r.symbols->at("ttf"));
-    EXPECT_TRUE(ttf->text()->font().trueType);
-    EXPECT_EQ(ttf->text()->maxWidth(), 200);
+    EXPECT_TRUE(std::dynamic_pointer_cast<velm::ttffont::Font>(ttf->text()->font()));
+    EXPECT_EQ(ttf->text()->getMaxWidth(), 200);
     auto nofont = std::dynamic_pointer_cast<g3::Label>(r.symbols->at("nofont"));
     EXPECT_FALSE(nofont->text());
     nofont->setText("ignored");
@@ -305,9 +333,15 @@ TEST_F(WidgetsTest, PicturesLabelsAndLayers) {
     EXPECT_EQ(s9->slices()[0].src, (host::Rect{0, 0, 10, 20}));
     EXPECT_EQ(s9->slices()[8].src, (host::Rect{84, 70, 94, 90}));
 
-    EXPECT_THROW(build(node("CCLabelTTF", "bad", prop("fontName", str("a.ttf")))), velm::Error);
     try {
-        build(node("CCScale9Sprite", "s", prop("spriteFrame", "<array><string>s.plist</string><string>f.png</string></array>")));
+        build(node("CCLabelTTF", "bad", prop("fontName", str("comic andy.ttf"))));
+        FAIL();
+    } catch (const velm::Error& e) {
+        EXPECT_STREQ(e.what(), "Pixel size not given.");
+    }
+    try {
+        build(node("CCScale9Sprite", "s",
+                   prop("spriteFrame", "<array><string>s.plist</string><string>f.png</string></array>")));
         FAIL();
     } catch (const velm::Error& e) {
         EXPECT_STREQ(e.what(), "scale9当前仅支持直接使用图片,无法使用plist序列帧s.plist:f.png");
@@ -316,7 +350,8 @@ TEST_F(WidgetsTest, PicturesLabelsAndLayers) {
 
 TEST_F(WidgetsTest, PopupLayerPopsInAndOut) {
     auto r = build(node("CCLayer", "", "",
-                        "<dict><key>baseClass</key><string>CCLayer</string><key>customClass</key><string>CCPopupLayer</string>"
+                        "<dict><key>baseClass</key><string>CCLayer</string><key>customClass</"
+                        "key><string>CCPopupLayer</string>"
                         "<key>memberVarAssignmentName</key><string>pop</string><key>properties</key><array/>"
                         "<key>children</key><array/></dict>"));
     auto pop = std::dynamic_pointer_cast<g3::PopupLayer>(r.symbols->at("pop"));
@@ -334,13 +369,14 @@ TEST_F(WidgetsTest, PopupLayerPopsInAndOut) {
 
 TEST_F(WidgetsTest, ParticleEmitterLivesOnTheStage) {
     auto pair = [](double a, double b) { return nums({a, b}); };
-    std::string props = prop("visible", boolean(false)) + prop("position", nums({50, 60, 1})) + prop("life", pair(1, 0)) +
-                        prop("posVar", pair(0, 0)) +
+    std::string props = prop("visible", boolean(false)) + prop("position", nums({50, 60, 1})) +
+                        prop("life", pair(1, 0)) + prop("posVar", pair(0, 0)) +
                         prop("startColor", "<array>" + nums({1, 1, 1, 1}) + nums({0, 0, 0, 0}) + "</array>") +
                         prop("endColor", "<array>" + nums({1, 1, 1, 0}) + nums({0, 0, 0, 0}) + "</array>") +
-                        prop("startSize", pair(4, 0)) + prop("endSize", pair(1, 0)) + prop("speed", pair(1, 0)) +
-                        prop("tangentialAccel", pair(0, 0)) + prop("radialAccel", pair(0, 0)) +
-                        prop("startSpin", pair(0, 0)) + prop("endSpin", pair(0, 0)) + prop("blendFunc", pair(1, 771)) +
+                        prop("startSize", pair(4, 0)) + prop("endSize", pair(1, 0)) +
+                        prop("speed", pair(1, 0)) + prop("tangentialAccel", pair(0, 0)) +
+                        prop("radialAccel", pair(0, 0)) + prop("startSpin", pair(0, 0)) +
+                        prop("endSpin", pair(0, 0)) + prop("blendFunc", pair(1, 771)) +
                         prop("texture", str("fire.png"));
     auto r = build(node("CCParticleSystemQuad", "fx", props));
     auto fx = std::dynamic_pointer_cast<g3::ParticleEmitter>(r.symbols->at("fx"));
@@ -360,8 +396,12 @@ TEST_F(WidgetsTest, ParticleEmitterLivesOnTheStage) {
 /// Every genuine document of the version-4 shape builds headless.
 TEST_F(WidgetsTest, GenuineDocumentsBuild) {
     fs::path tp = fs::path(VELM_THIRDPARTY_DIR) / "ccb";
+    // System fonts that the documents name by family; a shipped TrueType file stands in for them.
+    for (const char* family : {"Helvetica", "Helvetica-Bold", "MarkerFelt-Wide", "MarkerFelt-Thin"})
+        link(tp / "v4_example_project" / "comic andy.ttf", std::string("ani/") + family);
     for (const auto& entry : fs::directory_iterator(tp / "v4_example_project"))
-        if (!fs::exists(root_ / "ani" / entry.path().filename())) link(entry.path(), "ani/" + entry.path().filename().string());
+        if (!fs::exists(root_ / "ani" / entry.path().filename()))
+            link(entry.path(), "ani/" + entry.path().filename().string());
     link(tp / "v4_misc", "ani/misc");
     link(tp / "v3", "ani/v3");
     link(tp / "v5plus", "ani/v5");
@@ -372,13 +412,15 @@ TEST_F(WidgetsTest, GenuineDocumentsBuild) {
     std::string frames;
     for (const char* f : {"ccbButton.png", "ccbButtonDisabled.png", "ccbButtonHilite.png"})
         frames += std::string("<key>") + f +
-                  "</key><dict><key>frame</key><string>{{0,0},{40,20}}</string><key>offset</key><string>{0,0}</string>"
+                  "</key><dict><key>frame</key><string>{{0,0},{40,20}}</string><key>offset</"
+                  "key><string>{0,0}</string>"
                   "<key>rotated</key><false/><key>sourceColorRect</key><string>{{0,0},{40,20}}</string>"
                   "<key>sourceSize</key><string>{40,20}</string></dict>";
-    write("ani/ccbResources/ccbDefaultImages.plist",
-          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
-              "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-              "<string>ccbDefaultImages.png</string></dict></dict></plist>");
+    write(
+        "ani/ccbResources/ccbDefaultImages.plist",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
+            "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+            "<string>ccbDefaultImages.png</string></dict></dict></plist>");
     struct Case {
         const char* uri;
         const char* symbol;

@@ -1,0 +1,23 @@
+// Registration of the scene-flow scenes and of the cloud transition.
+#include "game/screens/screens.h"
+
+#include <memory>
+
+#include "game/app/startup.h"
+#include "game/screens/stage_change.h"
+#include "velm/runtime/director.h"
+
+namespace game {
+
+void registerScreens() {
+    velm::scenes().add("ui.loading", loadingScene);
+    velm::scenes().add("ui.guide_showing", guideShowingScene);
+}
+
+void installCloudTransition() {
+    setCloudFin([](const std::shared_ptr<host::Agent>& rtAgent, std::function<void()> callback) {
+        StageChange::create()->fin(rtAgent, std::move(callback));
+    });
+}
+
+}  // namespace game
