@@ -2,6 +2,7 @@
 #include "game/services/rescache.h"
 
 #include "game/data/reslist.h"
+#include "velm/gfx/csa_player.h"
 #include "host/console.h"
 #include "velm/runtime/async.h"
 #include "velm/runtime/loading.h"
@@ -45,11 +46,12 @@ int Rescache::total() {
 }
 
 Rescache::Rescache() {
-    hooks_.loadArmature = [](const std::string& uri) { return velm::csa::load(uri); };
+    hooks_.loadArmature = [](const std::string& uri) { return velm::csa::load(uri, velm::csa::viewBakeOptions()); };
 }
 
 void Rescache::setHooks(Hooks hooks) {
-    if (!hooks.loadArmature) hooks.loadArmature = [](const std::string& uri) { return velm::csa::load(uri); };
+    if (!hooks.loadArmature)
+        hooks.loadArmature = [](const std::string& uri) { return velm::csa::load(uri, velm::csa::viewBakeOptions()); };
     hooks_ = std::move(hooks);
 }
 
