@@ -72,7 +72,8 @@ Value fieldsValue(const WidgetFields& f) {
     put("scaleEnd", f.scaleEnd);
     put("trailerType", f.trailerType);
     put("textureFileName", f.textureFileName);
-    if (f.psd) t.set("psd", makeTable({{"emitterType", f.psd->emitterType}, {"maxParticles", f.psd->maxParticles}}));
+    if (f.psd)
+        t.set("psd", makeTable({{"emitterType", f.psd->emitterType}, {"maxParticles", f.psd->maxParticles}}));
     return t;
 }
 

@@ -291,8 +291,14 @@ TEST_F(BuildTest, ReloadingReplacesTheCachedRecordOnly) {
     selectors["x"] = std::make_shared<g3::Dispatcher>();
     g3::addListeners(selectors, {{"x", [&](const velm::Values&) { ++hits; }},
                                  {"y", [&](const velm::Values&) { ++hits; }}});
+    host::ConsoleCapture console;
+    g3::addDefaultListener(selectors);
     selectors["x"]->dispatch({});
     EXPECT_EQ(hits, 1);
+    EXPECT_TRUE(console.contains("x has dispatched"));
+    g3::showSymbols(*a.symbols);
+    EXPECT_TRUE(console.contains("START PRINT SYMBOLS:"));
+    EXPECT_TRUE(console.contains("\troot\t=\t"));
 }
 
 }  // namespace

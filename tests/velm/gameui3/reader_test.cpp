@@ -191,6 +191,19 @@ TEST_F(ReaderTest, ButtonsLabelsNestedDocumentsAndVisibility) {
     EXPECT_EQ(*convertCCBToVelmUI(hidden).record->root.childs.at(0).data.visible, false);
 }
 
+TEST_F(ReaderTest, DisplayNamesNameNodesOnlyWhileTheSwitchIsOn) {
+    std::string kid =
+        "<dict><key>baseClass</key><string>CCNode</string><key>displayName</key><string>panel</string>"
+        "<key>memberVarAssignmentName</key><string></string><key>properties</key><array/>"
+        "<key>children</key><array/></dict>";
+    EXPECT_EQ(child(kid).name, "");
+    velm::gameui3::switches().useViewName = true;
+    auto named = child(kid);
+    velm::gameui3::switches().useViewName = false;
+    EXPECT_EQ(named.name, "panel");
+    EXPECT_EQ(named.displayName, "panel");
+}
+
 TEST_F(ReaderTest, ColourRule) {
     auto n = child(node("CCSprite", "",
                         prop("color", nums({255, 128, 0})) + prop("opacity", "<integer>51</integer>") +

@@ -1,0 +1,58 @@
+// Layout toolkit: converting a genuine layout document, and building its widget tree from the
+// cached record.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "host/agent.h"
+#include "host/console.h"
+#include "host/display.h"
+#include "host/files.h"
+#include "velm/gameui3/gameui3.h"
+#include "velm/ui/touch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Root {
+    fs::path dir = fs::temp_directory_path() / "bench_gameui3";
+    Root() {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "ani");
+        fs::path project = fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project";
+        for (const auto& entry : fs::directory_iterator(project))
+            fs::create_symlink(entry.path(), dir / "ani" / entry.path().filename());
+        // System fonts that the documents name by family; a shipped TrueType file stands in.
+        for (const char* family : {"Helvetica", "Helvetica-Bold", "MarkerFelt-Wide", "MarkerFelt-Thin"})
+            fs::create_symlink(project / "comic andy.ttf", dir / "ani" / family);
+        host::setFileRoots({dir, dir / "data"});
+        host::display().setViewSize(720, 1280);
+    }
+    ~Root() { fs::remove_all(dir); }
+};
+
+void BM_ConvertTestMenus(benchmark::State& state) {
+    Root root;
+    host::ConsoleCapture quiet;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(velm::gameui3::convertCCBToVelmUI("res://ani/Tests/TestMenus.ccb"));
+}
+BENCHMARK(BM_ConvertTestMenus)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildTestMenusFromCache(benchmark::State& state) {
+    Root root;
+    host::ConsoleCapture quiet;
+    host::ManualLoop loop;
+    auto agent = loop.root()->createChild();
+    velm::gameui3::loadCCBFile("res://ani/Tests/TestMenus.ccb");
+    velm::gameui3::loadCCBFile("res://ani/Tests/TestHeader.ccb");
+    for (auto _ : state) {
+        auto r = velm::gameui3::newCCB(agent, {}, "res://ani/Tests/TestMenus.ccb");
+        r.ccb->remove();
+    }
+    velm::ui::gesture().reset();
+}
+BENCHMARK(BM_BuildTestMenusFromCache)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
