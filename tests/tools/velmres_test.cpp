@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "armsrc.h"
+#include "atlas.h"
 #include "ccbwrite.h"
+#include "csbwrite.h"
 #include "host/image.h"
 #include "synth.h"
 #include "vorbis.h"
@@ -184,6 +187,47 @@ TEST(Velmres, CheckBuildsLayoutsAndReportsWhatTheCodeAsksButTheyLack) {
     auto nested = buildLayout(root / "pack", "res://ani/ccb/b.ccb", nullptr);
     ASSERT_EQ(nested.size(), 1u) << "a document that embeds itself does not build";
     EXPECT_EQ(nested[0].rfind("does not build: ", 0), 0u) << nested[0];
+    fs::remove_all(root);
+}
+
+TEST(Velmres, CheckFollowsSheetsFontsAndArmaturesToTheirFiles) {
+    fs::path root = fs::temp_directory_path() / ("velmres_links_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "s");
+    auto put = [&](const std::string& rel, const std::string& bytes) {
+        std::ofstream(root / rel, std::ios::binary) << bytes;
+    };
+    pack::Image part;
+    part.width = 6, part.height = 8;
+    part.argb.assign(48, 0xff336699u);
+    pack::SheetOptions plain;
+    plain.rotate = plain.trim = false;
+    pack::Atlas atlas = pack::packSheet({{"part.png", part}}, plain);
+    // A sheet with its texture; one whose texture is missing.
+    put("s/good.plist", pack::framesPlist(atlas, "good.png"));
+    put("s/good.png", pack::writePng(atlas.texture));
+    put("s/lost.plist", pack::framesPlist(atlas, "nothere.png"));
+    // A font whose second char lies outside its 16 x 16 page.
+    put("s/f.fnt", "common lineHeight=10 base=8 scaleW=16 scaleH=16 pages=1\npage id=0 file=\"good.png\"\n"
+                   "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n"
+                   "char id=66 x=14 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n");
+    // An armature with its sheet; one whose bone shows an image that no sheet holds.
+    nlohmann::json source = nlohmann::json::parse(R"({"armature": "a", "bones": [{"name": "b", "displays": ["part"]}],
+        "motions": {"m": {"frames": 10}}, "actions": [{"name": "stand", "motion": "m"}]})");
+    pack::ImageSizes sizes{{"part", {6, 8}}};
+    put("s/a0.plist", pack::armaturePlist(atlas, "good.png"));
+    put("s/a.csb", pack::writeCsb(pack::armatureTree(source, sizes, "a0.plist")));
+    pack::ImageSizes more{{"part", {6, 8}}, {"other", {2, 2}}};
+    source["bones"][0]["displays"] = {"other"};
+    put("s/bad.csb", pack::writeCsb(pack::armatureTree(source, more, "a0.plist")));
+
+    auto report = checkPack(root, {});
+    std::string text = formatReport(report);
+    ASSERT_EQ(report.broken.size(), 3u) << text;
+    EXPECT_EQ(report.kinds["armature"], 2);
+    EXPECT_NE(text.find("s/bad.csb: bone b shows other.png, which no sheet holds"), std::string::npos) << text;
+    EXPECT_NE(text.find("s/f.fnt: char 66 lies outside its page"), std::string::npos) << text;
+    EXPECT_NE(text.find("s/lost.plist: its texture res://s/nothere.png is missing"), std::string::npos) << text;
     fs::remove_all(root);
 }
 

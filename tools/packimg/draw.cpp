@@ -1,4 +1,5 @@
-// Image recipes drawn with cairo: candies, pets, skies, clouds, buttons, panels, bars, icons, logos.
+// Image recipes drawn with cairo: candies, pets, skies, clouds, buttons, panels, bars, icons, logos,
+// armature parts.
 // Every recipe draws with the same light: from the upper left, a soft shadow below, a dark outline
 // of the fill colour and a white gloss, so the pieces read well at phone sizes.
 #include "draw.h"
@@ -657,6 +658,98 @@ void drawTitleLogo(cairo_t* cr, int w, int h, const Args& a) {
 
 }  // namespace
 
+namespace {
+
+/// Parts of armatures, each on its own so that bones can move it: "blob" (a shaded ellipse
+/// filling the image, with an optional lighter "belly"), "face" (two eyes and a smile), "ring"
+/// (a glowing ring), "arrows" (a double arrow along the image's longer side), "egg" (a spotted egg).
+void drawPart(cairo_t* cr, int w, int h, const Args& a) {
+    std::string shape = a.str("shape", "blob");
+    double s = std::min(w, h), cx = w / 2.0, cy = h / 2.0;
+    if (shape == "blob") {
+        Rgb base = a.colour("colour", "grey");
+        double lw = std::max(2.0, s * 0.06);
+        double rx = w / 2.0 - lw, ry = h / 2.0 - lw;
+        ellipse(cr, cx, cy, rx, ry);
+        cairo_pattern_t* p = cairo_pattern_create_radial(cx - rx * 0.3, cy - ry * 0.4, s * 0.05, cx, cy, std::max(rx, ry) * 1.1);
+        stop(p, 0, lighter(base, 0.45));
+        stop(p, 1, base);
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+        source(cr, darker(base, 0.55));
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        if (a.spec.contains("belly")) {
+            ellipse(cr, cx, cy + ry * 0.2, rx * 0.62, ry * 0.6);
+            source(cr, a.colour("belly", "panel"));
+            cairo_fill(cr);
+        }
+    } else if (shape == "face") {
+        double r = h * 0.2;
+        for (int side : {-1, 1}) eye(cr, cx + side * w * 0.27, h * 0.35, r);
+        for (int side : {-1, 1}) {
+            ellipse(cr, cx + side * w * 0.4, h * 0.72, r * 0.8, r * 0.45);
+            source(cr, {1.0, 0.45, 0.55}, 0.5);
+            cairo_fill(cr);
+        }
+        source(cr, {0.25, 0.15, 0.18});
+        cairo_set_line_width(cr, std::max(1.5, h * 0.07));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_move_to(cr, cx - w * 0.1, h * 0.66);
+        cairo_curve_to(cr, cx - w * 0.05, h * 0.86, cx + w * 0.05, h * 0.86, cx + w * 0.1, h * 0.66);
+        cairo_stroke(cr);
+    } else if (shape == "ring") {
+        Rgb c = a.colour("colour", "#fff3a0");
+        for (int i = 3; i >= 0; --i) {
+            source(cr, i == 0 ? Rgb{1, 1, 1} : c, i == 0 ? 0.95 : 0.25);
+            cairo_set_line_width(cr, s * (0.05 + 0.04 * i));
+            cairo_arc(cr, cx, cy, s * 0.36, 0, 2 * kPi);
+            cairo_stroke(cr);
+        }
+    } else if (shape == "arrows") {
+        bool across = w >= h;
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        if (!across) cairo_rotate(cr, kPi / 2);
+        double L = std::max(w, h) / 2.0 - 2, t = s * 0.16;
+        cairo_move_to(cr, -L, 0);
+        cairo_line_to(cr, -L + t * 2.2, -t * 1.6);
+        cairo_line_to(cr, -L + t * 2.2, -t * 0.55);
+        cairo_line_to(cr, L - t * 2.2, -t * 0.55);
+        cairo_line_to(cr, L - t * 2.2, -t * 1.6);
+        cairo_line_to(cr, L, 0);
+        cairo_line_to(cr, L - t * 2.2, t * 1.6);
+        cairo_line_to(cr, L - t * 2.2, t * 0.55);
+        cairo_line_to(cr, -L + t * 2.2, t * 0.55);
+        cairo_line_to(cr, -L + t * 2.2, t * 1.6);
+        cairo_close_path(cr);
+        filled(cr, {1, 1, 1}, a.colour("colour", "ink"), std::max(1.5, t * 0.35));
+        cairo_restore(cr);
+    } else if (shape == "egg") {
+        Rgb c = a.colour("colour", "purple");
+        double lw = std::max(2.0, s * 0.04);
+        double rx = w * 0.36, ry = h * 0.44;
+        softShadow(cr, cx, h - ry * 0.2, rx * 0.9, ry * 0.12, 0.25);
+        cairo_move_to(cr, cx, cy - ry);
+        cairo_curve_to(cr, cx + rx * 0.9, cy - ry, cx + rx * 1.05, cy + ry * 0.35, cx + rx, cy + ry * 0.4);
+        cairo_curve_to(cr, cx + rx * 0.9, cy + ry * 0.95, cx - rx * 0.9, cy + ry * 0.95, cx - rx, cy + ry * 0.4);
+        cairo_curve_to(cr, cx - rx * 1.05, cy + ry * 0.35, cx - rx * 0.9, cy - ry, cx, cy - ry);
+        cairo_close_path(cr);
+        filled(cr, lighter(c, 0.75), darker(c, 0.4), lw);
+        const double spots[4][3] = {{-0.35, -0.3, 0.18}, {0.3, -0.05, 0.22}, {-0.2, 0.35, 0.16}, {0.15, -0.6, 0.12}};
+        for (const auto& sp : spots) {
+            ellipse(cr, cx + sp[0] * rx, cy + sp[1] * ry, sp[2] * rx, sp[2] * rx);
+            source(cr, c);
+            cairo_fill(cr);
+        }
+    } else {
+        throw std::runtime_error("unknown part shape " + shape);
+    }
+}
+
+}  // namespace
+
 Rgb parseColour(const std::string& hex) {
     if (hex.size() != 7 || hex[0] != '#') throw std::runtime_error("bad colour " + hex);
     auto part = [&](int i) { return double(std::stoi(hex.substr(std::size_t(1 + 2 * i), 2), nullptr, 16)) / 255; };
@@ -670,6 +763,7 @@ void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
         {"button", drawButton}, {"panel", drawPanel},   {"bar", drawBar},   {"dot", drawDot},
         {"star", drawStar},     {"puff", drawPuff},     {"wheel", drawWheel}, {"icon", drawIcon},
         {"makerLogo", drawMakerLogo}, {"titleLogo", drawTitleLogo}, {"pattern", drawPattern},
+        {"part", drawPart},
     };
     std::string name = spec.at("draw").get<std::string>();
     auto it = recipes.find(name);

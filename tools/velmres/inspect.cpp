@@ -17,12 +17,16 @@
 #include "host/display.h"
 #include "host/files.h"
 #include "host/image.h"
-#include "velm/runtime/display_ex.h"
-#include "velm/gfx/bmfont.h"
-#include "velm/gfx/csb.h"
 #include "velm/gameui3/gameui3.h"
+#include "velm/gfx/armature.h"
+#include "velm/gfx/bmfont.h"
+#include "velm/gfx/csa_bake.h"
+#include "velm/gfx/csb.h"
 #include "velm/gfx/plist.h"
+#include "velm/gfx/sheet.h"
+#include "velm/runtime/display_ex.h"
 #include "velm/runtime/serializer.h"
+#include "velm/runtime/uri.h"
 #include "velm/runtime/value.h"
 
 namespace fs = std::filesystem;
@@ -347,6 +351,80 @@ std::optional<json> describeJson(std::string_view bytes, std::string* error) {
     }
 }
 
+/// The size of the image at a "res://" URI, or nothing with what is wrong.
+std::optional<std::pair<int, int>> imageSize(const std::string& uri, std::string* error) {
+    auto path = host::resolve(uri);
+    std::ifstream in(path ? *path : fs::path(), std::ios::binary);
+    if (!path || !in) {
+        *error = "its texture " + uri + " is missing";
+        return std::nullopt;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    std::string why;
+    auto image = host::decodeImage(s.str(), &why);
+    if (!image) {
+        *error = "its texture " + uri + " does not decode: " + why;
+        return std::nullopt;
+    }
+    return std::pair{image->width, image->height};
+}
+
+/// A sprite sheet's frames lie inside its texture (for a property list with frames and metadata).
+std::string checkSheet(const std::string& uri, std::string_view bytes) {
+    velm::Value list = velm::plist::parse(bytes);
+    if (!list.isTable() || !list["frames"].isTable() || !list["metadata"].isTable()) return {};
+    velm::PlistSheet sheet = velm::makePlistSheet(list, uri);
+    std::string error;
+    auto size = imageSize(sheet.textureUri, &error);
+    if (!size) return error;
+    for (std::size_t i = 0; i < sheet.frames.size(); ++i) {
+        const auto& f = sheet.frames[i];
+        if (f.texLeft < 0 || f.texTop < 0 || f.texRight > size->first || f.texBottom > size->second)
+            return "frame " + sheet.frameNames[i] + " lies outside its texture";
+    }
+    return {};
+}
+
+/// Every page of a bitmap font exists and holds the rectangles of its characters.
+std::string checkFont(const std::string& uri, std::string_view bytes) {
+    velm::BmFontData font = velm::readBmFont(bytes, uri);
+    if (font.pages.empty()) return "it names no page";
+    std::vector<std::pair<int, int>> sizes;
+    for (const auto& page : font.pages) {
+        std::string error;
+        auto size = imageSize(page, &error);
+        if (!size) return error;
+        sizes.push_back(*size);
+    }
+    for (const auto& [id, g] : font.chars) {
+        if (g.page < 0 || std::size_t(g.page) >= sizes.size()) return "char " + std::to_string(id) + " is on no page";
+        const auto& [w, h] = sizes[std::size_t(g.page)];
+        if (g.x < 0 || g.y < 0 || g.x + g.width > w || g.y + g.height > h)
+            return "char " + std::to_string(id) + " lies outside its page";
+    }
+    return {};
+}
+
+/// An armature loads with its sheets and bakes, and every image its bones show is in a sheet.
+std::string checkArmature(const std::string& uri) {
+    velm::csa::ArmatureFile file = velm::csa::readArmatureFile(velm::csb::load(uri), uri);
+    velm::csa::Images images;
+    for (const auto& path : file.configFilePath)
+        velm::csa::addSheet(images, velm::csa::readPlistSheet(velm::uri::normjoin({velm::uri::dirname(uri), path})));
+    for (const auto& arm : file.armatures)
+        for (const auto& bone : arm.bones)
+            for (const auto& d : bone.displays)
+                if (!d.name.empty() && !images.count(d.name)) return "bone " + bone.name + " shows " + d.name + ", which no sheet holds";
+    velm::csa::ArmatureSheets sheets = velm::csa::load(uri);
+    for (const auto& [name, sheet] : sheets)
+        for (const auto& texture : sheet.textures) {
+            std::string error;
+            if (!imageSize(texture, &error)) return error;
+        }
+    return {};
+}
+
 }  // namespace
 
 std::optional<json> describe(std::string_view name, std::string_view bytes, std::string* error) {
@@ -362,6 +440,8 @@ std::optional<json> describe(std::string_view name, std::string_view bytes, std:
         j = describeValue("plist", bytes, error, [](std::string_view b) { return velm::plist::parse(b); });
     else if (ext == "csb")
         j = describeValue("armature", bytes, error, [](std::string_view b) { return velm::csb::parseBinary(b); });
+    else if (ext == "exportjson")
+        j = describeValue("armature", bytes, error, [](std::string_view b) { return velm::csb::parseJSON(b); });
     else if (ext == "fnt") j = describeBmFont(name, bytes, error);
     else j = json{{"kind", ext == "txt" || ext == "copyright" ? "text" : "other"}};
     if (j) (*j)["bytes"] = bytes.size();
@@ -443,6 +523,14 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
          it.increment(ec))
         if (it->is_regular_file()) files.push_back(it->path());
     std::sort(files.begin(), files.end());
+    // Sheets, fonts and armatures name their other files by "res://" URIs: resolve them in root.
+    struct Roots {
+        host::FileRoots saved = host::fileRoots();
+        ~Roots() { host::setFileRoots(saved); }
+    } roots;
+    host::FileRoots here = roots.saved;
+    here.res = root;
+    host::setFileRoots(here);
     for (const auto& path : files) {
         std::string rel = fs::relative(path, root).generic_string();
         std::ifstream in(path, std::ios::binary);
@@ -458,6 +546,17 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
             for (const auto& n : layouts)
                 if (n.uri == "res://" + rel) needs = &n;
             for (const auto& fault : buildLayout(root, "res://" + rel, needs)) report.broken.push_back(rel + ": " + fault);
+        }
+        if (j) {
+            std::string ext = extensionOf(rel), uri = "res://" + rel, linked;
+            try {
+                if (ext == "plist") linked = checkSheet(uri, s.str());
+                else if (ext == "fnt") linked = checkFont(uri, s.str());
+                else if (ext == "csb" || ext == "exportjson") linked = checkArmature(uri);
+            } catch (const std::exception& e) {
+                linked = e.what();
+            }
+            if (!linked.empty()) report.broken.push_back(rel + ": " + linked);
         }
     }
     for (const auto& n : layouts)

@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/services/resource_uris.h"
+#include "catalogue.h"
 #include "inspect.h"
 
 int main(int argc, char** argv) {
@@ -28,23 +31,52 @@ int main(int argc, char** argv) {
         std::cout << j->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         return 0;
     }
-    if (command == "check" && argc <= 4) {
-        std::string root = argc >= 3 ? argv[2] : std::getenv("VELM_RES") ? std::getenv("VELM_RES") : "res";
-        std::string layouts = argc == 4 ? argv[3] : VELMRES_LAYOUT_LIST;
-        std::vector<velmres::LayoutNeeds> needs;
-        try {
-            needs = velmres::readLayoutNeeds(layouts);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "velmres: %s\n", e.what());
-            return 1;
+    if (command == "check") {
+        bool strict = false, usage = false;
+        std::optional<std::string> root;
+        std::string layouts = VELMRES_LAYOUT_LIST;
+        for (int i = 2; i < argc; ++i) {
+            std::string arg = argv[i];
+            if (arg == "--catalogue-strict") strict = true;
+            else if (arg == "--layouts" && i + 1 < argc) layouts = argv[++i];
+            else if (!root && arg.rfind("--", 0) != 0) root = arg;
+            else usage = true;
         }
-        auto report = velmres::checkPack(root, game::requiredResourceUris(), needs);
-        std::cout << velmres::formatReport(report);
-        return report.ok() ? 0 : 1;
+        if (!usage) {
+            if (!root) root = std::getenv("VELM_RES") ? std::getenv("VELM_RES") : "res";
+            std::vector<velmres::LayoutNeeds> needs;
+            try {
+                needs = velmres::readLayoutNeeds(layouts);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "velmres: %s\n", e.what());
+                return 1;
+            }
+            auto report = velmres::checkPack(*root, game::requiredResourceUris(), needs);
+            std::vector<std::string> errors;
+            const char* folder = std::getenv("VELM_CATALOGUE") ? std::getenv("VELM_CATALOGUE") : VELMRES_CATALOGUE_DIR;
+            auto catalogue = velmres::readCatalogue(folder, &errors);
+            for (const auto& e : errors) report.broken.push_back("catalogue " + e);
+            // The catalogue measures how far the pack is from complete: its gaps fail only a
+            // strict check; otherwise they are listed as what is still to make.
+            velmres::CheckReport gaps;
+            velmres::checkCatalogue(catalogue, *root, strict, gaps);
+            if (strict) {
+                report.missing.insert(report.missing.end(), gaps.missing.begin(), gaps.missing.end());
+                report.broken.insert(report.broken.end(), gaps.broken.begin(), gaps.broken.end());
+            } else {
+                for (const auto& g : gaps.missing) std::cout << "still to make: " << g << "\n";
+                for (const auto& g : gaps.broken) std::cout << "still to make: " << g << "\n";
+            }
+            std::cout << velmres::formatReport(report);
+            return report.ok() ? 0 : 1;
+        }
     }
     std::fprintf(stderr,
                  "usage: velmres dump FILE     print a resource in a readable form\n"
-                 "       velmres check [ROOT [LAYOUTS]]  check a resource pack (default $VELM_RES, else ./res)\n"
-                 "                             against a layout list (default res-src/layouts/layouts.txt)\n");
+                 "       velmres check [--catalogue-strict] [--layouts LIST] [ROOT]\n"
+                 "                             check a resource pack (default $VELM_RES, else ./res) and the\n"
+                 "                             catalogue ($VELM_CATALOGUE); strict: list catalogued files it lacks;\n"
+                 "                             the layouts of LIST (res-src/layouts/layouts.txt) are built and\n"
+                 "                             checked against their .names lists\n");
     return 2;
 }

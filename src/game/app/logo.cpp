@@ -71,6 +71,9 @@ velm::Value logoScene(const std::shared_ptr<host::Agent>&, const velm::Values&) 
 
 }  // namespace
 
-void registerStartupScenes() { velm::scenes().add("logo.logo", logoScene); }
+void registerStartupScenes() {
+    velm::scenes().add("logo.logo", logoScene);
+    registerTestScene();
+}
 
 }  // namespace game

@@ -53,7 +53,8 @@ struct NetData {
 };
 const NetData& netData();
 
-/// Registers the start-up's own scenes ("logo.logo") with the director.
+/// Registers the start-up's own scenes ("logo.logo" and the developer scene "test").
 void registerStartupScenes();
+void registerTestScene();
 
 }  // namespace game

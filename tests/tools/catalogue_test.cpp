@@ -1,0 +1,119 @@
+// The resource catalogue: its files parse, and the check reports what a present file lacks.
+#include "catalogue.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace velmres {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(Catalogue, TheProjectsCatalogueParses) {
+    std::vector<std::string> errors;
+    Catalogue c = readCatalogue(fs::path(VELM_SOURCE_DIR) / "res-src/catalogue", &errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_FALSE(c.actions.empty());
+    EXPECT_FALSE(c.frames.empty());
+    EXPECT_FALSE(c.layoutNames.empty());
+    EXPECT_FALSE(c.images.empty());
+    // Every armature row of the preloader appears.
+    std::set<std::string> files;
+    for (const auto& a : c.actions) files.insert(a.uri);
+    EXPECT_EQ(files.size(), 48u);
+}
+
+TEST(Catalogue, MalformedLinesAreReported) {
+    fs::path dir = fs::temp_directory_path() / ("velm_cat_bad_" + std::to_string(getpid()));
+    write(dir / "armature-actions.txt", "# header\npet\tres://a.csb\ta\twait\tperhaps\t# x\n");
+    write(dir / "ui-frames.txt", "sheet.plist\tf.png\t# not a URI\n");
+    write(dir / "layout-symbols.txt", "res://a.ccb\tsymbol\t# too few\n");
+    write(dir / "images.txt", "\n# only comments\n");
+    std::vector<std::string> errors;
+    readCatalogue(dir, &errors);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("armature-actions.txt:2"), std::string::npos);
+    EXPECT_NE(errors[1].find("not a res:// URI"), std::string::npos);
+    EXPECT_NE(errors[2].find("layout-symbols.txt:1"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST(Catalogue, CheckReportsLackingFramesAndStrictlyMissingFiles) {
+    fs::path root = fs::temp_directory_path() / ("velm_cat_pack_" + std::to_string(getpid()));
+    write(root / "ani/ui/plist/ui.plist",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>"
+          "<key>ui_a.png</key><dict/></dict></dict></plist>\n");
+    Catalogue c;
+    c.frames = {{"res://ani/ui/plist/ui.plist", "ui_a.png"}, {"res://ani/ui/plist/ui.plist", "ui_b.png"}};
+    c.images = {"res://ani/ui/none.png"};
+    c.actions = {{"pet", "res://ani/game/pet/mao/mao.csb", "mao", "wait", true}};
+    CheckReport loose;
+    checkCatalogue(c, root, false, loose);
+    ASSERT_EQ(loose.broken.size(), 1u);
+    EXPECT_EQ(loose.broken[0], "ani/ui/plist/ui.plist: lacks the frame ui_b.png");
+    EXPECT_TRUE(loose.missing.empty());
+    CheckReport strict;
+    checkCatalogue(c, root, true, strict);
+    EXPECT_EQ(strict.missing, (std::vector<std::string>{"res://ani/game/pet/mao/mao.csb (catalogued)",
+                                                        "res://ani/ui/none.png (catalogued)"}));
+    fs::remove_all(root);
+}
+
+std::string layoutNode(const std::string& cls, const std::string& member, const std::string& props,
+                       const std::string& children = "") {
+    return "<dict><key>baseClass</key><string>" + cls + "</string><key>customClass</key><string></string>" +
+           "<key>displayName</key><string>" + cls + "</string><key>memberVarAssignmentName</key><string>" + member +
+           "</string><key>properties</key><array>" + props + "</array><key>children</key><array>" + children +
+           "</array></dict>";
+}
+
+TEST(Catalogue, CheckReportsLackingLayoutSymbolsAndSelectors) {
+    fs::path root = fs::temp_directory_path() / ("velm_cat_layout_" + std::to_string(getpid()));
+    std::string button = layoutNode("CCMenuItemImage", "bt_ok",
+                                    "<dict><key>name</key><string>block</string><key>value</key><array><string>btt_ok"
+                                    "</string><integer>1</integer></array></dict>");
+    write(root / "ani/ccb/dialog.ccb",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>fileVersion</key>"
+          "<integer>4</integer><key>resolutions</key><array><dict><key>name</key><string>R</string><key>width</key>"
+          "<real>720</real><key>height</key><real>1280</real></dict></array><key>nodeGraph</key>" +
+              layoutNode("CCLayer", "layer_bg", "", button) + "</dict></plist>");
+    Catalogue c;
+    const std::string uri = "res://ani/ccb/dialog.ccb";
+    c.layoutNames = {{uri, false, "layer_bg"}, {uri, false, "bt_ok"}, {uri, true, "btt_ok"},
+                     {uri, false, "img_gone"}, {uri, true, "btt_gone"}};
+    CheckReport report;
+    checkCatalogue(c, root, true, report);
+    EXPECT_EQ(report.broken, (std::vector<std::string>{"ani/ccb/dialog.ccb: lacks the symbol img_gone",
+                                                       "ani/ccb/dialog.ccb: lacks the selector btt_gone"}));
+    EXPECT_TRUE(report.missing.empty());
+    fs::remove_all(root);
+}
+
+TEST(Catalogue, CheckReportsLackingArmatureActionsButNotOptionalOnes) {
+    fs::path root = fs::temp_directory_path() / ("velm_cat_csb_" + std::to_string(getpid()));
+    fs::create_directories(root / "ani/game");
+    fs::copy_file(fs::path(VELM_THIRDPARTY_DIR) / "armature_csb/Cowboy.csb", root / "ani/game/cowboy.csb");
+    const std::string uri = "res://ani/game/cowboy.csb";
+    Catalogue c;
+    c.actions = {{"enemy", uri, "Cowboy", "Walk", true},
+                 {"enemy", uri, "Cowboy", "Fire", true},
+                 {"enemy", uri, "Cowboy", "Jump", true},
+                 {"enemy", uri, "Cowboy", "Sleep", false}};
+    CheckReport report;
+    checkCatalogue(c, root, true, report);
+    EXPECT_EQ(report.broken, (std::vector<std::string>{"ani/game/cowboy.csb: armature Cowboy lacks the action Jump"}));
+    EXPECT_TRUE(report.missing.empty());
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace velmres
