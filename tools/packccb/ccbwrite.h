@@ -10,7 +10,7 @@ namespace pack {
 /// layout source: {"resolutions": [{"name", "width", "height"}...] (optional, one 720 x 1280
 /// resolution when absent), "root": node}. A node: {"class", "name", "pos", "size", "anchor",
 /// "scale", "rotation", "visible", ... , "children": [...]}; tools/README.md lists the
-/// keys of each class. Throws std::runtime_error naming the node ("root/3/bt_ok") and the fault.
+/// keys of each class. Throws std::runtime_error naming the node ("root/3:bt_ok") and the fault.
 std::string writeLayoutDocument(const nlohmann::json& source);
 
 }  // namespace pack
