@@ -1,5 +1,6 @@
 // Resource events, the resource-name filter and loadable resources by kind.
 #include "host/resources.h"
+#include "host/texture.h"
 
 #include <cstdlib>
 #include <malloc.h>
@@ -93,6 +94,20 @@ private:
     void startLoading() override { finishFailed("no loader for this kind of resource"); }
 };
 
+// A texture loaded (read and decoded) now; it stays shared while the resource holds it.
+class TextureResource final : public Resource {
+public:
+    explicit TextureResource(std::string_view uri) : Resource(std::string(uri)) {}
+
+private:
+    void startLoading() override {
+        texture_ = Texture::fromUri(uri());
+        if (texture_->ready()) finishLoaded();
+        else finishFailed(texture_->error());
+    }
+    std::shared_ptr<Texture> texture_;
+};
+
 ResourceMaker& maker(ResourceKind kind) {
     static ResourceMaker textures;
     static ResourceMaker sounds;
@@ -110,6 +125,7 @@ ResourceMaker setResourceMaker(ResourceKind kind, ResourceMaker m) {
 std::shared_ptr<Resource> makeResource(ResourceKind kind, std::string_view uri) {
     if (auto& m = maker(kind)) return m(uri);
     if (kind == ResourceKind::sound) return audio().newSoundResource(uri);
+    if (kind == ResourceKind::texture) return std::make_shared<TextureResource>(uri);
     return std::make_shared<UnloadableResource>(uri);
 }
 

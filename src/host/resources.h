@@ -90,7 +90,7 @@ enum class ResourceKind { texture, sound };
 
 using ResourceMaker = std::function<std::shared_ptr<Resource>(std::string_view uri)>;
 /// Installs the maker of one kind of resource; returns the previous one. Sounds default to the
-/// current audio backend's sound resources; textures have no maker until one is installed.
+/// current audio backend's sound resources, textures to the host's texture loader.
 ResourceMaker setResourceMaker(ResourceKind kind, ResourceMaker maker);
 /// A new resource of that kind, not loading yet. Without a maker its load fails.
 std::shared_ptr<Resource> makeResource(ResourceKind kind, std::string_view uri);

@@ -142,6 +142,10 @@ void mainStep() {
         []() -> host::Agent* { return velm::director().currentRuntimeAgent().get(); });
     const DebugConfig& d = debugcfg();
     // Without the preload, sheets still load on first request.
+    // The preload hands its layout documents to the toolkit's cache.
+    Rescache::Hooks hooks;
+    hooks.loadCCBFile = [](const std::string& uri) { velm::gameui3::loadCCBFile(uri); };
+    rescache().setHooks(hooks);
     if (d.noLoading || d.startGame) rescache().registerAllLoaders();
     if (d.test)
         velm::director().load("test");
