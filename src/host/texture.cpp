@@ -12,9 +12,11 @@
 namespace host {
 
 namespace {
+// Never destroyed: textures held by other statics (the load queue's kept list) are released
+// while the program ends, after this function's statics would be gone.
 std::map<std::string, std::weak_ptr<Texture>, std::less<>>& cache() {
-    static std::map<std::string, std::weak_ptr<Texture>, std::less<>> c;
-    return c;
+    static auto* c = new std::map<std::string, std::weak_ptr<Texture>, std::less<>>();
+    return *c;
 }
 }  // namespace
 
