@@ -31,4 +31,7 @@ public:
 /// Throws std::runtime_error for an unknown recipe or a bad parameter.
 void drawRecipe(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx);
 
+/// The recipes of the interface sheets (drawui.cpp): false when `draw` names none of them.
+bool drawUiRecipe(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx);
+
 }  // namespace pack
