@@ -482,6 +482,38 @@ void rays(cairo_t* cr, const Unit& u, int count) {
     cairo_pattern_destroy(group);
 }
 
+/// Break particles: a chip of material, a leaf and a drop.
+void shard(cairo_t* cr, const Unit& u, Rgb c) {
+    const double pts[6][2] = {{-0.3, -0.36}, {0.16, -0.42}, {0.42, -0.04}, {0.22, 0.36}, {-0.2, 0.4}, {-0.42, 0.02}};
+    cairo_new_sub_path(cr);
+    for (const auto& p : pts) cairo_line_to(cr, u.x(p[0]), u.y(p[1]));
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    glossyFill(cr, c, u.cx, u.cy, u.d(0.42), u.d(0.05));
+}
+
+void leaf(cairo_t* cr, const Unit& u, Rgb c) {
+    cairo_move_to(cr, u.x(-0.4), u.y(0.4));
+    cairo_curve_to(cr, u.x(-0.4), u.y(-0.2), u.x(0.0), u.y(-0.4), u.x(0.42), u.y(-0.42));
+    cairo_curve_to(cr, u.x(0.4), u.y(0.0), u.x(0.2), u.y(0.4), u.x(-0.4), u.y(0.4));
+    cairo_close_path(cr);
+    glossyFill(cr, c, u.cx, u.cy, u.d(0.42), u.d(0.05));
+    cairo_move_to(cr, u.x(-0.4), u.y(0.4));
+    cairo_line_to(cr, u.x(0.25), u.y(-0.25));
+    source(cr, darker(c, 0.45), 0.8);
+    cairo_set_line_width(cr, u.d(0.05));
+    cairo_stroke(cr);
+}
+
+void droplet(cairo_t* cr, const Unit& u, Rgb c) {
+    cairo_move_to(cr, u.x(0), u.y(-0.44));
+    cairo_curve_to(cr, u.x(0.12), u.y(-0.2), u.x(0.32), u.y(-0.04), u.x(0.32), u.y(0.12));
+    cairo_arc(cr, u.x(0), u.y(0.12), u.d(0.32), 0, kPi);
+    cairo_curve_to(cr, u.x(-0.32), u.y(-0.04), u.x(-0.12), u.y(-0.2), u.x(0), u.y(-0.44));
+    cairo_close_path(cr);
+    glossyFill(cr, c, u.cx, u.y(0.08), u.d(0.36), u.d(0.05));
+}
+
 /// "symbol": one of the symbols above, on an optional `disc` of colour, with `colour`.
 void drawSymbol(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
     Unit u{w / 2.0, h / 2.0, double(std::min(w, h))};
@@ -509,6 +541,9 @@ void drawSymbol(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
     else if (name == "spirit") spirit(cr, u, colourOf(spec, ctx, "colour", kGold));
     else if (name == "sack") sack(cr, u, colourOf(spec, ctx, "colour", kGold));
     else if (name == "monster") monster(cr, u, colourOf(spec, ctx, "colour", {0.61, 0.36, 0.9}));
+    else if (name == "shard") shard(cr, u, colourOf(spec, ctx, "colour", kSteel));
+    else if (name == "leaf") leaf(cr, u, colourOf(spec, ctx, "colour", {0.25, 0.77, 0.42}));
+    else if (name == "droplet") droplet(cr, u, colourOf(spec, ctx, "colour", {0.6, 0.85, 1.0}));
     else if (name == "rays") rays(cr, u, spec.contains("count") ? spec.at("count").get<int>() : 12);
     else if (name == "paw") {
         source(cr, colourOf(spec, ctx, "colour", {1, 1, 1}));
