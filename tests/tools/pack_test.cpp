@@ -144,6 +144,31 @@ TEST_F(PackStep, RemovesWhatAnEarlierRunMadeAndThisOneDidNot) {
     EXPECT_NE(read(dir / "man/step.files.d").find("list.txt"), std::string::npos);
 }
 
+TEST_F(PackStep, KeepsAFileThatMovedToAnotherStepWhichRanFirst) {
+    StepArgs first = args(), second = args();
+    second.manifest = dir / "man/other.files";
+    second.depfile.clear();
+    {
+        Step step(first);
+        step.write("moved.txt", "old");
+        step.write("gone.txt", "x");
+        step.finish();
+    }
+    {
+        Step step(second);  // the file's new maker runs before its old one
+        step.write("moved.txt", "new");
+        step.finish();
+    }
+    {
+        Step step(first);
+        step.finish();
+    }
+    EXPECT_EQ(read(dir / "out/moved.txt"), "new");
+    EXPECT_FALSE(fs::exists(dir / "out/gone.txt"));
+    EXPECT_EQ(read(dir / "man/step.files"), "");
+    EXPECT_FALSE(fs::exists(dir / "man/step.files.part"));
+}
+
 TEST_F(PackStep, RefusesPathsOutsideThePackAndDoubleWrites) {
     Step step(args());
     EXPECT_THROW(step.write("../x", "1"), std::runtime_error);

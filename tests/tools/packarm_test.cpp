@@ -227,8 +227,8 @@ TEST(PackArmature, ThePacksArmaturesRoundTripBakeAndHoldTheActionsTheGamePlays) 
         for (int colour = 1; colour <= 5; ++colour)
             for (const char* act : {"wait", "xuanze", "active", "tishi"})
                 candy.push_back("unit" + std::to_string(kind * 10 + colour) + "_" + act);
-    const Case cases[] = {{"xiaochuwu.json", candy},
-                          {"xiongmao1.json", {"wait", "attack", "power", "upgrade"}}};
+    // The pets are built on a shared base: tests/game/services/pet_armatures_test.cpp loads them.
+    const Case cases[] = {{"xiaochuwu.json", candy}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         json source = json::parse(slurp(std::string(VELM_SOURCE_DIR) + "/res-src/armatures/" + c.source));

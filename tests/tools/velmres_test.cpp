@@ -9,6 +9,7 @@
 
 #include "armsrc.h"
 #include "atlas.h"
+#include "ccbwrite.h"
 #include "csbwrite.h"
 #include "host/image.h"
 #include "synth.h"
@@ -74,7 +75,7 @@ TEST(Velmres, DescribesJsonAndSerializedData) {
 
 TEST(Velmres, DescribesPropertyListsAndBitmapFonts) {
     std::string error;
-    auto p = describe("ani/ccb/x.ccb",
+    auto p = describe("ani/ui/x.plist",
                       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>fileVersion</key><integer>5</integer>"
                       "</dict></plist>",
                       &error);
@@ -137,6 +138,56 @@ TEST(Velmres, CheckListsMissingAndBrokenResources) {
     EXPECT_TRUE(good.ok()) << formatReport(good);
     fs::remove_all(root);
     EXPECT_FALSE(checkPack(root, {}).ok()) << "a missing pack folder";
+}
+
+TEST(Velmres, DescribesLayoutDocumentsByTheirConvertedRecord) {
+    std::string error;
+    auto doc = pack::writeLayoutDocument(nlohmann::json::parse(
+        R"({"root": {"class": "Layer", "children": [{"class": "Node", "name": "n", "pos": [10, 20]}]}})"));
+    auto j = describe("ani/ccb/x.ccb", doc, &error);
+    ASSERT_TRUE(j) << error;
+    EXPECT_EQ((*j)["kind"], "layout");
+    EXPECT_EQ((*j)["record"]["type"], "CCB");
+    EXPECT_EQ((*j)["record"]["stageWidth"], 720);
+    EXPECT_EQ((*j)["record"]["childs"][0]["name"], "n");
+    EXPECT_EQ((*j)["record"]["childs"][0]["data"]["y"], -20);
+    EXPECT_FALSE(describe("ani/ccb/y.ccb", "<plist><dict><key>fileVersion</key><integer>4</integer></dict></plist>",
+                          &error))
+        << "a document without resolutions";
+}
+
+TEST(Velmres, CheckBuildsLayoutsAndReportsWhatTheCodeAsksButTheyLack) {
+    fs::path root = fs::temp_directory_path() / ("velmres_layouts_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "pack/ani/ccb");
+    fs::create_directories(root / "src/ani/ccb");
+    std::ofstream(root / "pack/ani/ccb/a.ccb") << pack::writeLayoutDocument(nlohmann::json::parse(R"({"root":
+        {"class": "Layer", "size": [100, 100, "percent"], "children": [
+          {"class": "Node", "name": "item_1"}, {"class": "Node", "name": "item_2"},
+          {"class": "Button", "name": "bt", "selector": "btt_ok", "normal": "ui/none.png"}]}})"));
+    std::ofstream(root / "src/layouts.txt") << "# layouts\nani/ccb/a.json\nani/ccb/gone.json\n";
+    std::ofstream(root / "src/ani/ccb/a.names") << "# the screen\nsymbol item_{1..3}\nselector btt_{ok,esc}\nsymbol bt\n";
+
+    auto needs = readLayoutNeeds(root / "src/layouts.txt");
+    ASSERT_EQ(needs.size(), 2u);
+    EXPECT_EQ(needs[0].uri, "res://ani/ccb/a.ccb");
+    EXPECT_EQ(needs[0].symbols, (std::vector<std::string>{"item_1", "item_2", "item_3", "bt"}));
+    EXPECT_EQ(needs[0].selectors, (std::vector<std::string>{"btt_ok", "btt_esc"}));
+    EXPECT_TRUE(needs[1].symbols.empty());
+
+    auto report = checkPack(root / "pack", {}, needs);
+    EXPECT_EQ(report.kinds["layout"], 1);
+    EXPECT_EQ(report.broken, (std::vector<std::string>{
+                                 "ani/ccb/a.ccb: lacks the symbol item_3", "ani/ccb/a.ccb: lacks the selector btt_esc",
+                                 "ani/ccb/a.ccb: prints Cannot load texture res://ani/ui/none.png: cannot read the file"}));
+    EXPECT_EQ(report.missing, (std::vector<std::string>{"res://ani/ccb/gone.ccb (a layout source)"}));
+
+    std::ofstream(root / "pack/ani/ccb/b.ccb") << pack::writeLayoutDocument(nlohmann::json::parse(
+        R"({"root": {"class": "Layer", "children": [{"class": "CCB", "file": "ccb/b.ccb"}]}})"));
+    auto nested = buildLayout(root / "pack", "res://ani/ccb/b.ccb", nullptr);
+    ASSERT_EQ(nested.size(), 1u) << "a document that embeds itself does not build";
+    EXPECT_EQ(nested[0].rfind("does not build: ", 0), 0u) << nested[0];
+    fs::remove_all(root);
 }
 
 TEST(Velmres, CheckFollowsSheetsFontsAndArmaturesToTheirFiles) {

@@ -1,9 +1,11 @@
 // packarm: turns armature sources into binary armature files with their sheets (and, when a
 // source asks, the JSON export beside them).
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
+#include "armbase.h"
 #include "armsrc.h"
 #include "atlas.h"
 #include "csbwrite.h"
@@ -14,8 +16,9 @@ namespace {
 
 using nlohmann::json;
 
-// Each line of the list: OUT (the .csb in the pack) SOURCE (a JSON file beside the list). The
-// sheet is OUT's folder + the armature's file name + "0.plist" / "0.png", packed untrimmed.
+// Each line of the list: OUT (the .csb in the pack) SOURCE (a JSON file beside the list, which may
+// build on a base source, armbase.h). The sheet is OUT's folder + the armature's file name +
+// "0.plist" / "0.png", packed untrimmed.
 void build(pack::Step& step) {
     for (const pack::Line& line : pack::readList(step.readFile(step.args().src))) {
         if (line.fields.size() != 2)
@@ -24,7 +27,9 @@ void build(pack::Step& step) {
         try {
             if (out.size() < 5 || out.substr(out.size() - 4) != ".csb")
                 throw std::runtime_error("armatures end in .csb");
-            json source = json::parse(step.readFile(step.args().src.parent_path() / line.fields[1]));
+            std::filesystem::path file = step.args().src.parent_path() / line.fields[1];
+            json source = pack::withBase(json::parse(step.readFile(file)), file.parent_path(),
+                                         [&](const std::filesystem::path& p) { return step.readFile(p); });
             std::vector<pack::SheetFrameInput> frames;
             if (!source.contains("images") || !source.at("images").is_array())
                 throw std::runtime_error("images: a list of frame references");

@@ -3,6 +3,7 @@
 // Every recipe draws with the same light: from the upper left, a soft shadow below, a dark outline
 // of the fill colour and a white gloss, so the pieces read well at phone sizes.
 #include "draw.h"
+#include "drawpet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -759,11 +760,14 @@ Rgb parseColour(const std::string& hex) {
 void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
     using Fn = void (*)(cairo_t*, int, int, const Args&);
     static const std::map<std::string, Fn> recipes = {
+        {"petPart", [](cairo_t* cr, int w, int h, const Args& a) { drawPetPart(cr, w, h, a.spec, a.ctx); }},
         {"candy", drawCandy},   {"pet", drawPet},       {"sky", drawSky},   {"cloud", drawCloudImage},
         {"button", drawButton}, {"panel", drawPanel},   {"bar", drawBar},   {"dot", drawDot},
         {"star", drawStar},     {"puff", drawPuff},     {"wheel", drawWheel}, {"icon", drawIcon},
         {"makerLogo", drawMakerLogo}, {"titleLogo", drawTitleLogo}, {"pattern", drawPattern},
         {"part", drawPart},
+        {"board", [](cairo_t* cr, int w, int h, const Args& a) { drawBoardPiece(cr, w, h, a.spec, a.ctx); }},
+        {"scene", [](cairo_t* cr, int w, int h, const Args& a) { drawScenePiece(cr, w, h, a.spec, a.ctx); }},
     };
     std::string name = spec.at("draw").get<std::string>();
     auto it = recipes.find(name);
@@ -772,8 +776,8 @@ void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
     else if (!drawUiRecipe(cr, w, h, spec, ctx)) throw std::runtime_error("unknown recipe " + name);
 }
 
-// The shared look, for the recipes of the other files (drawkit.h).
-namespace kit {
+// The shared look, for the recipes of the other files (drawlook.h).
+namespace look {
 Rgb lighter(Rgb c, double t) { return ::pack::lighter(c, t); }
 Rgb darker(Rgb c, double t) { return ::pack::darker(c, t); }
 void source(cairo_t* cr, Rgb c, double a) { ::pack::source(cr, c, a); }
@@ -795,6 +799,6 @@ void glossyFill(cairo_t* cr, Rgb c, double cx, double cy, double R, double outli
 }
 void filled(cairo_t* cr, Rgb fill, Rgb line, double width) { ::pack::filled(cr, fill, line, width); }
 void eye(cairo_t* cr, double x, double y, double r) { ::pack::eye(cr, x, y, r); }
-}  // namespace kit
+}  // namespace look
 
 }  // namespace pack

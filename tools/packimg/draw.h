@@ -34,4 +34,9 @@ void drawRecipe(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawConte
 /// The recipes of the interface sheets (drawui.cpp): false when `draw` names none of them.
 bool drawUiRecipe(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx);
 
+/// The recipes "board" (world_board.cpp: monsters, obstacles, walls) and "scene"
+/// (world_scene.cpp: win, lose and appraisal pieces, backdrops, level marker, glow), by `shape`.
+void drawBoardPiece(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx);
+void drawScenePiece(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx);
+
 }  // namespace pack

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "draw.h"
-#include "drawkit.h"
+#include "drawlook.h"
 
 namespace pack {
 namespace {
 
 using nlohmann::json;
-using namespace kit;
+using namespace look;
 constexpr double kPi = 3.14159265358979323846;
 
 const Rgb kInk{0.23, 0.2, 0.31};

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -79,11 +80,30 @@ static std::string depEscape(const std::string& s) {
     return r;
 }
 
+/// The files that the other steps' manifests beside `manifest` list: a file that moved to another
+/// step which has already run is that step's now, and must not be removed.
+static std::set<std::string> claimedElsewhere(const fs::path& manifest) {
+    std::set<std::string> claimed;
+    std::error_code ec;
+    fs::path dir = manifest.parent_path().empty() ? fs::path(".") : manifest.parent_path();
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (e.path().extension() != ".files" || e.path().filename() == manifest.filename()) continue;
+        if (auto text = slurp(e.path())) {
+            std::istringstream lines(*text);
+            for (std::string rel; std::getline(lines, rel);) claimed.insert(rel);
+        }
+    }
+    return claimed;
+}
+
 void Step::finish() {
     if (auto old = slurp(args_.manifest)) {
+        std::set<std::string> claimed = claimedElsewhere(args_.manifest);
         std::istringstream lines(*old);
         for (std::string rel; std::getline(lines, rel);) {
-            if (rel.empty() || written_.count(rel) || rel.find("..") != std::string::npos) continue;
+            if (rel.empty() || written_.count(rel) || claimed.count(rel) ||
+                rel.find("..") != std::string::npos)
+                continue;
             std::error_code ec;
             fs::remove(args_.out / rel, ec);
         }
@@ -91,7 +111,11 @@ void Step::finish() {
     std::string list;
     for (const auto& rel : written_) list += rel + "\n";
     if (!args_.manifest.parent_path().empty()) fs::create_directories(args_.manifest.parent_path());
-    std::ofstream(args_.manifest, std::ios::binary | std::ios::trunc) << list;
+    // Written beside and renamed over, so that another step never reads half a manifest.
+    fs::path part = args_.manifest;
+    part += ".part";
+    std::ofstream(part, std::ios::binary | std::ios::trunc) << list;
+    fs::rename(part, args_.manifest);
     if (!args_.depfile.empty()) {
         std::string dep = depEscape(args_.manifest.string()) + ":";
         for (const auto& in : inputs_) dep += " \\\n  " + depEscape(in);

@@ -11,14 +11,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/services/resource_uris.h"
+#include "host/agent.h"
+#include "host/console.h"
+#include "host/display.h"
 #include "host/files.h"
 #include "host/image.h"
+#include "velm/gameui3/gameui3.h"
 #include "velm/gfx/armature.h"
 #include "velm/gfx/bmfont.h"
 #include "velm/gfx/csa_bake.h"
 #include "velm/gfx/csb.h"
 #include "velm/gfx/plist.h"
 #include "velm/gfx/sheet.h"
+#include "velm/runtime/display_ex.h"
 #include "velm/runtime/serializer.h"
 #include "velm/runtime/uri.h"
 #include "velm/runtime/value.h"
@@ -219,6 +225,109 @@ std::optional<json> describeValue(const char* kind, std::string_view bytes, std:
     }
 }
 
+template <class T>
+void put(json& j, const char* key, const std::optional<T>& v) {
+    if (v) j[key] = *v;
+}
+
+json nodeToJson(const velm::gameui3::NodeRecord& n) {
+    json j{{"type", n.type}};
+    put(j, "name", n.name);
+    put(j, "displayName", n.displayName);
+    put(j, "uri", n.uri);
+    const auto& f = n.data;
+    json d = json::object();
+    put(d, "visible", f.visible);
+    put(d, "anchorx", f.anchorx);
+    put(d, "anchory", f.anchory);
+    put(d, "width", f.width);
+    put(d, "height", f.height);
+    put(d, "scaleWidth", f.scaleWidth);
+    put(d, "scaleHeight", f.scaleHeight);
+    put(d, "x", f.x);
+    put(d, "y", f.y);
+    put(d, "percentx", f.percentx);
+    put(d, "percenty", f.percenty);
+    put(d, "relateAnchorx", f.relateAnchorx);
+    put(d, "relateAnchory", f.relateAnchory);
+    put(d, "scalex", f.scalex);
+    put(d, "scaley", f.scaley);
+    put(d, "rotation", f.rotation);
+    put(d, "z", f.z);
+    put(d, "anchorEnabled", f.anchorEnabled);
+    put(d, "alpha", f.alpha);
+    put(d, "color", f.color);
+    if (f.blendEff) d["blendEff"] = {{"src", f.blendEff->src}, {"dst", f.blendEff->dst}};
+    put(d, "flipx", f.flipx);
+    put(d, "flipy", f.flipy);
+    put(d, "image", f.image);
+    put(d, "sets", f.sets);
+    if (f.setsMap)
+        d["sets"] = {{"normal", f.setsMap->normal}, {"selected", f.setsMap->selected}, {"disabled", f.setsMap->disabled}};
+    put(d, "action", f.action);
+    put(d, "animFlag", f.animFlag);
+    put(d, "animFps", f.animFps);
+    put(d, "inset", f.inset);
+    put(d, "fontType", f.fontType);
+    put(d, "font", f.font);
+    put(d, "string", f.string);
+    put(d, "fontSize", f.fontSize);
+    put(d, "lineWidth", f.lineWidth);
+    put(d, "normal", f.normal);
+    put(d, "selected", f.selected);
+    put(d, "disabled", f.disabled);
+    put(d, "normal_on", f.normal_on);
+    put(d, "selected_on", f.selected_on);
+    put(d, "normal_off", f.normal_off);
+    put(d, "selected_off", f.selected_off);
+    put(d, "enabled", f.enabled);
+    put(d, "state", f.state);
+    put(d, "selector", f.selector);
+    put(d, "popType", f.popType);
+    put(d, "textureFileName", f.textureFileName);
+    if (f.psd) {
+        d["psd"] = {{"maxParticles", f.psd->maxParticles}, {"duration", f.psd->duration}};
+        put(d["psd"], "emissionRate", f.psd->emissionRate);
+    }
+    j["data"] = d;
+    if (!n.childs.empty()) {
+        json kids = json::array();
+        for (const auto& c : n.childs) kids.push_back(nodeToJson(c));
+        j["childs"] = kids;
+    }
+    return j;
+}
+
+}  // namespace
+
+json layoutRecordToJson(const velm::gameui3::LayoutRecord& r) {
+    json j = nodeToJson(r.root);
+    j["stageWidth"] = r.stageWidth;
+    j["stageHeight"] = r.stageHeight;
+    if (r.resolutions) {
+        json res = json::object();
+        for (const auto& [name, v] : *r.resolutions) res[name] = {{"name", v.name}, {"width", v.width}, {"height", v.height}};
+        j["resolutions"] = res;
+    }
+    return j;
+}
+
+namespace {
+
+/// A layout document: its property list and the toolkit's converted record.
+std::optional<json> describeLayout(std::string_view name, std::string_view bytes, std::string* error) {
+    try {
+        velm::Value document = velm::plist::parse(bytes);
+        std::string uri = "res://" + std::string(name);
+        if (document.isTable()) document.set("filepath", uri.substr(0, uri.find_last_of('/') + 1));
+        auto conversion = velm::gameui3::convertCCBDocument(document);
+        return json{{"kind", "layout"}, {"record", layoutRecordToJson(*conversion.record)}};
+    } catch (const std::exception& e) {
+        *error = e.what();
+        return std::nullopt;
+    }
+}
+
 std::optional<json> describeBmFont(std::string_view name, std::string_view bytes, std::string* error) {
     try {
         velm::BmFontData font = velm::readBmFont(bytes, "res://" + std::string(name));
@@ -326,7 +435,8 @@ std::optional<json> describe(std::string_view name, std::string_view bytes, std:
     else if (ext == "ttf" || ext == "ttc" || ext == "otf") j = describeFont(bytes, error);
     else if (ext == "json" || ext == "js") j = describeJson(bytes, error);
     else if (ext == "lua" || ext == "dat") j = describeData(bytes, error);
-    else if (ext == "plist" || ext == "ccb")
+    else if (ext == "ccb") j = describeLayout(name, bytes, error);
+    else if (ext == "plist")
         j = describeValue("plist", bytes, error, [](std::string_view b) { return velm::plist::parse(b); });
     else if (ext == "csb")
         j = describeValue("armature", bytes, error, [](std::string_view b) { return velm::csb::parseBinary(b); });
@@ -338,7 +448,69 @@ std::optional<json> describe(std::string_view name, std::string_view bytes, std:
     return j;
 }
 
-CheckReport checkPack(const fs::path& root, const std::vector<std::string>& required) {
+std::vector<LayoutNeeds> readLayoutNeeds(const fs::path& list) {
+    std::vector<LayoutNeeds> out;
+    std::ifstream in(list);
+    if (!in) throw std::runtime_error("cannot read " + list.string());
+    std::string line;
+    while (std::getline(in, line)) {
+        auto hash = line.find('#');
+        std::istringstream fields(line.substr(0, hash));
+        std::string source;
+        if (!(fields >> source)) continue;
+        LayoutNeeds needs;
+        std::string stem = source.substr(0, source.find_last_of('.'));
+        needs.uri = "res://" + stem + ".ccb";
+        std::ifstream names(list.parent_path() / (stem + ".names"));
+        std::string entry;
+        while (names && std::getline(names, entry)) {
+            std::istringstream words(entry.substr(0, entry.find('#')));
+            std::string kind, pattern;
+            if (!(words >> kind >> pattern)) continue;
+            if (kind != "symbol" && kind != "selector") throw std::runtime_error(stem + ".names: unknown kind " + kind);
+            auto& into = kind == "symbol" ? needs.symbols : needs.selectors;
+            for (auto& name : game::expandUriPattern(pattern)) into.push_back(name);
+        }
+        out.push_back(std::move(needs));
+    }
+    return out;
+}
+
+std::vector<std::string> buildLayout(const fs::path& root, const std::string& uri, const LayoutNeeds* needs) {
+    namespace g3 = velm::gameui3;
+    std::vector<std::string> faults;
+    auto old = host::fileRoots();
+    host::setFileRoots({root, fs::temp_directory_path() / "velmres_data"});
+    host::display().setViewSize(720, 1280);
+    {
+        host::ConsoleCapture console;
+        host::ManualLoop loop;
+        auto agent = loop.root()->createChild();
+        try {
+            auto r = g3::newCCB(agent, {}, uri);
+            if (needs) {
+                for (const auto& s : needs->symbols)
+                    if (!r.symbols->count(s)) faults.push_back("lacks the symbol " + s);
+                for (const auto& s : needs->selectors)
+                    if (!r.selectors->count(s)) faults.push_back("lacks the selector " + s);
+            }
+            r.ccb->remove();
+            if (r.ccb->stage) velm::display::removeStage(r.ccb->stage.get());
+        } catch (const std::exception& e) {
+            faults.push_back(std::string("does not build: ") + e.what());
+        }
+        agent->remove();
+        // What the toolkit only prints (pictures it cannot load, reader warnings) is a fault too.
+        std::istringstream lines(console.text());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Cannot ", 0) == 0 || line.rfind("Warning: ", 0) == 0) faults.push_back("prints " + line);
+    }
+    host::setFileRoots(old);
+    return faults;
+}
+
+CheckReport checkPack(const fs::path& root, const std::vector<std::string>& required,
+                      const std::vector<LayoutNeeds>& layouts) {
     CheckReport report;
     report.root = root;
     std::error_code ec;
@@ -369,6 +541,12 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
         ++report.files;
         if (!j) report.broken.push_back(rel + ": " + error);
         else ++report.kinds[(*j)["kind"].get<std::string>()];
+        if (j && (*j)["kind"] == "layout") {
+            const LayoutNeeds* needs = nullptr;
+            for (const auto& n : layouts)
+                if (n.uri == "res://" + rel) needs = &n;
+            for (const auto& fault : buildLayout(root, "res://" + rel, needs)) report.broken.push_back(rel + ": " + fault);
+        }
         if (j) {
             std::string ext = extensionOf(rel), uri = "res://" + rel, linked;
             try {
@@ -381,6 +559,8 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
             if (!linked.empty()) report.broken.push_back(rel + ": " + linked);
         }
     }
+    for (const auto& n : layouts)
+        if (!fs::is_regular_file(root / n.uri.substr(6), ec)) report.missing.push_back(n.uri + " (a layout source)");
     for (const auto& uri : required) {
         constexpr std::string_view kRes = "res://";
         if (uri.compare(0, kRes.size(), kRes) != 0 || uri.find("..") != std::string::npos) {

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace velm::gameui3 {
+struct LayoutRecord;
+}
+
 namespace velmres {
 
 /// What a file holds, read fully by its kind's reader (chosen by the extension):
@@ -29,8 +33,27 @@ struct CheckReport {
     bool ok() const { return broken.empty() && missing.empty(); }
 };
 
-/// Reads every file under `root` with its reader and looks up every required "res://" URI.
-CheckReport checkPack(const std::filesystem::path& root, const std::vector<std::string>& required);
+/// What the code asks of one layout document: the symbols and selectors its screens name.
+struct LayoutNeeds {
+    std::string uri;  // "res://FOLDER/NAME.ccb"
+    std::vector<std::string> symbols, selectors;
+};
+/// Reads a layout list (res-src/layouts/layouts.txt) and the "NAME.names" file beside each
+/// source: lines "symbol PATTERN" or "selector PATTERN", patterns as in required.txt.
+std::vector<LayoutNeeds> readLayoutNeeds(const std::filesystem::path& list);
+
+/// Builds the layout at `uri` (a document of the pack at `root`) headless through the toolkit,
+/// and gives what is wrong: a failed build, and each name of `needs` that the layout lacks.
+std::vector<std::string> buildLayout(const std::filesystem::path& root, const std::string& uri,
+                                     const LayoutNeeds* needs);
+
+/// The converted record of a layout document, readably.
+nlohmann::json layoutRecordToJson(const velm::gameui3::LayoutRecord& record);
+
+/// Reads every file under `root` with its reader (and builds every layout document, checking
+/// it against `layouts`), and looks up every required "res://" URI and every layout of `layouts`.
+CheckReport checkPack(const std::filesystem::path& root, const std::vector<std::string>& required,
+                      const std::vector<LayoutNeeds>& layouts = {});
 
 /// The report as printed by `velmres check`.
 std::string formatReport(const CheckReport& report);

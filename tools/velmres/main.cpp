@@ -34,15 +34,24 @@ int main(int argc, char** argv) {
     if (command == "check") {
         bool strict = false, usage = false;
         std::optional<std::string> root;
+        std::string layouts = VELMRES_LAYOUT_LIST;
         for (int i = 2; i < argc; ++i) {
             std::string arg = argv[i];
             if (arg == "--catalogue-strict") strict = true;
+            else if (arg == "--layouts" && i + 1 < argc) layouts = argv[++i];
             else if (!root && arg.rfind("--", 0) != 0) root = arg;
             else usage = true;
         }
         if (!usage) {
             if (!root) root = std::getenv("VELM_RES") ? std::getenv("VELM_RES") : "res";
-            auto report = velmres::checkPack(*root, game::requiredResourceUris());
+            std::vector<velmres::LayoutNeeds> needs;
+            try {
+                needs = velmres::readLayoutNeeds(layouts);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "velmres: %s\n", e.what());
+                return 1;
+            }
+            auto report = velmres::checkPack(*root, game::requiredResourceUris(), needs);
             std::vector<std::string> errors;
             const char* folder = std::getenv("VELM_CATALOGUE") ? std::getenv("VELM_CATALOGUE") : VELMRES_CATALOGUE_DIR;
             auto catalogue = velmres::readCatalogue(folder, &errors);
@@ -64,8 +73,10 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: velmres dump FILE     print a resource in a readable form\n"
-                 "       velmres check [--catalogue-strict] [ROOT]\n"
+                 "       velmres check [--catalogue-strict] [--layouts LIST] [ROOT]\n"
                  "                             check a resource pack (default $VELM_RES, else ./res) and the\n"
-                 "                             catalogue ($VELM_CATALOGUE); strict: list catalogued files it lacks\n");
+                 "                             catalogue ($VELM_CATALOGUE); strict: list catalogued files it lacks;\n"
+                 "                             the layouts of LIST (res-src/layouts/layouts.txt) are built and\n"
+                 "                             checked against their .names lists\n");
     return 2;
 }

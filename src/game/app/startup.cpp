@@ -7,6 +7,7 @@
 #include "game/app/debugcfg.h"
 #include "game/screens/screens.h"
 #include "game/services/backspace.h"
+#include "game/services/guidemanager.h"
 #include "game/services/record.h"
 #include "game/services/rescache.h"
 #include "host/agent.h"
@@ -122,6 +123,12 @@ void mainStep() {
         Record::load({host::epochSeconds, [](std::string_view name) { playSound(name); },
                       [] { return debugcfg().allLevel; }})));
     velm::content::setContentMode("fitHeight", 720, 1280);
+    // The tutorial runner, with its agent on this scheduler's root.
+    resetGuideManager();
+    GuideManager::Hooks guideHooks;
+    guideHooks.noguide = [] { return debugcfg().noguide; };
+    guideHooks.playSound = [](std::string_view name, double vol) { playSound(name, vol); };
+    guideManager().setHooks(std::move(guideHooks));
     // The layout toolkit's button sounds.
     velm::gameui3::setPlaySound([](const std::string& name, double vol) { playSound(name, vol); });
     state().netData = NetData{};

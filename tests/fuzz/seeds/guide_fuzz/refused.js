@@ -1,0 +1,1 @@
+[["showMask", null], {"a": 1}]
