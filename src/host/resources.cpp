@@ -1,5 +1,6 @@
 // Resource events, the resource-name filter and loadable resources by kind.
 #include "host/resources.h"
+#include "host/agent.h"
 #include "host/texture.h"
 
 #include <cstdlib>
@@ -94,18 +95,30 @@ private:
     void startLoading() override { finishFailed("no loader for this kind of resource"); }
 };
 
-// A texture loaded (read and decoded) now; it stays shared while the resource holds it.
+// A texture read and decoded on the frame after its load starts, so that a list of them is
+// spread over frames instead of stalling one; it stays shared while the resource holds it.
 class TextureResource final : public Resource {
 public:
     explicit TextureResource(std::string_view uri) : Resource(std::string(uri)) {}
 
 private:
     void startLoading() override {
+        if (!Scheduler::current()) {
+            decode();
+            return;
+        }
+        std::weak_ptr<bool> alive = alive_;
+        rootAgent()->setTimeout([this, alive] {
+            if (alive.lock()) decode();
+        });
+    }
+    void decode() {
         texture_ = Texture::fromUri(uri());
         if (texture_->ready()) finishLoaded();
         else finishFailed(texture_->error());
     }
     std::shared_ptr<Texture> texture_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 ResourceMaker& maker(ResourceKind kind) {

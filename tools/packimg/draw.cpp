@@ -771,9 +771,34 @@ void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
     };
     std::string name = spec.at("draw").get<std::string>();
     auto it = recipes.find(name);
-    if (it == recipes.end()) throw std::runtime_error("unknown recipe " + name);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
-    it->second(cr, w, h, Args{spec, ctx});
+    if (it != recipes.end()) it->second(cr, w, h, Args{spec, ctx});
+    else if (!drawUiRecipe(cr, w, h, spec, ctx)) throw std::runtime_error("unknown recipe " + name);
 }
+
+// The shared look, for the recipes of the other files (drawlook.h).
+namespace look {
+Rgb lighter(Rgb c, double t) { return ::pack::lighter(c, t); }
+Rgb darker(Rgb c, double t) { return ::pack::darker(c, t); }
+void source(cairo_t* cr, Rgb c, double a) { ::pack::source(cr, c, a); }
+void stop(cairo_pattern_t* p, double at, Rgb c, double a) { ::pack::stop(p, at, c, a); }
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    ::pack::roundedRect(cr, x, y, w, h, r);
+}
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) { ::pack::ellipse(cr, cx, cy, rx, ry); }
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points) {
+    ::pack::starPath(cr, cx, cy, outer, inner, points);
+}
+void boltPath(cairo_t* cr, double cx, double cy, double s) { ::pack::boltPath(cr, cx, cy, s); }
+void pawPrint(cairo_t* cr, double cx, double cy, double s) { ::pack::pawPrint(cr, cx, cy, s); }
+void softShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha) {
+    ::pack::softShadow(cr, cx, cy, rx, ry, alpha);
+}
+void glossyFill(cairo_t* cr, Rgb c, double cx, double cy, double R, double outline) {
+    ::pack::glossyFill(cr, c, cx, cy, R, outline);
+}
+void filled(cairo_t* cr, Rgb fill, Rgb line, double width) { ::pack::filled(cr, fill, line, width); }
+void eye(cairo_t* cr, double x, double y, double r) { ::pack::eye(cr, x, y, r); }
+}  // namespace look
 
 }  // namespace pack
