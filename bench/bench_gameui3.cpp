@@ -1,5 +1,5 @@
-// Layout toolkit: converting a genuine layout document, and building its widget tree from the
-// cached record.
+// Layout toolkit: converting a genuine layout document and the pack's two largest, and building
+// their widget trees from the cached records.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -54,5 +54,42 @@ void BM_BuildTestMenusFromCache(benchmark::State& state) {
     velm::ui::gesture().reset();
 }
 BENCHMARK(BM_BuildTestMenusFromCache)->Unit(benchmark::kMicrosecond);
+
+/// The built resource pack as "res://".
+struct Pack {
+    fs::path data = fs::temp_directory_path() / "bench_gameui3_data";
+    Pack() {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        host::setFileRoots({VELM_PACK_DIR, data});
+        host::display().setViewSize(720, 1280);
+    }
+    ~Pack() { fs::remove_all(data); }
+};
+
+void BM_ConvertPack(benchmark::State& state, const char* uri) {
+    Pack pack;
+    host::ConsoleCapture quiet;
+    for (auto _ : state) benchmark::DoNotOptimize(velm::gameui3::convertCCBToVelmUI(uri));
+}
+BENCHMARK_CAPTURE(BM_ConvertPack, map_test, "res://ani/ccb/test.ccb")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ConvertPack, mode_skillinfo, "res://ani/ccb/mode_skillinfo.ccb")
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_BuildPackFromCache(benchmark::State& state, const char* uri) {
+    Pack pack;
+    host::ConsoleCapture quiet;
+    host::ManualLoop loop;
+    auto agent = loop.root()->createChild();
+    velm::gameui3::loadCCBFile(uri);
+    for (auto _ : state) {
+        auto r = velm::gameui3::newCCB(agent, {}, uri);
+        r.ccb->remove();
+    }
+    velm::ui::gesture().reset();
+}
+BENCHMARK_CAPTURE(BM_BuildPackFromCache, map_test, "res://ani/ccb/test.ccb")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildPackFromCache, mode_skillinfo, "res://ani/ccb/mode_skillinfo.ccb")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -22,6 +22,8 @@ velm::Value testScene(const std::shared_ptr<host::Agent>&, const velm::Values&) 
     auto& selector = (*layout.selectors)["bt_touch"];
     if (!selector) selector = std::make_shared<host::Signal<const velm::Values&>>();
     selector->add([](const velm::Values&) { host::print("-=="); });
+    // The widgets live as long as the agent; their touch nodes hold them only weakly.
+    agent->onDestroy.add([layout] {});
     return {};
 }
 

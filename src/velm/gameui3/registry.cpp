@@ -27,6 +27,9 @@ void registerWidgetTypes(WidgetRegistry& r) {
     r.add("gameui3.ParticleEmitter", make<ParticleEmitter>());
     r.alias("CCBRoot", "gameui3.Node");
     r.alias("gameui3.MenuNode", "gameui3.Node");
+    // First-generation documents keep the editor's gradient layer class as the widget type; it
+    // builds as a layer without colour, as that reader's plain layer does.
+    r.alias("CCLayerGradient", "gameui3.Layer");
 }
 
 WidgetPtr createNode(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record,

@@ -393,7 +393,7 @@ TEST_F(WidgetsTest, ParticleEmitterLivesOnTheStage) {
     EXPECT_EQ(fx->emit->parent(), r.ccb->stage->root().get());
 }
 
-/// Every genuine document of the version-4 shape builds headless.
+/// Every genuine document builds headless, first-generation ones included.
 TEST_F(WidgetsTest, GenuineDocumentsBuild) {
     fs::path tp = fs::path(VELM_THIRDPARTY_DIR) / "ccb";
     // System fonts that the documents name by family; a shipped TrueType file stands in for them.
@@ -460,14 +460,23 @@ TEST_F(WidgetsTest, GenuineDocumentsBuild) {
         r.ccb->remove();
     }
     // First-generation documents name their editor classes as widget types; the gradient layer
-    // is none of the toolkit's, so their builds stop with a clear error.
+    // builds as a plain layer.
     link(tp / "v2", "ani/v2");
-    host::ConsoleCapture quiet;
-    try {
-        g3::newCCB(agent, {}, "v2/example.ccb");
-        FAIL();
-    } catch (const velm::Error& e) {
-        EXPECT_STREQ(e.what(), "gameui3: unknown widget type \"CCLayerGradient\"");
+    link(tp / "v1_v2_more", "ani/v12");
+    for (const char* uri : {"v2/example.ccb", "v12/cocos2dx_CocosBuilder_v2_example.ccb",
+                            "v12/cocos2dx_CocosBuilder_v2_example_relativeposition.ccb"}) {
+        SCOPED_TRACE(uri);
+        host::ConsoleCapture quiet;
+        auto r = g3::newCCB(agent, {}, uri);
+        ASSERT_TRUE(r.ccb->node);
+        ASSERT_TRUE(r.symbols->count("sprtBurst"));
+        auto gradient = std::dynamic_pointer_cast<g3::Layer>(r.ccb->childs.at(0));
+        ASSERT_TRUE(gradient);
+        EXPECT_EQ(gradient->width, 480);
+        EXPECT_EQ(gradient->height, 320);
+        EXPECT_EQ(r.ccb->childs.size(), 8u);
+        loop.step();
+        r.ccb->remove();
     }
 }
 
