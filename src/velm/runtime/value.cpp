@@ -215,6 +215,7 @@ Value Table::hashGet(const Value& key) const {
 }
 
 void Table::hashErase(const Value& key) {
+    if (hashCount_ == 0) return;
     auto it = index_.find(key);
     if (it == index_.end()) return;
     hash_[it->second] = {Value(), Value()};
