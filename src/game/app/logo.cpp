@@ -1,7 +1,7 @@
 // The first scene: two logos on white, then the loading scene.
 #include <memory>
 
-#include "game/app/debugcfg.h"
+#include "game/services/debugcfg.h"
 #include "game/app/startup.h"
 #include "host/presentation.h"
 #include "host/texture.h"

@@ -1,10 +1,9 @@
-// The configuration and main steps, and the global helpers.
+// The configuration and main steps.
 #include "game/app/startup.h"
 
 #include <memory>
 #include <vector>
 
-#include "game/app/debugcfg.h"
 #include "game/screens/screens.h"
 #include "game/services/backspace.h"
 #include "game/services/guidemanager.h"
@@ -28,39 +27,11 @@
 namespace game {
 
 namespace {
-
-struct StartupState {
-    std::unique_ptr<velm::ResourceMonitor> monitor;
-    std::shared_ptr<host::Agent> cloudAgent;
-    CloudFin cloudFin;
-    NetData netData;
-};
-
-StartupState& state() {
-    static StartupState s;
-    return s;
+std::unique_ptr<velm::ResourceMonitor>& monitor() {
+    static std::unique_ptr<velm::ResourceMonitor> m;
+    return m;
 }
-
-DebugConfig& switches() {
-    static DebugConfig d;
-    return d;
-}
-
 }  // namespace
-
-const DebugConfig& debugcfg() { return switches(); }
-DebugConfig& debugcfgForTests() { return switches(); }
-
-const BuildProfile& buildProfile() {
-    static const BuildProfile profile;
-    return profile;
-}
-
-const NetData& netData() { return state().netData; }
-
-std::shared_ptr<host::Agent> cloudAgent() { return state().cloudAgent; }
-
-void setCloudFin(CloudFin fin) { state().cloudFin = std::move(fin); }
 
 void config() {
     // Errors caught at the frame loop's boundary go to the console and the error log.
@@ -73,45 +44,7 @@ void config() {
     velm::setGlobal("Height", 1280);
     velm::setGlobal("debugcfg", velm::Value::table());
     host::rng().seed(static_cast<std::uint64_t>(host::epochSeconds()));
-    state().monitor = std::make_unique<velm::ResourceMonitor>();
-}
-
-void playSound(std::string_view name, double vol) {
-    auto& audio = velm::audioManager();
-    audio.setSoundOn(record().isSoundOn());
-    audio.playSound("res://audio/sound/" + std::string(name) + ".ogg", vol);
-}
-
-void playMusic(std::string_view name, double) {
-    auto& audio = velm::audioManager();
-    audio.setMusicOn(record().isMusicOn());
-    audio.setMusic("res://audio/music/" + std::string(name) + ".ogg");
-}
-
-void stopMusic() { velm::audioManager().stopMusic(); }
-
-void registerSelectors(Selectors& selectors, const Handlers& onselectors) {
-    for (auto& [name, handler] : onselectors) {
-        auto& d = selectors[name];
-        if (!d) d = std::make_shared<Dispatcher>();
-        d->add(handler);
-    }
-    for (auto& [name, d] : selectors) {
-        if (onselectors.count(name) || !d) continue;
-        d->add([name = name](const velm::Values&) { host::print("selectors:\t" + name); });
-    }
-}
-
-void directorLoadWithCloud(const std::string& scene, velm::Values args) {
-    auto& fin = state().cloudFin;
-    if (!fin) throw velm::Error("module 'ui.StageChange' not found: the cloud transition is not built");
-    // A cloud agent of an ended frame loop (a test's) is not used.
-    auto& keep = state().cloudAgent;
-    auto agent = (keep && !keep->isRemoved() ? keep : host::rootAgent())->createChild();
-    // The load runs at the end of the closing, inside the cloud player's frame: an unknown scene
-    // is reported there and the running scene stays.
-    fin(agent,
-        [scene, args] { host::runGuarded("scene load", [&] { velm::director().load(scene, args); }); });
+    monitor() = std::make_unique<velm::ResourceMonitor>();
 }
 
 void mainStep() {
@@ -131,8 +64,7 @@ void mainStep() {
     guideManager().setHooks(std::move(guideHooks));
     // The layout toolkit's button sounds.
     velm::gameui3::setPlaySound([](const std::string& name, double vol) { playSound(name, vol); });
-    state().netData = NetData{};
-    state().cloudAgent = host::rootAgent()->createChild();
+    resetHelpers();
     registerStartupScenes();
     registerScreens();
     installLayoutToolkit();

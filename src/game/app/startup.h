@@ -1,21 +1,10 @@
-// Start-up: the configuration and main steps, and the global helpers every screen calls.
+// Start-up: the configuration and main steps, and the start-up's own scenes.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-#include <string_view>
-
-#include "host/agent.h"
-#include "velm/runtime/value.h"
+#include "game/services/debugcfg.h"
+#include "game/services/helpers.h"
 
 namespace game {
-
-/// A layout's selectors: callback name to dispatcher.
-using Dispatcher = host::Signal<const velm::Values&>;
-using Selectors = std::map<std::string, std::shared_ptr<Dispatcher>>;
-using Handlers = std::map<std::string, std::function<void(const velm::Values&)>>;
 
 /// The configuration step: emulated sizes, design size, debug switches, module search order,
 /// the random generator from the clock, and the resource monitor.
@@ -23,35 +12,6 @@ void config();
 /// The main step: base library, save record, director, screen fitting, helpers, cloud agent,
 /// then the first scene ("logo.logo", or a developer scene by switch).
 void mainStep();
-
-/// Plays "res://audio/sound/" + name + ".ogg" while the sound setting is on.
-void playSound(std::string_view name, double vol = 1);
-/// Plays the looping "res://audio/music/" + name + ".ogg" while the music setting is on.
-void playMusic(std::string_view name, double vol = 1);
-void stopMusic();
-
-/// Binds handlers to a selector map: missing dispatchers are created; selectors without a
-/// handler print "selectors:" and their name when fired.
-void registerSelectors(Selectors& selectors, const Handlers& onselectors);
-
-/// Closes the cloud transition, then loads the scene with the arguments.
-void directorLoadWithCloud(const std::string& scene, velm::Values args = {});
-/// The cloud transition's closing: fin(rtAgent, callback). The cloud module installs it;
-/// without it `directorLoadWithCloud` raises an error naming the missing module.
-using CloudFin = std::function<void(const std::shared_ptr<host::Agent>& rtAgent, std::function<void()> callback)>;
-void setCloudFin(CloudFin fin);
-
-/// The long-lived agent every cloud transition runs under.
-std::shared_ptr<host::Agent> cloudAgent();
-
-/// `netData`: a placeholder the level map shows.
-struct NetData {
-    int energy = 10;
-    int gold = 1;
-    int star = 1;
-    int gem = 1;
-};
-const NetData& netData();
 
 /// Registers the start-up's own scenes ("logo.logo" and the developer scene "test").
 void registerStartupScenes();

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "game/app/startup.h"
+#include "game/services/helpers.h"
 #include "game/screens/layout.h"
 #include "game/screens/screens.h"
 #include "game/screens/ui.h"

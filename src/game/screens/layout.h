@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game/app/startup.h"
+#include "game/services/helpers.h"
 #include "host/agent.h"
 #include "host/scene.h"
 #include "velm/gameui3/widget.h"

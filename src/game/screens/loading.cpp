@@ -2,8 +2,8 @@
 #include <memory>
 #include <optional>
 
-#include "game/app/debugcfg.h"
-#include "game/app/startup.h"
+#include "game/services/debugcfg.h"
+#include "game/services/helpers.h"
 #include "game/screens/layout.h"
 #include "game/screens/screens.h"
 #include "game/services/record.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "game/app/startup.h"
+#include "game/services/helpers.h"
 #include "game/screens/stage_change.h"
 #include "velm/runtime/director.h"
 

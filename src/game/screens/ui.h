@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "game/app/startup.h"
+#include "game/services/helpers.h"
 #include "game/screens/layout.h"
 #include "game/services/backspace.h"
 #include "host/agent.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "game/app/debugcfg.h"
+#include "game/services/debugcfg.h"
 #include "game/services/backspace.h"
 #include "game/services/record.h"
 #include "host/console.h"

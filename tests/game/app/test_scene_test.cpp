@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "game/app/debugcfg.h"
+#include "game/services/debugcfg.h"
 #include "game/app/startup.h"
 #include "host/console.h"
 #include "host/display.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "game/app/debugcfg.h"
-#include "game/app/startup.h"
+#include "game/services/debugcfg.h"
+#include "game/services/helpers.h"
 #include "game/screens/screens.h"
 #include "game/services/record.h"
 #include "host/display.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/app/debugcfg.h"
+#include "game/services/debugcfg.h"
 #include "game/services/backspace.h"
 #include "game/services/record.h"
 #include "game/services/rescache.h"

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "game/app/startup.h"
+#include "game/services/helpers.h"
 #include "game/screens/screens.h"
 #include "game/screens/ui.h"
 #include "host/display.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/app/startup.h"
+#include "game/services/helpers.h"
 #include "game/screens/screens.h"
 #include "game/screens/stage_change.h"
 #include "game/services/record.h"
