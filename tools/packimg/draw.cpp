@@ -3,6 +3,7 @@
 // Every recipe draws with the same light: from the upper left, a soft shadow below, a dark outline
 // of the fill colour and a white gloss, so the pieces read well at phone sizes.
 #include "draw.h"
+#include "drawkit.h"
 #include "drawpet.h"
 
 #include <algorithm>
@@ -16,44 +17,7 @@ namespace pack {
 namespace {
 
 using nlohmann::json;
-constexpr double kPi = 3.14159265358979323846;
-
-Rgb mixRgb(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb lighter(Rgb c, double t) { return mixRgb(c, {1, 1, 1}, t); }
-Rgb darker(Rgb c, double t) { return mixRgb(c, {0, 0, 0}, t); }
-void source(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-void stop(cairo_pattern_t* p, double at, Rgb c, double a = 1) {
-    cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, a);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-}
-
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points = 5) {
-    cairo_new_sub_path(cr);
-    for (int i = 0; i < points * 2; ++i) {
-        double a = -kPi / 2 + i * kPi / points;
-        double r = i % 2 ? inner : outer;
-        cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-    }
-    cairo_close_path(cr);
-}
+using namespace kit;
 
 /// A rounded star: the star's corners softened by a thick round-joined stroke of the same path.
 void candyShape(cairo_t* cr, const std::string& shape, double cx, double cy, double R) {
@@ -77,7 +41,7 @@ void candyShape(cairo_t* cr, const std::string& shape, double cx, double cy, dou
         cairo_curve_to(cr, cx - R * 0.9, cy - R * 0.05, cx - R * 0.35, cy - R * 0.45, cx, cy - R);
         cairo_close_path(cr);
     } else if (shape == "star") {
-        starPath(cr, cx, cy + R * 0.06, R * 1.02, R * 0.55);
+        star(cr, cx, cy + R * 0.06, R * 1.02, R * 0.55);
     } else if (shape == "diamond") {
         cairo_new_sub_path(cr);
         cairo_move_to(cr, cx, cy - R);
@@ -90,104 +54,20 @@ void candyShape(cairo_t* cr, const std::string& shape, double cx, double cy, dou
     }
 }
 
-struct Args {
-    const json& spec;
-    DrawContext& ctx;
-    double num(const char* key, double fallback) const {
-        return spec.contains(key) ? spec.at(key).get<double>() : fallback;
-    }
-    std::string str(const char* key, const std::string& fallback) const {
-        return spec.contains(key) ? spec.at(key).get<std::string>() : fallback;
-    }
-    Rgb colour(const char* key, const char* fallback) const {
-        return spec.contains(key) ? ctx.colour(spec.at(key)) : ctx.colour(json(fallback));
-    }
-};
-
-void softShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-    stop(p, 0, {0, 0, 0}, alpha);
-    stop(p, 1, {0, 0, 0}, 0);
-    cairo_set_source(cr, p);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    cairo_restore(cr);
-}
-
-/// Fills the current path with the glossy candy look of colour c inside a circle of radius R.
-void glossyFill(cairo_t* cr, Rgb c, double cx, double cy, double R, double outline) {
-    cairo_path_t* path = cairo_copy_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - R * 0.35, cy - R * 0.45, R * 0.05, cx, cy, R * 1.25);
-    stop(p, 0, lighter(c, 0.6));
-    stop(p, 0.45, c);
-    stop(p, 1, darker(c, 0.4));
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-    source(cr, darker(c, 0.5));
-    cairo_set_line_width(cr, outline);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-    // Gloss and rim light, kept inside the shape.
-    cairo_save(cr);
-    cairo_append_path(cr, path);
-    cairo_clip(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - R, 0, cy);
-    stop(g, 0, {1, 1, 1}, 0.8);
-    stop(g, 1, {1, 1, 1}, 0.05);
-    cairo_set_source(cr, g);
-    ellipse(cr, cx - R * 0.18, cy - R * 0.48, R * 0.55, R * 0.3);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    source(cr, lighter(c, 0.5), 0.35);
-    cairo_set_line_width(cr, R * 0.08);
-    cairo_arc(cr, cx, cy, R * 0.78, kPi * 0.15, kPi * 0.55);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    source(cr, {1, 1, 1}, 0.95);
-    ellipse(cr, cx - R * 0.5, cy - R * 0.2, R * 0.08, R * 0.08);
-    cairo_fill(cr);
-    cairo_path_destroy(path);
-}
-
-void drawCandy(cairo_t* cr, int w, int h, const Args& a) {
+void drawCandy(cairo_t* cr, int w, int h, const Params& a) {
     double s = std::min(w, h), cx = w / 2.0, cy = h / 2.0 - s * 0.03, R = s * 0.4;
-    softShadow(cr, cx, cy + R * 0.95, R * 0.8, R * 0.18, 0.25);
+    shadow(cr, cx, cy + R * 0.95, R * 0.8, R * 0.18, 0.25);
     candyShape(cr, a.str("shape", "round"), cx, cy, R);
     glossyFill(cr, a.colour("colour", "purple"), cx, cy, R, s * 0.035);
 }
 
-void eye(cairo_t* cr, double x, double y, double r) {
-    source(cr, {0.16, 0.12, 0.14});
-    ellipse(cr, x, y, r, r * 1.15);
-    cairo_fill(cr);
-    source(cr, {1, 1, 1});
-    ellipse(cr, x - r * 0.35, y - r * 0.4, r * 0.38, r * 0.38);
-    cairo_fill(cr);
-    ellipse(cr, x + r * 0.35, y + r * 0.35, r * 0.16, r * 0.16);
-    cairo_fill(cr);
-}
-
-void filled(cairo_t* cr, Rgb fill, Rgb line, double width) {
-    source(cr, fill);
-    cairo_fill_preserve(cr);
-    source(cr, line);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
-
-void drawPet(cairo_t* cr, int w, int h, const Args& a) {
+void drawPet(cairo_t* cr, int w, int h, const Params& a) {
     double s = std::min(w, h), cx = w / 2.0, cy = h / 2.0 + s * 0.06, R = s * 0.33;
     Rgb base = lighter(a.colour("colour", "purple"), 0.15);
     Rgb line = darker(base, 0.55), inner = {1.0, 0.75, 0.8};
     double lw = s * 0.025;
     std::string animal = a.str("animal", "cat");
-    softShadow(cr, cx, cy + R * 1.05, R * 0.9, R * 0.16, 0.25);
+    shadow(cr, cx, cy + R * 1.05, R * 0.9, R * 0.16, 0.25);
     // Ears behind the head.
     if (animal == "cat") {
         for (int side : {-1, 1}) {
@@ -195,7 +75,7 @@ void drawPet(cairo_t* cr, int w, int h, const Args& a) {
             cairo_line_to(cr, cx + side * R * 0.85, cy - R * 1.25);
             cairo_line_to(cr, cx + side * R * 0.2, cy - R * 0.85);
             cairo_close_path(cr);
-            filled(cr, base, line, lw);
+            flat(cr, base, line, lw);
             cairo_move_to(cr, cx + side * R * 0.8, cy - R * 0.45);
             cairo_line_to(cr, cx + side * R * 0.76, cy - R * 1.0);
             cairo_line_to(cr, cx + side * R * 0.4, cy - R * 0.8);
@@ -207,7 +87,7 @@ void drawPet(cairo_t* cr, int w, int h, const Args& a) {
         Rgb ear = animal == "panda" ? Rgb{0.2, 0.18, 0.22} : base;
         for (int side : {-1, 1}) {
             ellipse(cr, cx + side * R * 0.72, cy - R * 0.75, R * 0.33, R * 0.33);
-            filled(cr, ear, line, lw);
+            flat(cr, ear, line, lw);
             ellipse(cr, cx + side * R * 0.72, cy - R * 0.75, R * 0.17, R * 0.17);
             source(cr, animal == "panda" ? Rgb{0.4, 0.36, 0.4} : inner);
             cairo_fill(cr);
@@ -218,7 +98,7 @@ void drawPet(cairo_t* cr, int w, int h, const Args& a) {
             cairo_translate(cr, cx + side * R * 0.38, cy - R * 1.05);
             cairo_rotate(cr, side * 0.18);
             ellipse(cr, 0, 0, R * 0.22, R * 0.6);
-            filled(cr, base, line, lw);
+            flat(cr, base, line, lw);
             ellipse(cr, 0, R * 0.05, R * 0.11, R * 0.42);
             source(cr, inner);
             cairo_fill(cr);
@@ -227,7 +107,7 @@ void drawPet(cairo_t* cr, int w, int h, const Args& a) {
     } else if (animal == "frog") {
         for (int side : {-1, 1}) {
             ellipse(cr, cx + side * R * 0.48, cy - R * 0.78, R * 0.32, R * 0.3);
-            filled(cr, base, line, lw);
+            flat(cr, base, line, lw);
         }
     } else if (animal != "dog") {
         throw std::runtime_error("unknown animal " + animal);
@@ -249,7 +129,7 @@ void drawPet(cairo_t* cr, int w, int h, const Args& a) {
             cairo_translate(cr, cx + side * R * 0.92, cy - R * 0.2);
             cairo_rotate(cr, side * -0.35);
             ellipse(cr, 0, 0, R * 0.25, R * 0.5);
-            filled(cr, darker(base, 0.2), line, lw);
+            flat(cr, darker(base, 0.2), line, lw);
             cairo_restore(cr);
         }
     }
@@ -302,7 +182,7 @@ void cloudPath(cairo_t* cr, double x, double y, double w, double h) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
-void drawCloud(cairo_t* cr, int w, int h, const Args& a, double x, double y, double cw, double ch, double alpha) {
+void drawCloud(cairo_t* cr, int w, int h, const Params& a, double x, double y, double cw, double ch, double alpha) {
     Rgb shade = a.colour("shade", "cloudShade");
     cairo_new_path(cr);
     cairo_push_group(cr);
@@ -318,16 +198,7 @@ void drawCloud(cairo_t* cr, int w, int h, const Args& a, double x, double y, dou
     cairo_paint_with_alpha(cr, alpha);
 }
 
-/// A small deterministic generator for placements (a linear congruential sequence).
-struct Placer {
-    std::uint32_t s;
-    double next() {
-        s = s * 1664525u + 1013904223u;
-        return double(s >> 8) / double(1u << 24);
-    }
-};
-
-void drawSky(cairo_t* cr, int w, int h, const Args& a) {
+void drawSky(cairo_t* cr, int w, int h, const Params& a) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
     stop(p, 0, a.colour("top", "skyTop"));
     stop(p, 1, a.colour("bottom", "skyBottom"));
@@ -352,11 +223,11 @@ void drawSky(cairo_t* cr, int w, int h, const Args& a) {
     }
 }
 
-void drawCloudImage(cairo_t* cr, int w, int h, const Args& a) {
+void drawCloudImage(cairo_t* cr, int w, int h, const Params& a) {
     drawCloud(cr, w, h, a, w * 0.02, h * 0.02, w * 0.96, h * 0.96, 1.0);
 }
 
-void labelText(cairo_t* cr, const Args& a, double cx, double cy, double px, Rgb outline) {
+void labelText(cairo_t* cr, const Params& a, double cx, double cy, double px, Rgb outline) {
     std::string text = a.str("label", "");
     if (text.empty()) return;
     a.ctx.textPath(cr, a.str("font", "DejaVuSans-Bold.ttf"), text, px, cx, cy);
@@ -368,14 +239,14 @@ void labelText(cairo_t* cr, const Args& a, double cx, double cy, double px, Rgb 
     cairo_fill(cr);
 }
 
-void drawButton(cairo_t* cr, int w, int h, const Args& a) {
+void drawButton(cairo_t* cr, int w, int h, const Params& a) {
     std::string state = a.str("state", "normal");
     Rgb c = a.colour("colour", "green");
     if (state == "disabled") c = {0.68, 0.68, 0.7};
     double depth = h * 0.08, pressed = state == "pressed" ? depth * 0.7 : 0;
     if (state == "pressed") c = darker(c, 0.12);
     double x = w * 0.03, y = h * 0.03, bw = w * 0.94, bh = h * 0.94 - depth, r = bh * 0.35;
-    softShadow(cr, w / 2.0, y + bh + depth * 0.6, bw * 0.5, depth * 1.2, 0.2);
+    shadow(cr, w / 2.0, y + bh + depth * 0.6, bw * 0.5, depth * 1.2, 0.2);
     roundedRect(cr, x, y + depth, bw, bh, r);
     source(cr, darker(c, 0.35));
     cairo_fill(cr);
@@ -395,17 +266,17 @@ void drawButton(cairo_t* cr, int w, int h, const Args& a) {
     labelText(cr, a, w / 2.0, y + pressed + bh / 2, bh * 0.48, darker(c, 0.5));
 }
 
-void drawPanel(cairo_t* cr, int w, int h, const Args& a) {
+void drawPanel(cairo_t* cr, int w, int h, const Params& a) {
     Rgb fill = a.colour("colour", "panel"), border = a.colour("border", "panelBorder");
     double bw = std::max(2.0, std::min(w, h) * 0.06), r = std::min(w, h) * a.num("radius", 0.3);
     roundedRect(cr, bw / 2, bw / 2, w - bw, h - bw, r);
-    filled(cr, fill, border, bw);
+    flat(cr, fill, border, bw);
     roundedRect(cr, bw * 1.5, bw * 1.5, w - bw * 3, h * 0.35, r * 0.6);
     source(cr, {1, 1, 1}, 0.35);
     cairo_fill(cr);
 }
 
-void drawBar(cairo_t* cr, int w, int h, const Args& a) {
+void drawBar(cairo_t* cr, int w, int h, const Params& a) {
     Rgb c = a.colour("colour", "green");
     double r = h * 0.5, lw = std::max(1.5, h * 0.06);
     roundedRect(cr, lw / 2, lw / 2, w - lw, h - lw, r);
@@ -438,13 +309,13 @@ void drawBar(cairo_t* cr, int w, int h, const Args& a) {
     cairo_stroke(cr);
 }
 
-void drawDot(cairo_t* cr, int w, int h, const Args& a) {
+void drawDot(cairo_t* cr, int w, int h, const Params& a) {
     double s = std::min(w, h);
     ellipse(cr, w / 2.0, h / 2.0, s * 0.4, s * 0.4);
     glossyFill(cr, a.colour("colour", "yellow"), w / 2.0, h / 2.0, s * 0.4, s * 0.1);
 }
 
-void drawStar(cairo_t* cr, int w, int h, const Args& a) {
+void drawStar(cairo_t* cr, int w, int h, const Params& a) {
     double s = std::min(w, h), cx = w / 2.0, cy = h / 2.0;
     Rgb c = a.colour("colour", "#fff3a0");
     cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, s * 0.5);
@@ -453,7 +324,7 @@ void drawStar(cairo_t* cr, int w, int h, const Args& a) {
     cairo_set_source(cr, glow);
     cairo_paint(cr);
     cairo_pattern_destroy(glow);
-    starPath(cr, cx, cy + s * 0.02, s * 0.42, s * 0.18);
+    star(cr, cx, cy + s * 0.02, s * 0.42, s * 0.18);
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, s * 0.42);
     stop(p, 0, {1, 1, 1});
     stop(p, 1, c);
@@ -462,7 +333,7 @@ void drawStar(cairo_t* cr, int w, int h, const Args& a) {
     cairo_pattern_destroy(p);
 }
 
-void drawPuff(cairo_t* cr, int w, int h, const Args& a) {
+void drawPuff(cairo_t* cr, int w, int h, const Params& a) {
     double s = std::min(w, h), cx = w / 2.0, cy = h / 2.0;
     Rgb c = a.colour("colour", "#ffffff");
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, s * 0.5);
@@ -474,7 +345,7 @@ void drawPuff(cairo_t* cr, int w, int h, const Args& a) {
     cairo_pattern_destroy(p);
 }
 
-void drawWheel(cairo_t* cr, int w, int h, const Args& a) {
+void drawWheel(cairo_t* cr, int w, int h, const Params& a) {
     double s = std::min(w, h), cx = w / 2.0, cy = h / 2.0;
     Rgb c = a.colour("colour", "yellow");
     cairo_arc(cr, cx, cy, s * 0.48, 0, 2 * kPi);
@@ -488,24 +359,14 @@ void drawWheel(cairo_t* cr, int w, int h, const Args& a) {
     cairo_pattern_destroy(p);
 }
 
-void boltPath(cairo_t* cr, double cx, double cy, double s) {
-    cairo_move_to(cr, cx + s * 0.1, cy - s * 0.45);
-    cairo_line_to(cr, cx - s * 0.25, cy + s * 0.05);
-    cairo_line_to(cr, cx - s * 0.02, cy + s * 0.05);
-    cairo_line_to(cr, cx - s * 0.12, cy + s * 0.45);
-    cairo_line_to(cr, cx + s * 0.25, cy - s * 0.08);
-    cairo_line_to(cr, cx + s * 0.02, cy - s * 0.08);
-    cairo_close_path(cr);
-}
-
-void drawIcon(cairo_t* cr, int w, int h, const Args& a) {
+void drawIcon(cairo_t* cr, int w, int h, const Params& a) {
     double s = std::min(w, h), cx = w / 2.0, cy = h / 2.0;
     std::string symbol = a.str("symbol", "bolt");
     Rgb c = a.colour("colour", "yellow");
     Rgb disc = a.spec.contains("disc") ? a.ctx.colour(a.spec.at("disc")) : Rgb{-1, -1, -1};
     if (disc.r >= 0) {
         ellipse(cr, cx, cy, s * 0.46, s * 0.46);
-        filled(cr, disc, lighter(disc, 0.35), s * 0.05);
+        flat(cr, disc, lighter(disc, 0.35), s * 0.05);
     }
     double lw = s * 0.05;
     if (symbol == "bolt") {
@@ -515,7 +376,7 @@ void drawIcon(cairo_t* cr, int w, int h, const Args& a) {
         ellipse(cr, cx, cy + s * 0.06, s * 0.3, s * 0.3);
         glossyFill(cr, c, cx, cy + s * 0.06, s * 0.3, lw);
         source(cr, {1.0, 0.7, 0.2});
-        starPath(cr, cx + s * 0.24, cy - s * 0.28, s * 0.12, s * 0.05, 6);
+        star(cr, cx + s * 0.24, cy - s * 0.28, s * 0.12, s * 0.05, 6);
         cairo_fill(cr);
     } else if (symbol == "cross") {
         const double arm = 0.11, len = 0.32;
@@ -526,23 +387,14 @@ void drawIcon(cairo_t* cr, int w, int h, const Args& a) {
         cairo_close_path(cr);
         glossyFill(cr, c, cx, cy, s * 0.32, lw);
     } else if (symbol == "star") {
-        starPath(cr, cx, cy, s * 0.4, s * 0.18);
+        star(cr, cx, cy, s * 0.4, s * 0.18);
         glossyFill(cr, c, cx, cy, s * 0.4, lw);
     } else {
         throw std::runtime_error("unknown symbol " + symbol);
     }
 }
 
-void pawPrint(cairo_t* cr, double cx, double cy, double s) {
-    ellipse(cr, cx, cy + s * 0.25, s * 0.32, s * 0.26);
-    for (int i = 0; i < 4; ++i) {
-        bool outer = i == 0 || i == 3;
-        ellipse(cr, cx + (i - 1.5) * s * 0.24, cy - s * (outer ? 0.12 : 0.28), s * 0.11, s * 0.13);
-    }
-    cairo_fill(cr);
-}
-
-void drawPattern(cairo_t* cr, int w, int h, const Args& a) {
+void drawPattern(cairo_t* cr, int w, int h, const Params& a) {
     // A light wall of paw prints, pale enough to take a tint.
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
     stop(p, 0, a.colour("top", "#ffffff"));
@@ -564,11 +416,11 @@ void drawPattern(cairo_t* cr, int w, int h, const Args& a) {
     }
 }
 
-void drawMakerLogo(cairo_t* cr, int w, int h, const Args& a) {
+void drawMakerLogo(cairo_t* cr, int w, int h, const Params& a) {
     // An emblem (a chain of three candies on a rounded square) and the maker's name beside it.
     double e = h * 0.8, ex = h * 0.1, ey = (h - e) / 2;
     Rgb c1 = a.colour("colour", "blue"), c2 = a.colour("colour2", "purple");
-    softShadow(cr, ex + e / 2, ey + e * 0.98, e * 0.45, e * 0.06, 0.25);
+    shadow(cr, ex + e / 2, ey + e * 0.98, e * 0.45, e * 0.06, 0.25);
     roundedRect(cr, ex, ey, e, e, e * 0.24);
     cairo_pattern_t* p = cairo_pattern_create_linear(ex, ey, ex + e, ey + e);
     stop(p, 0, lighter(c1, 0.15));
@@ -598,10 +450,10 @@ void drawMakerLogo(cairo_t* cr, int w, int h, const Args& a) {
     cairo_fill(cr);
 }
 
-void drawTitleLogo(cairo_t* cr, int w, int h, const Args& a) {
+void drawTitleLogo(cairo_t* cr, int w, int h, const Params& a) {
     // The game's title in candy letters over a cloud, with a row of the five candies below.
     double bx = w * 0.03, by = h * 0.04, bw = w * 0.94, bh = h * 0.66;
-    softShadow(cr, w / 2.0, by + bh, bw * 0.48, h * 0.05, 0.25);
+    shadow(cr, w / 2.0, by + bh, bw * 0.48, h * 0.05, 0.25);
     roundedRect(cr, bx, by, bw, bh, bh * 0.3);
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, by, 0, by + bh);
     stop(sky, 0, a.colour("top", "skyTop"));
@@ -651,7 +503,7 @@ void drawTitleLogo(cairo_t* cr, int w, int h, const Args& a) {
     double R = h * 0.085, gap = R * 2.7, startX = w / 2.0 - 2 * gap;
     for (int i = 0; i < 5; ++i) {
         double cx = startX + i * gap, cy = h * 0.84;
-        softShadow(cr, cx, cy + R, R * 0.8, R * 0.2, 0.25);
+        shadow(cr, cx, cy + R, R * 0.8, R * 0.2, 0.25);
         candyShape(cr, shapes[i], cx, cy, R);
         glossyFill(cr, a.ctx.colour(json(i + 1)), cx, cy, R, R * 0.09);
     }
@@ -664,7 +516,7 @@ namespace {
 /// Parts of armatures, each on its own so that bones can move it: "blob" (a shaded ellipse
 /// filling the image, with an optional lighter "belly"), "face" (two eyes and a smile), "ring"
 /// (a glowing ring), "arrows" (a double arrow along the image's longer side), "egg" (a spotted egg).
-void drawPart(cairo_t* cr, int w, int h, const Args& a) {
+void drawPart(cairo_t* cr, int w, int h, const Params& a) {
     std::string shape = a.str("shape", "blob");
     double s = std::min(w, h), cx = w / 2.0, cy = h / 2.0;
     if (shape == "blob") {
@@ -725,19 +577,19 @@ void drawPart(cairo_t* cr, int w, int h, const Args& a) {
         cairo_line_to(cr, -L + t * 2.2, t * 0.55);
         cairo_line_to(cr, -L + t * 2.2, t * 1.6);
         cairo_close_path(cr);
-        filled(cr, {1, 1, 1}, a.colour("colour", "ink"), std::max(1.5, t * 0.35));
+        flat(cr, {1, 1, 1}, a.colour("colour", "ink"), std::max(1.5, t * 0.35));
         cairo_restore(cr);
     } else if (shape == "egg") {
         Rgb c = a.colour("colour", "purple");
         double lw = std::max(2.0, s * 0.04);
         double rx = w * 0.36, ry = h * 0.44;
-        softShadow(cr, cx, h - ry * 0.2, rx * 0.9, ry * 0.12, 0.25);
+        shadow(cr, cx, h - ry * 0.2, rx * 0.9, ry * 0.12, 0.25);
         cairo_move_to(cr, cx, cy - ry);
         cairo_curve_to(cr, cx + rx * 0.9, cy - ry, cx + rx * 1.05, cy + ry * 0.35, cx + rx, cy + ry * 0.4);
         cairo_curve_to(cr, cx + rx * 0.9, cy + ry * 0.95, cx - rx * 0.9, cy + ry * 0.95, cx - rx, cy + ry * 0.4);
         cairo_curve_to(cr, cx - rx * 1.05, cy + ry * 0.35, cx - rx * 0.9, cy - ry, cx, cy - ry);
         cairo_close_path(cr);
-        filled(cr, lighter(c, 0.75), darker(c, 0.4), lw);
+        flat(cr, lighter(c, 0.75), darker(c, 0.4), lw);
         const double spots[4][3] = {{-0.35, -0.3, 0.18}, {0.3, -0.05, 0.22}, {-0.2, 0.35, 0.16}, {0.15, -0.6, 0.12}};
         for (const auto& sp : spots) {
             ellipse(cr, cx + sp[0] * rx, cy + sp[1] * ry, sp[2] * rx, sp[2] * rx);
@@ -758,47 +610,22 @@ Rgb parseColour(const std::string& hex) {
 }
 
 void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
-    using Fn = void (*)(cairo_t*, int, int, const Args&);
+    using Fn = void (*)(cairo_t*, int, int, const Params&);
     static const std::map<std::string, Fn> recipes = {
-        {"petPart", [](cairo_t* cr, int w, int h, const Args& a) { drawPetPart(cr, w, h, a.spec, a.ctx); }},
+        {"petPart", [](cairo_t* cr, int w, int h, const Params& a) { drawPetPart(cr, w, h, a.spec, a.ctx); }},
         {"candy", drawCandy},   {"pet", drawPet},       {"sky", drawSky},   {"cloud", drawCloudImage},
         {"button", drawButton}, {"panel", drawPanel},   {"bar", drawBar},   {"dot", drawDot},
         {"star", drawStar},     {"puff", drawPuff},     {"wheel", drawWheel}, {"icon", drawIcon},
         {"makerLogo", drawMakerLogo}, {"titleLogo", drawTitleLogo}, {"pattern", drawPattern},
         {"part", drawPart},
-        {"board", [](cairo_t* cr, int w, int h, const Args& a) { drawBoardPiece(cr, w, h, a.spec, a.ctx); }},
-        {"scene", [](cairo_t* cr, int w, int h, const Args& a) { drawScenePiece(cr, w, h, a.spec, a.ctx); }},
+        {"board", [](cairo_t* cr, int w, int h, const Params& a) { drawBoardPiece(cr, w, h, a.spec, a.ctx); }},
+        {"scene", [](cairo_t* cr, int w, int h, const Params& a) { drawScenePiece(cr, w, h, a.spec, a.ctx); }},
     };
     std::string name = spec.at("draw").get<std::string>();
     auto it = recipes.find(name);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
-    if (it != recipes.end()) it->second(cr, w, h, Args{spec, ctx});
+    if (it != recipes.end()) it->second(cr, w, h, Params{spec, ctx});
     else if (!drawUiRecipe(cr, w, h, spec, ctx)) throw std::runtime_error("unknown recipe " + name);
 }
-
-// The shared look, for the recipes of the other files (drawlook.h).
-namespace look {
-Rgb lighter(Rgb c, double t) { return ::pack::lighter(c, t); }
-Rgb darker(Rgb c, double t) { return ::pack::darker(c, t); }
-void source(cairo_t* cr, Rgb c, double a) { ::pack::source(cr, c, a); }
-void stop(cairo_pattern_t* p, double at, Rgb c, double a) { ::pack::stop(p, at, c, a); }
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    ::pack::roundedRect(cr, x, y, w, h, r);
-}
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) { ::pack::ellipse(cr, cx, cy, rx, ry); }
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points) {
-    ::pack::starPath(cr, cx, cy, outer, inner, points);
-}
-void boltPath(cairo_t* cr, double cx, double cy, double s) { ::pack::boltPath(cr, cx, cy, s); }
-void pawPrint(cairo_t* cr, double cx, double cy, double s) { ::pack::pawPrint(cr, cx, cy, s); }
-void softShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha) {
-    ::pack::softShadow(cr, cx, cy, rx, ry, alpha);
-}
-void glossyFill(cairo_t* cr, Rgb c, double cx, double cy, double R, double outline) {
-    ::pack::glossyFill(cr, c, cx, cy, R, outline);
-}
-void filled(cairo_t* cr, Rgb fill, Rgb line, double width) { ::pack::filled(cr, fill, line, width); }
-void eye(cairo_t* cr, double x, double y, double r) { ::pack::eye(cr, x, y, r); }
-}  // namespace look
 
 }  // namespace pack

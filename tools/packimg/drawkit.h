@@ -1,4 +1,4 @@
-// Small cairo helpers shared by the world recipes (paths, fills, the common light).
+// The cairo helpers shared by every image recipe (paths, fills, the common light); larger ones in drawkit.cpp.
 #pragma once
 
 #include <cairo.h>
@@ -126,20 +126,20 @@ struct Params {
     }
 };
 
-/// Text with a dark outline and a light fill, centred on (cx, cy).
+/// Fills the current path with the glossy candy look of colour c inside a circle of radius R.
+void glossyFill(cairo_t* cr, Rgb c, double cx, double cy, double R, double outline);
+/// A lightning bolt of height about s centred on (cx, cy).
+void boltPath(cairo_t* cr, double cx, double cy, double s);
+/// A filled paw print of size s in the current source.
+void pawPrint(cairo_t* cr, double cx, double cy, double s);
+/// Text filled with a light-to-full gradient of `fill` over a thick outline of colour `line`, centred on (cx, cy).
+void outlinedText(cairo_t* cr, DrawContext& ctx, const std::string& font, const std::string& text, double px,
+                  double cx, double cy, Rgb fill, Rgb line);
+
+/// Text with a dark outline and a light fill, centred on (cx, cy), in the recipe's `font`.
 inline void label(cairo_t* cr, const Params& a, const std::string& text, double px, double cx, double cy, Rgb fill,
                   Rgb outline) {
-    a.ctx.textPath(cr, a.str("font", "DejaVuSans-Bold.ttf"), text, px, cx, cy);
-    source(cr, outline);
-    cairo_set_line_width(cr, px * 0.2);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - px * 0.5, 0, cy + px * 0.5);
-    stop(p, 0, lighter(fill, 0.6));
-    stop(p, 1, fill);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    outlinedText(cr, a.ctx, a.str("font", "DejaVuSans-Bold.ttf"), text, px, cx, cy, fill, outline);
 }
 
 }  // namespace pack::kit

@@ -1,6 +1,7 @@
 // Pet armature parts drawn with cairo, in the light of the other recipes: from the upper left,
 // a dark outline of the fill colour, soft highlights.
 #include "drawpet.h"
+#include "drawkit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,28 +12,12 @@ namespace pack {
 namespace {
 
 using nlohmann::json;
-constexpr double kPi = 3.14159265358979323846;
-
-Rgb mix(Rgb a, Rgb b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-Rgb light(Rgb c, double t) { return mix(c, {1, 1, 1}, t); }
-Rgb dark(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
-void source(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+using namespace kit;
 
 const Rgb kInk{0.2, 0.14, 0.17};
 const Rgb kBlush{1.0, 0.45, 0.55};
 const Rgb kPink{1.0, 0.72, 0.78};
 const Rgb kGold{1.0, 0.8, 0.2};
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-}
 
 struct Look {
     const json& spec;
@@ -48,21 +33,21 @@ struct Look {
     std::string str(const char* key, const std::string& fallback) const {
         return spec.contains(key) ? spec.at(key).get<std::string>() : fallback;
     }
-    Rgb line() const { return dark(fur, 0.6); }
+    Rgb line() const { return darker(fur, 0.6); }
     /// Fills the current path with a soft top-left light of c over an outline of c's dark: the
     /// outline is stroked first, twice as wide, so a path of several pieces (puffs, curls) gets
     /// one outline around their union.
     void shade(cairo_t* cr, Rgb c, double cx, double cy, double r, bool stroke = true) const {
         if (stroke) {
-            source(cr, dark(c, 0.6));
+            source(cr, darker(c, 0.6));
             cairo_set_line_width(cr, lw * 2);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_stroke_preserve(cr);
         }
         cairo_pattern_t* p =
             cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.45, r * 0.05, cx, cy, r * 1.2);
-        cairo_pattern_add_color_stop_rgb(p, 0, light(c, 0.45).r, light(c, 0.45).g, light(c, 0.45).b);
-        cairo_pattern_add_color_stop_rgb(p, 1, dark(c, 0.08).r, dark(c, 0.08).g, dark(c, 0.08).b);
+        cairo_pattern_add_color_stop_rgb(p, 0, lighter(c, 0.45).r, lighter(c, 0.45).g, lighter(c, 0.45).b);
+        cairo_pattern_add_color_stop_rgb(p, 1, darker(c, 0.08).r, darker(c, 0.08).g, darker(c, 0.08).b);
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
@@ -108,7 +93,7 @@ void ears(cairo_t* cr, const Look& k, double cx, double cy, double R) {
             k.shade(cr, k.fur, cx + s * R * 0.7, cy - R, R * 0.5);
             triangle(cr, cx + s * R * 0.8, cy - R * 0.45, cx + s * R * 0.8, cy - R * (tip - 0.2),
                      cx + s * R * 0.42, cy - R * 0.85);
-            k.flat(cr, a == "cat" ? kPink : light(k.fur2, 0.3));
+            k.flat(cr, a == "cat" ? kPink : lighter(k.fur2, 0.3));
         } else if (a == "chinchilla") {
             ellipse(cr, cx + s * R * 0.72, cy - R * 0.8, R * 0.42, R * 0.46);
             k.shade(cr, k.fur, cx + s * R * 0.72, cy - R * 0.8, R * 0.45);
@@ -120,7 +105,7 @@ void ears(cairo_t* cr, const Look& k, double cx, double cy, double R) {
             ellipse(cr, cx + s * R * ex, cy - R * 0.74, R * er, R * er);
             k.shade(cr, c, cx + s * R * ex, cy - R * 0.74, R * er);
             ellipse(cr, cx + s * R * ex, cy - R * 0.72, R * er * 0.5, R * er * 0.5);
-            k.flat(cr, a == "panda" ? light(c, 0.25) : kPink);
+            k.flat(cr, a == "panda" ? lighter(c, 0.25) : kPink);
         } else if (a == "bunny") {
             cairo_save(cr);
             cairo_translate(cr, cx + s * R * 0.36, cy - R * 1.05);
@@ -144,7 +129,7 @@ void poodleCurls(cairo_t* cr, const Look& k, double cx, double cy, double R) {
             cairo_arc(cr, x, y, R * 0.22, 0, 2 * kPi);
         }
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        k.shade(cr, dark(k.fur, 0.06), cx + s * R, cy + R * 0.1, R * 0.5);
+        k.shade(cr, darker(k.fur, 0.06), cx + s * R, cy + R * 0.1, R * 0.5);
     }
     cairo_new_path(cr);
     for (int i = 0; i < 5; ++i) {
@@ -236,10 +221,10 @@ void head(cairo_t* cr, int w, int h, const Look& k) {
         k.shade(cr, k.fur, cx, cy - ry * 0.6, R, false);
         for (int s : {-1, 1}) {
             ellipse(cr, cx + s * rx * 0.36, cy - ry * 0.32, rx * 0.12, ry * 0.07);
-            k.flat(cr, light(k.fur2, 0.5));
+            k.flat(cr, lighter(k.fur2, 0.5));
         }
     } else if (a == "cat") {
-        source(cr, dark(k.fur, 0.35));
+        source(cr, darker(k.fur, 0.35));
         cairo_set_line_width(cr, R * 0.08);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         for (int i = -1; i <= 1; ++i) {
@@ -256,12 +241,12 @@ void head(cairo_t* cr, int w, int h, const Look& k) {
         for (int i = 0; i < 3; ++i) {
             double sx = (i - 1) * R * 0.42, sy = -ry * (0.62 - (i == 1) * 0.1);
             ellipse(cr, cx + sx, cy + sy, R * 0.13, R * 0.1);
-            k.flat(cr, dark(k.fur, 0.18));
+            k.flat(cr, darker(k.fur, 0.18));
         }
     } else if (a == "marten") {
         // A darker mask band across the eyes.
         ellipse(cr, cx, cy - ry * 0.08, rx * 0.95, ry * 0.3);
-        k.flat(cr, dark(k.fur, 0.35));
+        k.flat(cr, darker(k.fur, 0.35));
     }
     cairo_restore(cr);
     double ey = cy - R * 0.08, ex = R * 0.4, er = R * 0.14;
@@ -281,7 +266,7 @@ void head(cairo_t* cr, int w, int h, const Look& k) {
     // Muzzle of the dogs, the marten and the chinchilla.
     if (a == "samoyed" || a == "husky" || a == "poodle" || a == "marten" || a == "chinchilla") {
         ellipse(cr, cx, cy + R * 0.36, R * 0.36, R * 0.25);
-        k.flat(cr, light(a == "husky" ? k.fur2 : k.fur, 0.65));
+        k.flat(cr, lighter(a == "husky" ? k.fur2 : k.fur, 0.65));
     }
     eyes(cr, k, face, cx, ey, ex, er);
     for (int s : {-1, 1}) {
@@ -290,7 +275,7 @@ void head(cairo_t* cr, int w, int h, const Look& k) {
         cairo_fill(cr);
     }
     if (a == "cat" || a == "chinchilla") {
-        source(cr, dark(k.fur, 0.5), 0.7);
+        source(cr, darker(k.fur, 0.5), 0.7);
         cairo_set_line_width(cr, R * 0.03);
         for (int s : {-1, 1})
             for (int i = 0; i < 2; ++i) {
@@ -345,7 +330,7 @@ void collar(cairo_t* cr, const Look& k, double cx, double y, double rx) {
     if (k.grade == 2) {  // a bell
         ellipse(cr, cx, by, br, br);
         k.shade(cr, kGold, cx, by, br);
-        source(cr, dark(kGold, 0.6));
+        source(cr, darker(kGold, 0.6));
         cairo_set_line_width(cr, br * 0.2);
         cairo_move_to(cr, cx, by + br * 0.2);
         cairo_line_to(cr, cx, by + br * 0.9);
@@ -358,7 +343,7 @@ void collar(cairo_t* cr, const Look& k, double cx, double y, double rx) {
         cairo_line_to(cr, cx, by + br * 0.9);
         cairo_line_to(cr, cx - br * 0.75, by);
         cairo_close_path(cr);
-        k.shade(cr, light(k.accent, 0.2), cx, by, br);
+        k.shade(cr, lighter(k.accent, 0.2), cx, by, br);
     }
 }
 
@@ -386,13 +371,13 @@ void body(cairo_t* cr, int w, int h, const Look& k) {
         puffRing(cr, cx, cy + ry * 0.1, rx * 0.95, ry * 0.9, 12, std::min(rx, ry) * 0.28, 0.2);
     else
         pear(1, 1);
-    Rgb main = a == "turtle" ? dark(k.fur, 0.1) : k.fur;
+    Rgb main = a == "turtle" ? darker(k.fur, 0.1) : k.fur;
     k.shade(cr, main, cx, cy, std::max(rx, ry));
     if (a == "turtle") {
         // The shell's rim around a pale plastron with its plates.
         pear(0.72, 0.8);
         k.shade(cr, k.fur2, cx, cy + ry * 0.1, rx * 0.8);
-        source(cr, dark(k.fur2, 0.35));
+        source(cr, darker(k.fur2, 0.35));
         cairo_set_line_width(cr, lw * 0.7);
         for (double t : {-0.25, 0.2}) {
             cairo_move_to(cr, cx - rx * 0.62, cy + ry * t);
@@ -405,11 +390,11 @@ void body(cairo_t* cr, int w, int h, const Look& k) {
         for (int s : {-1, 1})
             for (double t : {-0.45, 0.05, 0.55}) {
                 ellipse(cr, cx + s * rx * 0.88, cy + ry * t, rx * 0.07, ry * 0.08);
-                k.flat(cr, light(k.fur, 0.3));
+                k.flat(cr, lighter(k.fur, 0.3));
             }
     } else {
         ellipse(cr, cx, cy + ry * 0.22, rx * 0.62, ry * 0.62);
-        k.flat(cr, a == "panda" ? Rgb{1, 1, 1} : a == "husky" ? k.fur2 : light(k.fur2, 0.25));
+        k.flat(cr, a == "panda" ? Rgb{1, 1, 1} : a == "husky" ? k.fur2 : lighter(k.fur2, 0.25));
     }
     if (a == "panda") {
         // The black band over the shoulders.
@@ -431,7 +416,7 @@ void arm(cairo_t* cr, int w, int h, const Look& k) {
     cairo_close_path(cr);
     k.shade(cr, k.fur, cx, h * 0.4, h * 0.5);
     ellipse(cr, cx, h - lw - r * 0.9, r * 0.6, r * 0.45);
-    k.flat(cr, light(k.fur, 0.35));
+    k.flat(cr, lighter(k.fur, 0.35));
 }
 
 void leg(cairo_t* cr, int w, int h, const Look& k) {
@@ -439,10 +424,10 @@ void leg(cairo_t* cr, int w, int h, const Look& k) {
     ellipse(cr, cx, cy, w / 2.0 - lw, h / 2.0 - lw);
     k.shade(cr, k.fur, cx, cy, w * 0.5);
     ellipse(cr, cx, cy + h * 0.12, w * 0.2, h * 0.16);
-    k.flat(cr, k.animal == "turtle" ? light(k.fur, 0.4) : kPink);
+    k.flat(cr, k.animal == "turtle" ? lighter(k.fur, 0.4) : kPink);
     for (int s : {-1, 1}) {
         ellipse(cr, cx + s * w * 0.24, cy - h * 0.12, w * 0.08, h * 0.09);
-        k.flat(cr, k.animal == "turtle" ? light(k.fur, 0.4) : kPink);
+        k.flat(cr, k.animal == "turtle" ? lighter(k.fur, 0.4) : kPink);
     }
 }
 
@@ -460,7 +445,7 @@ void tail(cairo_t* cr, int w, int h, const Look& k) {
             cairo_curve_to(cr, w * 0.62, h * 0.2, w * 0.72, h * 0.1, w * 0.82, h * 0.12);
         };
         path();
-        source(cr, dark(k.fur, 0.6));
+        source(cr, darker(k.fur, 0.6));
         cairo_set_line_width(cr, t + lw * 2);
         cairo_stroke(cr);
         path();
@@ -472,7 +457,7 @@ void tail(cairo_t* cr, int w, int h, const Look& k) {
         ellipse(cr, w * 0.8, h * 0.15, t * 0.9, t * 1.1);
         cairo_clip(cr);
         path();
-        source(cr, style == "long" ? dark(k.fur, 0.3) : k.fur2);
+        source(cr, style == "long" ? darker(k.fur, 0.3) : k.fur2);
         cairo_set_line_width(cr, t);
         cairo_stroke(cr);
         cairo_restore(cr);
@@ -482,7 +467,7 @@ void tail(cairo_t* cr, int w, int h, const Look& k) {
         puffRing(cr, cx, cy, r * 0.9, r * 0.9, 9, r * 0.35);
         k.shade(cr, k.fur, cx, cy, r * 1.2);
         ellipse(cr, cx, cy, r * 0.45, r * 0.45);
-        k.flat(cr, light(k.fur2, 0.4));
+        k.flat(cr, lighter(k.fur2, 0.4));
         cairo_move_to(cr, w * 0.12, h * 0.88);
         cairo_line_to(cr, cx - r * 0.2, cy + r * 0.6);
         source(cr, k.fur);
@@ -494,7 +479,7 @@ void tail(cairo_t* cr, int w, int h, const Look& k) {
         if (k.animal == "poodle") {
             cairo_move_to(cr, w * 0.12, h * 0.88);
             cairo_line_to(cr, cx, cy);
-            source(cr, dark(k.fur, 0.15));
+            source(cr, darker(k.fur, 0.15));
             cairo_set_line_width(cr, r * 0.35);
             cairo_stroke(cr);
             cy = h * 0.35, cx = w * 0.6;
@@ -523,7 +508,7 @@ void hat(cairo_t* cr, int w, int h, const Look& k) {
             k.shade(cr, k.accent, cx + side * s * 0.3, cy, s * 0.3);
         }
         ellipse(cr, cx, cy, s * 0.1, s * 0.12);
-        k.shade(cr, light(k.accent, 0.15), cx, cy, s * 0.12);
+        k.shade(cr, lighter(k.accent, 0.15), cx, cy, s * 0.12);
     } else if (style == "crown") {
         double bw = w * 0.42, top = h * 0.12, base = h * 0.88;
         cairo_move_to(cr, cx - bw, base);
@@ -560,7 +545,7 @@ void cape(cairo_t* cr, int w, int h, const Look& k) {
     }
     cairo_curve_to(cr, lw, h * 0.75, w * 0.15, h * 0.4, w * 0.3, lw);
     cairo_close_path(cr);
-    k.shade(cr, dark(k.accent, 0.1), w * 0.5, h * 0.4, h * 0.6);
+    k.shade(cr, darker(k.accent, 0.1), w * 0.5, h * 0.4, h * 0.6);
     source(cr, kGold);
     cairo_set_line_width(cr, lw * 1.2);
     cairo_move_to(cr, w * 0.3, lw * 1.5);
@@ -594,7 +579,7 @@ void bubble(cairo_t* cr, int w, int h, const Look& k) {
     cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    source(cr, light(k.fur2, 0.2), 0.5);
+    source(cr, lighter(k.fur2, 0.2), 0.5);
     cairo_set_line_width(cr, r * 0.08);
     cairo_arc(cr, cx, cy, r * 0.86, kPi * 0.1, kPi * 0.6);
     cairo_stroke(cr);

@@ -8,14 +8,13 @@
 #include <string>
 
 #include "draw.h"
-#include "drawlook.h"
+#include "drawkit.h"
 
 namespace pack {
 namespace {
 
 using nlohmann::json;
-using namespace look;
-constexpr double kPi = 3.14159265358979323846;
+using namespace kit;
 
 const Rgb kInk{0.23, 0.2, 0.31};
 const Rgb kWood{0.72, 0.47, 0.25};
@@ -36,22 +35,6 @@ Rgb colourOf(const json& spec, DrawContext& ctx, const char* key, Rgb fallback) 
 
 std::string textOf(const json& spec, const char* key, const std::string& fallback) {
     return spec.contains(key) ? spec.at(key).get<std::string>() : fallback;
-}
-
-/// Text filled with a light-to-full gradient of `fill` over a thick outline of colour `line`.
-void outlinedText(cairo_t* cr, DrawContext& ctx, const std::string& font, const std::string& text, double px,
-                  double cx, double cy, Rgb fill, Rgb line) {
-    ctx.textPath(cr, font, text, px, cx, cy);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    source(cr, line);
-    cairo_set_line_width(cr, px * 0.2);
-    cairo_stroke_preserve(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - px * 0.5, 0, cy + px * 0.5);
-    stop(p, 0, lighter(fill, 0.6));
-    stop(p, 1, fill);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 /// "layers": each entry of `layers` is a recipe of its own, drawn in its `box` [x, y, w, h]
@@ -92,7 +75,7 @@ void gemPath(cairo_t* cr, const Unit& u) {
 }
 
 void gem(cairo_t* cr, const Unit& u, Rgb c) {
-    softShadow(cr, u.x(0), u.y(0.4), u.d(0.3), u.d(0.06), 0.25);
+    shadow(cr, u.x(0), u.y(0.4), u.d(0.3), u.d(0.06), 0.25);
     gemPath(cr, u);
     glossyFill(cr, c, u.cx, u.cy, u.d(0.4), u.d(0.035));
     // Facets.
@@ -107,12 +90,12 @@ void gem(cairo_t* cr, const Unit& u, Rgb c) {
     cairo_line_to(cr, u.x(0.1), u.y(-0.3));
     cairo_stroke(cr);
     source(cr, {1, 1, 1}, 0.9);
-    starPath(cr, u.x(0.2), u.y(-0.22), u.d(0.08), u.d(0.025), 4);
+    star(cr, u.x(0.2), u.y(-0.22), u.d(0.08), u.d(0.025), 4);
     cairo_fill(cr);
 }
 
 void key(cairo_t* cr, const Unit& u, Rgb c) {
-    softShadow(cr, u.x(0), u.y(0.38), u.d(0.34), u.d(0.06), 0.25);
+    shadow(cr, u.x(0), u.y(0.38), u.d(0.34), u.d(0.06), 0.25);
     cairo_save(cr);
     cairo_translate(cr, u.cx, u.cy);
     cairo_rotate(cr, -kPi / 4);
@@ -130,15 +113,15 @@ void key(cairo_t* cr, const Unit& u, Rgb c) {
 }
 
 void coin(cairo_t* cr, const Unit& u, Rgb c) {
-    softShadow(cr, u.x(0), u.y(0.42), u.d(0.32), u.d(0.06), 0.25);
+    shadow(cr, u.x(0), u.y(0.42), u.d(0.32), u.d(0.06), 0.25);
     ellipse(cr, u.cx, u.cy, u.d(0.4), u.d(0.4));
     glossyFill(cr, c, u.cx, u.cy, u.d(0.4), u.d(0.04));
     source(cr, darker(c, 0.3), 0.8);
     cairo_set_line_width(cr, u.d(0.035));
     cairo_arc(cr, u.cx, u.cy, u.d(0.3), 0, 2 * kPi);
     cairo_stroke(cr);
-    starPath(cr, u.cx, u.y(0.01), u.d(0.2), u.d(0.09));
-    filled(cr, lighter(c, 0.45), darker(c, 0.35), u.d(0.025));
+    star(cr, u.cx, u.y(0.01), u.d(0.2), u.d(0.09));
+    flat(cr, lighter(c, 0.45), darker(c, 0.35), u.d(0.025));
 }
 
 void medal(cairo_t* cr, const Unit& u, Rgb c, const json& spec, DrawContext& ctx) {
@@ -150,11 +133,11 @@ void medal(cairo_t* cr, const Unit& u, Rgb c, const json& spec, DrawContext& ctx
         cairo_line_to(cr, u.x(side * 0.1), u.y(-0.02));
         cairo_line_to(cr, u.x(side * -0.1), u.y(-0.02));
         cairo_close_path(cr);
-        filled(cr, ribbon[side > 0], darker(ribbon[side > 0], 0.4), u.d(0.025));
+        flat(cr, ribbon[side > 0], darker(ribbon[side > 0], 0.4), u.d(0.025));
     }
     double cy = u.y(0.12), R = u.d(0.3);
-    softShadow(cr, u.cx, cy + R, R * 0.8, R * 0.18, 0.25);
-    starPath(cr, u.cx, cy, R, R * 0.86, 16);
+    shadow(cr, u.cx, cy + R, R * 0.8, R * 0.18, 0.25);
+    star(cr, u.cx, cy, R, R * 0.86, 16);
     glossyFill(cr, c, u.cx, cy, R, u.d(0.03));
     ellipse(cr, u.cx, cy, R * 0.68, R * 0.68);
     source(cr, darker(c, 0.2), 0.5);
@@ -164,15 +147,15 @@ void medal(cairo_t* cr, const Unit& u, Rgb c, const json& spec, DrawContext& ctx
 }
 
 void shovel(cairo_t* cr, const Unit& u) {
-    softShadow(cr, u.x(0), u.y(0.42), u.d(0.34), u.d(0.06), 0.25);
+    shadow(cr, u.x(0), u.y(0.42), u.d(0.34), u.d(0.06), 0.25);
     cairo_save(cr);
     cairo_translate(cr, u.cx, u.cy);
     cairo_rotate(cr, kPi / 4);
     Unit k{0, 0, u.s};
     roundedRect(cr, k.x(-0.04), k.y(-0.46), k.d(0.08), k.d(0.5), k.d(0.03));
-    filled(cr, kWood, darker(kWood, 0.5), k.d(0.025));
+    flat(cr, kWood, darker(kWood, 0.5), k.d(0.025));
     roundedRect(cr, k.x(-0.12), k.y(-0.5), k.d(0.24), k.d(0.08), k.d(0.04));
-    filled(cr, kWood, darker(kWood, 0.5), k.d(0.025));
+    flat(cr, kWood, darker(kWood, 0.5), k.d(0.025));
     cairo_move_to(cr, k.x(-0.2), k.y(0.02));
     cairo_line_to(cr, k.x(0.2), k.y(0.02));
     cairo_curve_to(cr, k.x(0.22), k.y(0.26), k.x(0.12), k.y(0.4), k.x(0), k.y(0.48));
@@ -183,13 +166,13 @@ void shovel(cairo_t* cr, const Unit& u) {
 }
 
 void broom(cairo_t* cr, const Unit& u) {
-    softShadow(cr, u.x(0), u.y(0.42), u.d(0.34), u.d(0.06), 0.25);
+    shadow(cr, u.x(0), u.y(0.42), u.d(0.34), u.d(0.06), 0.25);
     cairo_save(cr);
     cairo_translate(cr, u.cx, u.cy);
     cairo_rotate(cr, -kPi / 5);
     Unit k{0, 0, u.s};
     roundedRect(cr, k.x(-0.035), k.y(-0.5), k.d(0.07), k.d(0.6), k.d(0.03));
-    filled(cr, kWood, darker(kWood, 0.5), k.d(0.025));
+    flat(cr, kWood, darker(kWood, 0.5), k.d(0.025));
     Rgb straw{1.0, 0.84, 0.35};
     cairo_move_to(cr, k.x(-0.1), k.y(0.05));
     cairo_line_to(cr, k.x(0.1), k.y(0.05));
@@ -206,7 +189,7 @@ void broom(cairo_t* cr, const Unit& u) {
     }
     cairo_stroke(cr);
     roundedRect(cr, k.x(-0.13), k.y(0.08), k.d(0.26), k.d(0.07), k.d(0.03));
-    filled(cr, {0.94, 0.26, 0.35}, darker({0.94, 0.26, 0.35}, 0.45), k.d(0.02));
+    flat(cr, {0.94, 0.26, 0.35}, darker({0.94, 0.26, 0.35}, 0.45), k.d(0.02));
     cairo_restore(cr);
 }
 
@@ -219,31 +202,31 @@ void arrowUp(cairo_t* cr, const Unit& u, double cx, double cy, double size) {
     cairo_line_to(cr, cx - size * 0.17, cy);
     cairo_line_to(cr, cx - size * 0.42, cy);
     cairo_close_path(cr);
-    filled(cr, {1, 1, 1}, kInk, u.d(0.03));
+    flat(cr, {1, 1, 1}, kInk, u.d(0.03));
 }
 
 /// A round flask of liquid colour c with a cork, and a white mark on it.
 void potion(cairo_t* cr, const Unit& u, Rgb c, const std::string& mark) {
-    softShadow(cr, u.x(0), u.y(0.44), u.d(0.3), u.d(0.06), 0.25);
+    shadow(cr, u.x(0), u.y(0.44), u.d(0.3), u.d(0.06), 0.25);
     Rgb glass{0.86, 0.93, 1.0};
     cairo_new_sub_path(cr);
     cairo_arc(cr, u.x(0), u.y(0.13), u.d(0.3), -kPi / 2 + 0.45, 3 * kPi / 2 - 0.45);
     cairo_line_to(cr, u.x(-0.1), u.y(-0.3));
     cairo_line_to(cr, u.x(0.1), u.y(-0.3));
     cairo_close_path(cr);
-    filled(cr, glass, darker(glass, 0.55), u.d(0.035));
+    flat(cr, glass, darker(glass, 0.55), u.d(0.035));
     ellipse(cr, u.x(0), u.y(0.15), u.d(0.25), u.d(0.25));
     glossyFill(cr, c, u.x(0), u.y(0.15), u.d(0.25), u.d(0.001));
     roundedRect(cr, u.x(-0.12), u.y(-0.44), u.d(0.24), u.d(0.15), u.d(0.04));
-    filled(cr, kWood, darker(kWood, 0.5), u.d(0.03));
+    flat(cr, kWood, darker(kWood, 0.5), u.d(0.03));
     if (mark == "bolt") {
         boltPath(cr, u.x(0), u.y(0.16), u.d(0.34));
-        filled(cr, {1, 1, 1}, darker(c, 0.5), u.d(0.025));
+        flat(cr, {1, 1, 1}, darker(c, 0.5), u.d(0.025));
     } else if (mark == "up") {
         arrowUp(cr, u, u.x(0), u.y(0.16), u.d(0.3));
     } else if (mark == "star") {
-        starPath(cr, u.x(0), u.y(0.17), u.d(0.15), u.d(0.07));
-        filled(cr, {1, 1, 1}, darker(c, 0.5), u.d(0.025));
+        star(cr, u.x(0), u.y(0.17), u.d(0.15), u.d(0.07));
+        flat(cr, {1, 1, 1}, darker(c, 0.5), u.d(0.025));
     } else if (mark == "sword") {
         cairo_save(cr);
         cairo_translate(cr, u.x(0), u.y(0.16));
@@ -262,7 +245,7 @@ void potion(cairo_t* cr, const Unit& u, Rgb c, const std::string& mark) {
         cairo_line_to(cr, -u.d(0.04), u.d(0.06));
         cairo_line_to(cr, -u.d(0.04), -u.d(0.14));
         cairo_close_path(cr);
-        filled(cr, {1, 1, 1}, darker(c, 0.5), u.d(0.022));
+        flat(cr, {1, 1, 1}, darker(c, 0.5), u.d(0.022));
         cairo_restore(cr);
     } else if (!mark.empty()) {
         throw std::runtime_error("unknown potion mark " + mark);
@@ -270,7 +253,7 @@ void potion(cairo_t* cr, const Unit& u, Rgb c, const std::string& mark) {
 }
 
 void shield(cairo_t* cr, const Unit& u, Rgb c) {
-    softShadow(cr, u.x(0), u.y(0.44), u.d(0.3), u.d(0.06), 0.25);
+    shadow(cr, u.x(0), u.y(0.44), u.d(0.3), u.d(0.06), 0.25);
     auto path = [&](double k) {
         cairo_move_to(cr, u.x(0), u.y(-0.42 * k));
         cairo_curve_to(cr, u.x(0.16 * k), u.y(-0.32 * k), u.x(0.3 * k), u.y(-0.32 * k), u.x(0.38 * k), u.y(-0.32 * k));
@@ -285,13 +268,13 @@ void shield(cairo_t* cr, const Unit& u, Rgb c) {
     source(cr, {1, 1, 1}, 0.8);
     cairo_set_line_width(cr, u.d(0.04));
     cairo_stroke(cr);
-    starPath(cr, u.x(0), u.y(-0.02), u.d(0.13), u.d(0.06));
+    star(cr, u.x(0), u.y(-0.02), u.d(0.13), u.d(0.06));
     source(cr, {1, 1, 1}, 0.9);
     cairo_fill(cr);
 }
 
 void refresh(cairo_t* cr, const Unit& u, Rgb c) {
-    softShadow(cr, u.x(0), u.y(0.44), u.d(0.3), u.d(0.06), 0.25);
+    shadow(cr, u.x(0), u.y(0.44), u.d(0.3), u.d(0.06), 0.25);
     // Two arcs chasing each other, each with its arrow head.
     for (int half = 0; half < 2; ++half) {
         double a0 = half * kPi + 0.35, a1 = a0 + kPi - 0.75, R = u.d(0.3), t = u.d(0.1);
@@ -322,20 +305,20 @@ void plus(cairo_t* cr, const Unit& u, Rgb c) {
 }
 
 void gift(cairo_t* cr, const Unit& u, Rgb c) {
-    softShadow(cr, u.x(0), u.y(0.42), u.d(0.38), u.d(0.06), 0.25);
+    shadow(cr, u.x(0), u.y(0.42), u.d(0.38), u.d(0.06), 0.25);
     Rgb ribbon = kGold;
     roundedRect(cr, u.x(-0.34), u.y(-0.08), u.d(0.68), u.d(0.48), u.d(0.06));
     glossyFill(cr, c, u.cx, u.y(0.16), u.d(0.4), u.d(0.03));
     roundedRect(cr, u.x(-0.4), u.y(-0.22), u.d(0.8), u.d(0.16), u.d(0.05));
     glossyFill(cr, lighter(c, 0.1), u.cx, u.y(-0.14), u.d(0.4), u.d(0.03));
     roundedRect(cr, u.x(-0.07), u.y(-0.22), u.d(0.14), u.d(0.62), u.d(0.02));
-    filled(cr, ribbon, darker(ribbon, 0.45), u.d(0.02));
+    flat(cr, ribbon, darker(ribbon, 0.45), u.d(0.02));
     for (int side : {-1, 1}) {
         ellipse(cr, u.x(side * 0.13), u.y(-0.3), u.d(0.12), u.d(0.08));
-        filled(cr, ribbon, darker(ribbon, 0.45), u.d(0.025));
+        flat(cr, ribbon, darker(ribbon, 0.45), u.d(0.025));
     }
     ellipse(cr, u.x(0), u.y(-0.27), u.d(0.06), u.d(0.06));
-    filled(cr, ribbon, darker(ribbon, 0.45), u.d(0.025));
+    flat(cr, ribbon, darker(ribbon, 0.45), u.d(0.025));
 }
 
 void face(cairo_t* cr, const Unit& u, double R, bool happy) {
@@ -359,7 +342,7 @@ void face(cairo_t* cr, const Unit& u, double R, bool happy) {
 }
 
 void mood(cairo_t* cr, const Unit& u, bool happy, Rgb c) {
-    softShadow(cr, u.x(0), u.y(0.44), u.d(0.3), u.d(0.06), 0.25);
+    shadow(cr, u.x(0), u.y(0.44), u.d(0.3), u.d(0.06), 0.25);
     ellipse(cr, u.cx, u.cy, u.d(0.42), u.d(0.42));
     glossyFill(cr, c, u.cx, u.cy, u.d(0.42), u.d(0.04));
     face(cr, u, 0.42, happy);
@@ -369,7 +352,7 @@ void mood(cairo_t* cr, const Unit& u, bool happy, Rgb c) {
         cairo_move_to(cr, x, y);
         cairo_curve_to(cr, x + u.d(0.06), y + u.d(0.08), x + u.d(0.06), y + u.d(0.14), x, y + u.d(0.14));
         cairo_curve_to(cr, x - u.d(0.06), y + u.d(0.14), x - u.d(0.06), y + u.d(0.08), x, y);
-        filled(cr, {0.6, 0.85, 1.0}, {0.2, 0.45, 0.8}, u.d(0.015));
+        flat(cr, {0.6, 0.85, 1.0}, {0.2, 0.45, 0.8}, u.d(0.015));
     }
 }
 
@@ -392,7 +375,7 @@ void spirit(cairo_t* cr, const Unit& u, Rgb c) {
 }
 
 void sack(cairo_t* cr, const Unit& u, Rgb c) {
-    softShadow(cr, u.x(0), u.y(0.44), u.d(0.36), u.d(0.06), 0.25);
+    shadow(cr, u.x(0), u.y(0.44), u.d(0.36), u.d(0.06), 0.25);
     Rgb cloth{0.86, 0.66, 0.42};
     cairo_move_to(cr, u.x(-0.14), u.y(-0.18));
     cairo_curve_to(cr, u.x(-0.45), u.y(0.0), u.x(-0.44), u.y(0.42), u.x(0), u.y(0.42));
@@ -405,29 +388,29 @@ void sack(cairo_t* cr, const Unit& u, Rgb c) {
         glossyFill(cr, c, u.x(dx), u.y(-0.26), u.d(0.12), u.d(0.02));
     }
     roundedRect(cr, u.x(-0.17), u.y(-0.2), u.d(0.34), u.d(0.07), u.d(0.03));
-    filled(cr, {0.94, 0.26, 0.35}, darker({0.94, 0.26, 0.35}, 0.45), u.d(0.02));
+    flat(cr, {0.94, 0.26, 0.35}, darker({0.94, 0.26, 0.35}, 0.45), u.d(0.02));
     ellipse(cr, u.x(0), u.y(0.14), u.d(0.12), u.d(0.12));
     source(cr, c);
     cairo_fill(cr);
-    starPath(cr, u.x(0), u.y(0.145), u.d(0.08), u.d(0.035));
+    star(cr, u.x(0), u.y(0.145), u.d(0.08), u.d(0.035));
     source(cr, {1, 1, 1}, 0.9);
     cairo_fill(cr);
 }
 
 void monster(cairo_t* cr, const Unit& u, Rgb c) {
-    softShadow(cr, u.x(0), u.y(0.44), u.d(0.34), u.d(0.06), 0.25);
+    shadow(cr, u.x(0), u.y(0.44), u.d(0.34), u.d(0.06), 0.25);
     for (int side : {-1, 1}) {
         cairo_move_to(cr, u.x(side * 0.3), u.y(-0.18));
         cairo_curve_to(cr, u.x(side * 0.38), u.y(-0.34), u.x(side * 0.36), u.y(-0.42), u.x(side * 0.3), u.y(-0.48));
         cairo_line_to(cr, u.x(side * 0.14), u.y(-0.26));
         cairo_close_path(cr);
-        filled(cr, {1.0, 0.93, 0.75}, {0.5, 0.4, 0.3}, u.d(0.025));
+        flat(cr, {1.0, 0.93, 0.75}, {0.5, 0.4, 0.3}, u.d(0.025));
     }
     ellipse(cr, u.cx, u.y(0.06), u.d(0.4), u.d(0.36));
     glossyFill(cr, c, u.cx, u.y(0.06), u.d(0.4), u.d(0.035));
     for (int side : {-1, 1}) {
         ellipse(cr, u.x(side * 0.15), u.y(-0.02), u.d(0.1), u.d(0.1));
-        filled(cr, {1, 1, 1}, darker(c, 0.5), u.d(0.02));
+        flat(cr, {1, 1, 1}, darker(c, 0.5), u.d(0.02));
         ellipse(cr, u.x(side * 0.13), u.y(0.0), u.d(0.045), u.d(0.05));
         source(cr, kInk);
         cairo_fill(cr);
@@ -442,7 +425,7 @@ void monster(cairo_t* cr, const Unit& u, Rgb c) {
     cairo_move_to(cr, u.x(-0.18), u.y(0.18));
     cairo_curve_to(cr, u.x(-0.08), u.y(0.3), u.x(0.08), u.y(0.3), u.x(0.18), u.y(0.18));
     cairo_close_path(cr);
-    filled(cr, {0.45, 0.1, 0.18}, darker(c, 0.6), u.d(0.02));
+    flat(cr, {0.45, 0.1, 0.18}, darker(c, 0.6), u.d(0.02));
     for (int side : {-1, 1}) {
         cairo_move_to(cr, u.x(side * 0.12), u.y(0.19));
         cairo_line_to(cr, u.x(side * 0.07), u.y(0.19));
@@ -520,7 +503,7 @@ void drawSymbol(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
     std::string name = spec.at("symbol").get<std::string>();
     if (spec.contains("disc")) {
         Rgb disc = ctx.colour(spec.at("disc"));
-        softShadow(cr, u.x(0), u.y(0.45), u.d(0.36), u.d(0.05), 0.25);
+        shadow(cr, u.x(0), u.y(0.45), u.d(0.36), u.d(0.05), 0.25);
         ellipse(cr, u.cx, u.cy, u.d(0.46), u.d(0.46));
         glossyFill(cr, disc, u.cx, u.cy, u.d(0.46), u.d(0.03));
         u.s *= 0.72;
@@ -558,7 +541,7 @@ void drawSymbol(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
 
 /// "shadow": a soft dark ellipse filling the image, for figures to stand on.
 void drawShadow(cairo_t* cr, int w, int h, const json& spec, DrawContext&) {
-    softShadow(cr, w / 2.0, h / 2.0, w / 2.0, h / 2.0, spec.contains("alpha") ? spec.at("alpha").get<double>() : 0.45);
+    shadow(cr, w / 2.0, h / 2.0, w / 2.0, h / 2.0, spec.contains("alpha") ? spec.at("alpha").get<double>() : 0.45);
 }
 
 }  // namespace
