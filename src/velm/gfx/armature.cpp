@@ -1,6 +1,7 @@
 // Reads the armature data model from a value tree, checking every member the baker relies on.
 #include "velm/gfx/armature.h"
 
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -17,13 +18,18 @@ public:
     }
 
     double number(const velm::Value& rec, const char* key, const std::string& where) const {
-        velm::Value v = rec[key];
+        return numberMember(rec[key], key, where);
+    }
+    double numberOr(const velm::Value& rec, const char* key, double d, const std::string& where) const {
+        return numberMemberOr(rec[key], key, d, where);
+    }
+    /// The checks of number and numberOr on a member already looked up.
+    double numberMember(const velm::Value& v, const char* key, const std::string& where) const {
         if (!v.isNumber())
             fail(where, std::string("member ") + key + (v.isNil() ? " is missing" : " is not a number"));
         return v.asNumber();
     }
-    double numberOr(const velm::Value& rec, const char* key, double d, const std::string& where) const {
-        velm::Value v = rec[key];
+    double numberMemberOr(const velm::Value& v, const char* key, double d, const std::string& where) const {
         if (v.isNil()) return d;
         if (!v.isNumber()) fail(where, std::string("member ") + key + " is not a number");
         return v.asNumber();
@@ -43,8 +49,12 @@ public:
     /// The list part of a list member; an absent member is an empty list.
     const std::vector<velm::Value>& list(const velm::Value& rec, const char* key,
                                          const std::string& where) const {
+        return listMember(rec[key], key, where);
+    }
+    /// The list part of a member already looked up; it must live as long as the answer is used.
+    const std::vector<velm::Value>& listMember(const velm::Value& v, const char* key,
+                                               const std::string& where) const {
         static const std::vector<velm::Value> none;
-        velm::Value v = rec[key];
         if (v.isNil()) return none;
         if (!v.isTable()) fail(where, std::string("member ") + key + " is not a list");
         return v.asTable()->listPart();
@@ -68,6 +78,30 @@ private:
     std::string_view source_;
 };
 
+/// A record's members found in one pass over its entries, cheaper than a hash lookup for each.
+/// Members not present (or a value that is no table) read as nil.
+template <std::size_t N>
+class Members {
+public:
+    Members(const velm::Value& rec, const std::array<std::string_view, N>& keys) {
+        if (!rec.isTable()) return;
+        rec.asTable()->forEach([&](const velm::Value& k, const velm::Value& v) {
+            if (!k.isString()) return;
+            const std::string& s = k.asString();
+            for (std::size_t i = 0; i < N; ++i)
+                if (s == keys[i]) {
+                    found_[i] = &v;
+                    return;
+                }
+        });
+    }
+    const velm::Value& operator[](std::size_t i) const { return found_[i] ? *found_[i] : nil_; }
+
+private:
+    std::array<const velm::Value*, N> found_{};
+    velm::Value nil_;
+};
+
 std::string at(const std::string& base, const char* key, std::size_t i) {
     return (base.empty() ? std::string() : base + ".") + key + "[" + std::to_string(i + 1) + "]";
 }
@@ -79,17 +113,26 @@ std::string named(std::string where, const velm::Value& rec) {
 }
 
 FrameData readFrame(const Reader& rd, const velm::Value& rec, const std::string& where) {
+    enum { fi, x, y, cX, cY, kX, kY, z, dI, twE, twEP, colorKey };
+    static constexpr std::array<std::string_view, 12> keys = {"fi", "x",  "y",  "cX",  "cY",   "kX",
+                                                              "kY", "z",  "dI", "twE", "twEP", "color"};
+    Members<12> m(rec, keys);
     FrameData f;
-    f.fi = rd.number(rec, "fi", where);
-    f.offset = rd.transform(rec, where);
-    f.z = rd.numberOr(rec, "z", 0, where);
-    f.dI = rd.number(rec, "dI", where);
-    f.twE = rd.number(rec, "twE", where);
-    for (const velm::Value& p : rd.list(rec, "twEP", where)) {
+    f.fi = rd.numberMember(m[fi], "fi", where);
+    f.offset.x = rd.numberMember(m[x], "x", where);
+    f.offset.y = rd.numberMember(m[y], "y", where);
+    f.offset.cX = rd.numberMember(m[cX], "cX", where);
+    f.offset.cY = rd.numberMember(m[cY], "cY", where);
+    f.offset.kX = rd.numberMember(m[kX], "kX", where);
+    f.offset.kY = rd.numberMember(m[kY], "kY", where);
+    f.z = rd.numberMemberOr(m[z], "z", 0, where);
+    f.dI = rd.numberMember(m[dI], "dI", where);
+    f.twE = rd.numberMember(m[twE], "twE", where);
+    for (const velm::Value& p : rd.listMember(m[twEP], "twEP", where)) {
         if (!p.isNumber()) break;
         f.twEP.push_back(p.asNumber());
     }
-    velm::Value color = rec["color"];
+    const velm::Value& color = m[colorKey];
     if (!color.isNil()) {
         if (!color.isTable()) rd.fail(where, "member color is not a record");
         KeyColor c;

@@ -35,13 +35,19 @@ std::string numberText(double v) {
     return buf;
 }
 
-std::pair<double, double> skew(double x, double y, double kx, double ky) {
-    return {std::sin(kx) * y + std::cos(ky) * x, std::sin(ky) * x + std::cos(kx) * y};
-}
+/// The sines and cosines of a transform's skew angles, computed once for all the points it moves.
+struct Skew {
+    double sinX, cosX, sinY, cosY;
+    explicit Skew(const Transform& t)
+        : sinX(std::sin(t.kX)), cosX(std::cos(t.kX)), sinY(std::sin(t.kY)), cosY(std::cos(t.kY)) {}
+    std::pair<double, double> operator()(double x, double y) const {
+        return {sinX * y + cosY * x, sinY * x + cosX * y};
+    }
+};
 
 /// Scale, then skew, then move.
-std::pair<double, double> place(const Transform& t, double x, double y) {
-    auto [sx, sy] = skew(x * t.cX, y * t.cY, t.kX, t.kY);
+std::pair<double, double> place(const Transform& t, const Skew& k, double x, double y) {
+    auto [sx, sy] = k(x * t.cX, y * t.cY);
     return {sx + t.x, sy + t.y};
 }
 
@@ -161,6 +167,7 @@ public:
         }
         std::vector<std::optional<Pose>> poses(armature_.bones.size());
         std::vector<Transform> world(armature_.bones.size());
+        worldSkew_.assign(armature_.bones.size(), Skew(Transform{}));
         std::vector<double> depth(armature_.bones.size());
         auto frames = std::size_t(last) + 1;
         action.frames.reserve(frames);
@@ -183,7 +190,7 @@ private:
             const Transform& bt = bone.transform;
             if (parent_[b]) {
                 const Transform& pw = world[*parent_[b]];
-                auto [x1, y1] = skew((bt.x + p.t.x) * pw.cX, (bt.y + p.t.y) * pw.cY, pw.kX, pw.kY);
+                auto [x1, y1] = worldSkew_[*parent_[b]]((bt.x + p.t.x) * pw.cX, (bt.y + p.t.y) * pw.cY);
                 w = {x1 + pw.x,
                      y1 + pw.y,
                      bt.cX * p.t.cX * pw.cX,
@@ -194,13 +201,14 @@ private:
                 w = {bt.x + p.t.x,   bt.y + p.t.y,   bt.cX * p.t.cX,
                      bt.cY * p.t.cY, bt.kX + p.t.kX, bt.kY + p.t.kY};
             }
+            worldSkew_[b] = Skew(w);
             if (!poses[b]) continue;
             double d = p.dI;
             if (!(d >= 0 && d < double(bone.displays.size())) || d != std::floor(d)) continue;
             const DisplayData& display = bone.displays[std::size_t(d)];
             auto img = images_.find(display.name);
             if (img == images_.end()) continue;
-            emitQuad(frame, img->second, display.skin, w, bone.z + p.z, p.color);
+            emitQuad(frame, img->second, display.skin, w, worldSkew_[b], bone.z + p.z, p.color);
         }
         std::stable_sort(frame.begin(), frame.end(),
                          [](const Triangle& a, const Triangle& b) { return a.depth < b.depth; });
@@ -208,7 +216,7 @@ private:
     }
 
     void emitQuad(BakedFrame& frame, const ImageRecord& img, const Transform& skin, const Transform& w,
-                  double z, const std::optional<Rgba>& color) {
+                  const Skew& wk, double z, const std::optional<Rgba>& color) {
         if (triangles_ + 2 > options_.maxTriangles)
             fail(source_,
                  "the armature bakes more than " + std::to_string(options_.maxTriangles) + " triangles");
@@ -228,9 +236,10 @@ private:
             double v[4] = {img.y, img.y, img.y + img.height, img.y + img.height};
             std::copy(u, u + 4, tu), std::copy(v, v + 4, tv);
         }
+        const Skew sk(skin);
         for (int i = 0; i < 4; ++i) {
-            auto [sx, sy] = place(skin, cu[i] - img.pX * qw, img.pY * qh - cv[i]);
-            auto [x, y] = place(w, sx, sy);
+            auto [sx, sy] = place(skin, sk, cu[i] - img.pX * qw, img.pY * qh - cv[i]);
+            auto [x, y] = place(w, wk, sx, sy);
             c[i] = {float(x), float(-y), float(tu[i]), float(tv[i])};
         }
         std::optional<Colour> colour;
@@ -259,6 +268,7 @@ private:
     std::string_view source_;
     std::unordered_map<std::string_view, std::size_t> byName_;
     std::vector<std::optional<std::size_t>> parent_;
+    std::vector<Skew> worldSkew_;  // per bone, of its world transform in the frame being built
     std::unordered_map<std::string, std::uint32_t> textureIndex_;
 };
 

@@ -131,6 +131,7 @@ private:
             }
             velm::Value record = velm::Value::table();
             const auto& table = record.asTable();
+            table->reserve(0, count);
             for (unsigned i = 0; i < count; ++i) {
                 std::string_view childName;
                 velm::Value child = decode(std::uint64_t(extra) + nodeSize * i, depth + 1, childName);
@@ -145,6 +146,7 @@ private:
         name = text(valueOff);
         velm::Value list = velm::Value::table();
         const auto& table = list.asTable();
+        table->reserve(count, 0);
         for (unsigned i = 0; i < count; ++i) {
             std::string_view childName;
             velm::Value child = decode(std::uint64_t(extra) + nodeSize * i, depth + 1, childName);

@@ -169,6 +169,13 @@ void Table::set(const Value& key, Value v) {
     else hashSet(key, std::move(v));
 }
 
+void Table::reserve(std::size_t listCount, std::size_t hashCount) {
+    list_.reserve(listCount);
+    if (hashCount == 0) return;
+    hash_.reserve(hashCount);
+    index_.reserve(hashCount);
+}
+
 void Table::push(Value v) { set(Value(static_cast<double>(list_.size() + 1)), std::move(v)); }
 
 void Table::insert(std::size_t pos, Value v) {
@@ -215,6 +222,7 @@ Value Table::hashGet(const Value& key) const {
 }
 
 void Table::hashErase(const Value& key) {
+    if (hashCount_ == 0) return;
     auto it = index_.find(key);
     if (it == index_.end()) return;
     hash_[it->second] = {Value(), Value()};

@@ -153,6 +153,9 @@ public:
     void set(double i, Value v) { set(Value(i), std::move(v)); }
     bool has(const Value& key) const { return !get(key).isNil(); }
 
+    /// Makes room for list entries and keyed entries ahead of filling the table.
+    void reserve(std::size_t listCount, std::size_t hashCount);
+
     /// Length of the list part (the border n with 1..n present).
     std::size_t length() const { return list_.size(); }
     /// Appends at position length() + 1.
