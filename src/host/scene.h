@@ -170,10 +170,6 @@ public:
     /// Draws the node and its subtree; `dc` holds the parent's space, colour and state.
     void draw(DrawContext& dc);
 
-    // Records the library keeps on a node (on a stage: on its root); the host never reads them.
-    std::weak_ptr<void> ui;       // the gesture layer's touch node
-    std::optional<int> lockFlag;  // the input lock counter, absent until the first lock
-
 protected:
     Node() = default;
 
