@@ -3,6 +3,7 @@
 
 #include "game/services/debugcfg.h"
 #include "game/services/record.h"
+#include "game/services/resource_uris.h"
 #include "host/console.h"
 #include "host/guard.h"
 #include "velm/runtime/audio_manager.h"
@@ -52,13 +53,13 @@ void resetHelpers() {
 void playSound(std::string_view name, double vol) {
     auto& audio = velm::audioManager();
     audio.setSoundOn(record().isSoundOn());
-    audio.playSound("res://audio/sound/" + std::string(name) + ".ogg", vol);
+    audio.playSound(soundUri(name), vol);
 }
 
 void playMusic(std::string_view name, double) {
     auto& audio = velm::audioManager();
     audio.setMusicOn(record().isMusicOn());
-    audio.setMusic("res://audio/music/" + std::string(name) + ".ogg");
+    audio.setMusic(musicUri(name));
 }
 
 void stopMusic() { velm::audioManager().stopMusic(); }
