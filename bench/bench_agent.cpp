@@ -26,7 +26,8 @@ void BM_AgentFrame(benchmark::State& state) {
     }
     for (auto _ : state) loop.step(1.0 / 60);
     state.counters["timers_per_frame"] = static_cast<double>(fired) / static_cast<double>(state.iterations());
-    state.counters["listeners_per_frame"] = static_cast<double>(framed) / static_cast<double>(state.iterations());
+    state.counters["listeners_per_frame"] =
+        static_cast<double>(framed) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AgentFrame);
 

@@ -24,7 +24,8 @@ int registerAll() {
     if (!fs::exists(root)) return 0;
     std::vector<std::string> uris;
     for (auto& e : fs::recursive_directory_iterator(root))
-        if (e.path().extension() == ".csb") uris.push_back("res://" + fs::relative(e.path(), root).generic_string());
+        if (e.path().extension() == ".csb")
+            uris.push_back("res://" + fs::relative(e.path(), root).generic_string());
     std::sort(uris.begin(), uris.end());
     for (auto& uri : uris)
         benchmark::RegisterBenchmark(("BM_Bake/" + uri.substr(6)).c_str(), BM_BakePackArmature, uri)

@@ -34,7 +34,8 @@ void BM_Preload(benchmark::State& state) {
         while (!done && frames < 1000) {
             auto t0 = std::chrono::steady_clock::now();
             loop.step(1.0 / 60);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             worst = std::max(worst, ms);
             ++frames;
         }

@@ -11,10 +11,12 @@ using velm::Value;
 Value saveRecord() {
     Value levels = Value::table();
     for (int i = 1; i <= 60; ++i)
-        levels.asTable()->push(velm::makeTable({{"star", i % 4}, {"point", 1000 * i + 37}, {"loseNum", i % 3}}));
+        levels.asTable()->push(
+            velm::makeTable({{"star", i % 4}, {"point", 1000 * i + 37}, {"loseNum", i % 3}}));
     Value pets = Value::table();
     for (int i = 1; i <= 11; ++i)
-        pets.asTable()->push(velm::makeTable({{"level", i}, {"grade", i % 5}, {"exp", 125.5 * i}, {"happy", 80 + i}}));
+        pets.asTable()->push(
+            velm::makeTable({{"level", i}, {"grade", i % 5}, {"exp", 125.5 * i}, {"happy", 80 + i}}));
     Value props = Value::table();
     for (int i = 1; i <= 10; ++i) props.asTable()->push(i * 3);
     Value endless = Value::table();

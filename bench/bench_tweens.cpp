@@ -28,11 +28,14 @@ void BM_Frame1000NodesWith1000Tweens(benchmark::State& state) {
     auto agent = loop.root()->createChild();
     std::vector<std::shared_ptr<host::Node>> nodes;
     for (int i = 0; i < 1000; ++i) {
-        auto n = stage->root()->newPresentationNode(std::make_shared<host::ImageRect>(tex, host::Rect{0, 0, 32, 32}));
+        auto n = stage->root()->newPresentationNode(
+            std::make_shared<host::ImageRect>(tex, host::Rect{0, 0, 32, 32}));
         n->setPosition(i % 25 * 28.0, i / 25 * 32.0);
         // Long tweens, so that all 1,000 run in every measured frame.
-        if (i % 2) tr::moveTo(agent, tr::positionOf(n), 1e6, 720.0 - n->position().x, 1280.0 - n->position().y);
-        else tr::change(agent, 1e6, tr::setter(n, &host::Node::setAlpha), 0.0, 1.0);
+        if (i % 2)
+            tr::moveTo(agent, tr::positionOf(n), 1e6, 720.0 - n->position().x, 1280.0 - n->position().y);
+        else
+            tr::change(agent, 1e6, tr::setter(n, &host::Node::setAlpha), 0.0, 1.0);
         nodes.push_back(n);
     }
     NullBackend backend;

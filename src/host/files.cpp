@@ -1,12 +1,13 @@
 // Files by URI, confined to their roots.
 #include "host/files.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace host {
 
@@ -22,12 +23,18 @@ constexpr std::string_view kData = "@data://";
 
 FileRoots FileRoots::fromEnvironment(const fs::path& exeDir) {
     FileRoots r;
-    if (const char* res = std::getenv("VELM_RES"); res && *res) r.res = res;
-    else r.res = exeDir / "res";
-    if (const char* d = std::getenv("VELM_DATA"); d && *d) r.data = d;
-    else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) r.data = fs::path(x) / "velmgame";
-    else if (const char* h = std::getenv("HOME"); h && *h) r.data = fs::path(h) / ".local/share/velmgame";
-    else r.data = fs::path(".velmgame");
+    if (const char* res = std::getenv("VELM_RES"); res && *res)
+        r.res = res;
+    else
+        r.res = exeDir / "res";
+    if (const char* d = std::getenv("VELM_DATA"); d && *d)
+        r.data = d;
+    else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        r.data = fs::path(x) / "velmgame";
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        r.data = fs::path(h) / ".local/share/velmgame";
+    else
+        r.data = fs::path(".velmgame");
     return r;
 }
 

@@ -1,13 +1,14 @@
 // Resource events, the resource-name filter and loadable resources by kind.
 #include "host/resources.h"
-#include "host/agent.h"
-#include "host/texture.h"
+
+#include <malloc.h>
 
 #include <cstdlib>
-#include <malloc.h>
 #include <utility>
 
+#include "host/agent.h"
 #include "host/audio.h"
+#include "host/texture.h"
 
 namespace host {
 
@@ -57,7 +58,6 @@ std::size_t memoryInUse() {
     struct mallinfo2 mi = mallinfo2();
     return mi.uordblks + mi.hblkhd;
 }
-
 
 void Resource::load() {
     if (state_ != State::idle) return;
@@ -114,8 +114,10 @@ private:
     }
     void decode() {
         texture_ = Texture::fromUri(uri());
-        if (texture_->ready()) finishLoaded();
-        else finishFailed(texture_->error());
+        if (texture_->ready())
+            finishLoaded();
+        else
+            finishFailed(texture_->error());
     }
     std::shared_ptr<Texture> texture_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

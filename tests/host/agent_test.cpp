@@ -1,11 +1,12 @@
 // Runtime agents, the frame order and the dispatcher snapshot rule.
 #include "host/agent.h"
-#include "host/random.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "host/random.h"
 
 namespace {
 

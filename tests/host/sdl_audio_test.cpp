@@ -2,11 +2,10 @@
 #include "host/sdl_audio/sdl_audio.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "host/console.h"
 #include "host/files.h"

@@ -71,25 +71,30 @@ TEST(Catalogue, CheckReportsLackingFramesAndStrictlyMissingFiles) {
 std::string layoutNode(const std::string& cls, const std::string& member, const std::string& props,
                        const std::string& children = "") {
     return "<dict><key>baseClass</key><string>" + cls + "</string><key>customClass</key><string></string>" +
-           "<key>displayName</key><string>" + cls + "</string><key>memberVarAssignmentName</key><string>" + member +
-           "</string><key>properties</key><array>" + props + "</array><key>children</key><array>" + children +
-           "</array></dict>";
+           "<key>displayName</key><string>" + cls + "</string><key>memberVarAssignmentName</key><string>" +
+           member + "</string><key>properties</key><array>" + props + "</array><key>children</key><array>" +
+           children + "</array></dict>";
 }
 
 TEST(Catalogue, CheckReportsLackingLayoutSymbolsAndSelectors) {
     fs::path root = fs::temp_directory_path() / ("velm_cat_layout_" + std::to_string(getpid()));
-    std::string button = layoutNode("CCMenuItemImage", "bt_ok",
-                                    "<dict><key>name</key><string>block</string><key>value</key><array><string>btt_ok"
-                                    "</string><integer>1</integer></array></dict>");
+    std::string button =
+        layoutNode("CCMenuItemImage", "bt_ok",
+                   "<dict><key>name</key><string>block</string><key>value</key><array><string>btt_ok"
+                   "</string><integer>1</integer></array></dict>");
     write(root / "ani/ccb/dialog.ccb",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>fileVersion</key>"
-          "<integer>4</integer><key>resolutions</key><array><dict><key>name</key><string>R</string><key>width</key>"
+          "<integer>4</integer><key>resolutions</key><array><dict><key>name</key><string>R</"
+          "string><key>width</key>"
           "<real>720</real><key>height</key><real>1280</real></dict></array><key>nodeGraph</key>" +
               layoutNode("CCLayer", "layer_bg", "", button) + "</dict></plist>");
     Catalogue c;
     const std::string uri = "res://ani/ccb/dialog.ccb";
-    c.layoutNames = {{uri, false, "layer_bg"}, {uri, false, "bt_ok"}, {uri, true, "btt_ok"},
-                     {uri, false, "img_gone"}, {uri, true, "btt_gone"}};
+    c.layoutNames = {{uri, false, "layer_bg"},
+                     {uri, false, "bt_ok"},
+                     {uri, true, "btt_ok"},
+                     {uri, false, "img_gone"},
+                     {uri, true, "btt_gone"}};
     CheckReport report;
     checkCatalogue(c, root, true, report);
     EXPECT_EQ(report.broken, (std::vector<std::string>{"ani/ccb/dialog.ccb: lacks the symbol img_gone",
@@ -110,7 +115,8 @@ TEST(Catalogue, CheckReportsLackingArmatureActionsButNotOptionalOnes) {
                  {"enemy", uri, "Cowboy", "Sleep", false}};
     CheckReport report;
     checkCatalogue(c, root, true, report);
-    EXPECT_EQ(report.broken, (std::vector<std::string>{"ani/game/cowboy.csb: armature Cowboy lacks the action Jump"}));
+    EXPECT_EQ(report.broken,
+              (std::vector<std::string>{"ani/game/cowboy.csb: armature Cowboy lacks the action Jump"}));
     EXPECT_TRUE(report.missing.empty());
     fs::remove_all(root);
 }

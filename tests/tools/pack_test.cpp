@@ -1,6 +1,5 @@
 // The pack builders' sound recipes: parsing, refusals, timing, loops and repeatable encoding.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -29,7 +28,8 @@ TEST(PackAudio, NotesAndNumbersGiveFrequencies) {
     EXPECT_NEAR(parseFrequency("Bb3"), 233.082, 1e-3);
     EXPECT_NEAR(parseFrequency("C#5"), 554.365, 1e-3);
     EXPECT_DOUBLE_EQ(parseFrequency("1000"), 1000.0);
-    for (const char* bad : {"", "H4", "A", "-5", "12x"}) EXPECT_THROW(parseFrequency(bad), std::exception) << bad;
+    for (const char* bad : {"", "H4", "A", "-5", "12x"})
+        EXPECT_THROW(parseFrequency(bad), std::exception) << bad;
 }
 
 TEST(PackAudio, ASoundLastsAsLongAsItsLastLayer) {
@@ -114,7 +114,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     StepArgs args() const {
-        return StepArgs{dir / "src/list.txt", dir / "out", dir / "man/step.files", dir / "man/step.files.d", {}};
+        return StepArgs{
+            dir / "src/list.txt", dir / "out", dir / "man/step.files", dir / "man/step.files.d", {}};
     }
     std::string read(const fs::path& p) const {
         std::ifstream in(p, std::ios::binary);

@@ -155,7 +155,8 @@ TEST(PackCcb, ASourceReadsBackThroughTheToolkit) {
 }
 
 TEST(PackCcb, WritingIsDeterministic) {
-    json source = json::parse(R"({"root": {"class": "Layer", "children": [{"class": "Node", "name": "a", "pos": [0.1, 2.5]}]}})");
+    json source = json::parse(
+        R"({"root": {"class": "Layer", "children": [{"class": "Node", "name": "a", "pos": [0.1, 2.5]}]}})");
     EXPECT_EQ(pack::writeLayoutDocument(source), pack::writeLayoutDocument(source));
     auto record = roundTrip(source);
     EXPECT_EQ(record->stageWidth, 720);  // the default resolution
@@ -168,7 +169,8 @@ TEST(PackCcb, RefusedSourcesNameTheNode) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"root": {"class": "Layer", "children": [{"class": "Widget"}]}})", "root/0: unknown class \"Widget\""},
+        {R"({"root": {"class": "Layer", "children": [{"class": "Widget"}]}})",
+         "root/0: unknown class \"Widget\""},
         {R"({"root": {"class": "Layer", "children": [{"class": "Node", "name": "n", "colour": [1, 2, 3]}]}})",
          "root/0:n: key \"colour\" is not one of a Node's"},
         {R"({"root": {"class": "Node", "pos": [1, 2, "middle"]}})", "root: unknown position type \"middle\""},
@@ -176,7 +178,8 @@ TEST(PackCcb, RefusedSourcesNameTheNode) {
         {R"({"root": {"class": "Sprite"}})", "root: a picture needs \"image\" or \"frame\""},
         {R"({"root": {"class": "Button", "selector": "x"}})", "root: a button needs \"normal\""},
         {R"({"root": {"class": "CCB"}})", "root: a sub-document needs \"file\""},
-        {R"({"root": {"class": "LayerColor", "color": [0, 0, 300]}})", "root: \"color\" components run from 0 to 255"},
+        {R"({"root": {"class": "LayerColor", "color": [0, 0, 300]}})",
+         "root: \"color\" components run from 0 to 255"},
         {R"({"root": {"class": "Layer"}, "stage": 1})", "unknown key \"stage\" (resolutions, root, about)"},
     };
     for (const auto& c : cases) {

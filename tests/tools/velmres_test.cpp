@@ -1,6 +1,4 @@
 // The resource inspector: descriptions of each kind of file and the whole-pack check.
-#include "inspect.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include "ccbwrite.h"
 #include "csbwrite.h"
 #include "host/image.h"
+#include "inspect.h"
 #include "synth.h"
 #include "vorbis.h"
 
@@ -68,26 +67,29 @@ TEST(Velmres, DescribesJsonAndSerializedData) {
     EXPECT_EQ((*d)["values"][0]["1"], "one");
     EXPECT_EQ((*d)["values"][0]["2"][0], true);
     EXPECT_FALSE(describe("t.lua", "os.exit()", &error));
-    auto table = describe("ani/effect/action/a.dat", "-- an effect table\nreturn { fin = { { fps = 24 } } }", &error);
+    auto table =
+        describe("ani/effect/action/a.dat", "-- an effect table\nreturn { fin = { { fps = 24 } } }", &error);
     ASSERT_TRUE(table) << error;
     EXPECT_EQ((*table)["values"][0]["fin"][0]["fps"], 24);
 }
 
 TEST(Velmres, DescribesPropertyListsAndBitmapFonts) {
     std::string error;
-    auto p = describe("ani/ui/x.plist",
-                      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>fileVersion</key><integer>5</integer>"
-                      "</dict></plist>",
-                      &error);
+    auto p = describe(
+        "ani/ui/x.plist",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>fileVersion</key><integer>5</integer>"
+        "</dict></plist>",
+        &error);
     ASSERT_TRUE(p) << error;
     EXPECT_EQ((*p)["kind"], "plist");
     EXPECT_EQ((*p)["document"]["fileVersion"], 5);
     EXPECT_FALSE(describe("a.plist", "<plist><dict><key>x</key>", &error));
-    auto f = describe("ani/bmfont/f.fnt",
-                      "info face=\"Test\" size=24\ncommon lineHeight=30 base=24 scaleW=64 scaleH=64 pages=1\n"
-                      "page id=0 file=\"f.png\"\nchars count=1\nchar id=65 x=0 y=0 width=10 height=12 xoffset=0 "
-                      "yoffset=0 xadvance=11 page=0 chnl=15\n",
-                      &error);
+    auto f =
+        describe("ani/bmfont/f.fnt",
+                 "info face=\"Test\" size=24\ncommon lineHeight=30 base=24 scaleW=64 scaleH=64 pages=1\n"
+                 "page id=0 file=\"f.png\"\nchars count=1\nchar id=65 x=0 y=0 width=10 height=12 xoffset=0 "
+                 "yoffset=0 xadvance=11 page=0 chnl=15\n",
+                 &error);
     ASSERT_TRUE(f) << error;
     EXPECT_EQ((*f)["kind"], "bmfont");
     EXPECT_EQ((*f)["face"], "Test");
@@ -151,8 +153,8 @@ TEST(Velmres, DescribesLayoutDocumentsByTheirConvertedRecord) {
     EXPECT_EQ((*j)["record"]["stageWidth"], 720);
     EXPECT_EQ((*j)["record"]["childs"][0]["name"], "n");
     EXPECT_EQ((*j)["record"]["childs"][0]["data"]["y"], -20);
-    EXPECT_FALSE(describe("ani/ccb/y.ccb", "<plist><dict><key>fileVersion</key><integer>4</integer></dict></plist>",
-                          &error))
+    EXPECT_FALSE(describe("ani/ccb/y.ccb",
+                          "<plist><dict><key>fileVersion</key><integer>4</integer></dict></plist>", &error))
         << "a document without resolutions";
 }
 
@@ -166,7 +168,8 @@ TEST(Velmres, CheckBuildsLayoutsAndReportsWhatTheCodeAsksButTheyLack) {
           {"class": "Node", "name": "item_1"}, {"class": "Node", "name": "item_2"},
           {"class": "Button", "name": "bt", "selector": "btt_ok", "normal": "ui/none.png"}]}})"));
     std::ofstream(root / "src/layouts.txt") << "# layouts\nani/ccb/a.json\nani/ccb/gone.json\n";
-    std::ofstream(root / "src/ani/ccb/a.names") << "# the screen\nsymbol item_{1..3}\nselector btt_{ok,esc}\nsymbol bt\n";
+    std::ofstream(root / "src/ani/ccb/a.names")
+        << "# the screen\nsymbol item_{1..3}\nselector btt_{ok,esc}\nsymbol bt\n";
 
     auto needs = readLayoutNeeds(root / "src/layouts.txt");
     ASSERT_EQ(needs.size(), 2u);
@@ -177,9 +180,10 @@ TEST(Velmres, CheckBuildsLayoutsAndReportsWhatTheCodeAsksButTheyLack) {
 
     auto report = checkPack(root / "pack", {}, needs);
     EXPECT_EQ(report.kinds["layout"], 1);
-    EXPECT_EQ(report.broken, (std::vector<std::string>{
-                                 "ani/ccb/a.ccb: lacks the symbol item_3", "ani/ccb/a.ccb: lacks the selector btt_esc",
-                                 "ani/ccb/a.ccb: prints Cannot load texture res://ani/ui/none.png: cannot read the file"}));
+    EXPECT_EQ(report.broken,
+              (std::vector<std::string>{
+                  "ani/ccb/a.ccb: lacks the symbol item_3", "ani/ccb/a.ccb: lacks the selector btt_esc",
+                  "ani/ccb/a.ccb: prints Cannot load texture res://ani/ui/none.png: cannot read the file"}));
     EXPECT_EQ(report.missing, (std::vector<std::string>{"res://ani/ccb/gone.ccb (a layout source)"}));
 
     std::ofstream(root / "pack/ani/ccb/b.ccb") << pack::writeLayoutDocument(nlohmann::json::parse(
@@ -208,11 +212,13 @@ TEST(Velmres, CheckFollowsSheetsFontsAndArmaturesToTheirFiles) {
     put("s/good.png", pack::writePng(atlas.texture));
     put("s/lost.plist", pack::framesPlist(atlas, "nothere.png"));
     // A font whose second char lies outside its 16 x 16 page.
-    put("s/f.fnt", "common lineHeight=10 base=8 scaleW=16 scaleH=16 pages=1\npage id=0 file=\"good.png\"\n"
-                   "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n"
-                   "char id=66 x=14 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n");
+    put("s/f.fnt",
+        "common lineHeight=10 base=8 scaleW=16 scaleH=16 pages=1\npage id=0 file=\"good.png\"\n"
+        "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n"
+        "char id=66 x=14 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n");
     // An armature with its sheet; one whose bone shows an image that no sheet holds.
-    nlohmann::json source = nlohmann::json::parse(R"({"armature": "a", "bones": [{"name": "b", "displays": ["part"]}],
+    nlohmann::json source =
+        nlohmann::json::parse(R"({"armature": "a", "bones": [{"name": "b", "displays": ["part"]}],
         "motions": {"m": {"frames": 10}}, "actions": [{"name": "stand", "motion": "m"}]})");
     pack::ImageSizes sizes{{"part", {6, 8}}};
     put("s/a0.plist", pack::armaturePlist(atlas, "good.png"));
@@ -225,9 +231,11 @@ TEST(Velmres, CheckFollowsSheetsFontsAndArmaturesToTheirFiles) {
     std::string text = formatReport(report);
     ASSERT_EQ(report.broken.size(), 3u) << text;
     EXPECT_EQ(report.kinds["armature"], 2);
-    EXPECT_NE(text.find("s/bad.csb: bone b shows other.png, which no sheet holds"), std::string::npos) << text;
+    EXPECT_NE(text.find("s/bad.csb: bone b shows other.png, which no sheet holds"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("s/f.fnt: char 66 lies outside its page"), std::string::npos) << text;
-    EXPECT_NE(text.find("s/lost.plist: its texture res://s/nothere.png is missing"), std::string::npos) << text;
+    EXPECT_NE(text.find("s/lost.plist: its texture res://s/nothere.png is missing"), std::string::npos)
+        << text;
     fs::remove_all(root);
 }
 

@@ -25,7 +25,8 @@ protected:
     void TearDown() override { host::setFileRoots(old_); }
 
     /// The sheet of `name` among the loaded sheets (an empty one when the file has none).
-    static const velm::csa::ArmatureSheet& sheet(const velm::csa::ArmatureSheets& sheets, const std::string& name) {
+    static const velm::csa::ArmatureSheet& sheet(const velm::csa::ArmatureSheets& sheets,
+                                                 const std::string& name) {
         static const velm::csa::ArmatureSheet none{};
         auto it = sheets.find(name);
         return it == sheets.end() ? none : it->second;
@@ -47,12 +48,13 @@ Names lives(const std::string& dis, int from, int to) {
 }
 
 Names barrierActions() {
-    Names n = {"slug_att", "key_tishi", "gem_tishi", "baoxiang_wait", "baoxiang_chest_shake", "baoxiang_opening",
-               "lavawall_life1", "icewall_life1"};
+    Names n = {"slug_att",         "key_tishi",      "gem_tishi",    "baoxiang_wait", "baoxiang_chest_shake",
+               "baoxiang_opening", "lavawall_life1", "icewall_life1"};
     // Display names of the obstacle table and the themes, each from its highest life down to 0.
     const std::pair<const char*, int> breakable[] = {
-        {"stake", 1}, {"", 3}, {"snow", 2},  {"slug", 1},  {"saliva", 3}, {"tooch", 1}, {"stone", 1}, {"key", 1},
-        {"gem", 1},   {"chest", 3}, {"bomb", 1}, {"cannon", 1}, {"pitch", 1}, {"cage", 1}, {"branch", 1}, {"snowwall", 2}};
+        {"stake", 1}, {"", 3},     {"snow", 2},   {"slug", 1},    {"saliva", 3}, {"tooch", 1},
+        {"stone", 1}, {"key", 1},  {"gem", 1},    {"chest", 3},   {"bomb", 1},   {"cannon", 1},
+        {"pitch", 1}, {"cage", 1}, {"branch", 1}, {"snowwall", 2}};
     for (const auto& [dis, top] : breakable) n.merge(lives(dis, 0, top));
     for (const char* g : {"grass_green_", "grass_white_"})
         for (int v = 1; v <= 3; ++v) n.insert(g + std::to_string(v) + "_life1");
@@ -65,13 +67,14 @@ struct Row {
 };
 
 std::vector<Row> rows() {
-    Names level = {"level_close", "level_wait", "level_0star", "level_1star", "level_2star", "level_3star",
-                   "level_1star_ing", "level_2star_ing", "level_3star_ing"};
+    Names level = {"level_close", "level_wait",      "level_0star",     "level_1star",    "level_2star",
+                   "level_3star", "level_1star_ing", "level_2star_ing", "level_3star_ing"};
     std::vector<Row> out = {
         {"res://ani/game/box/barrier/Barrier.csb", "Barrier", barrierActions()},
         {"res://ani/game/hangeng/shengli/shengli.csb", "shengli", {"Animation1", "Animation2"}},
         {"res://ani/game/5bu/5bu.csb", "5bu", {"buyreborn"}},
-        {"res://ani/game/appraise/biaoqing.csb", "biaoqing",
+        {"res://ani/game/appraise/biaoqing.csb",
+         "biaoqing",
          {"good", "nice", "well done", "excellent", "great", "unbelieveable"}},
         {"res://ani/game/map/spring/changjing.csb", "changjing", {"ceshi"}},
         {"res://ani/game/map/winter/changjing.csb", "changjing", {"ceshi"}},
@@ -112,10 +115,27 @@ TEST_F(PackArmatures, TheCandySheetHasEveryCandyLookTheBoardPlays) {
                 std::string n = "unit" + std::to_string(10 * kind + colour) + "_" + act;
                 if (!names.count(n)) missing.insert(n);
             }
-    for (const char* n : {"unit_xiaoshi", "unit_baozha", "unit_baozha_xuxian", "unit_mofasaozhou2", "unit_jizhongdibing",
-                          "unit_shenmiyaoshui", "unit_zhadan2_wait", "unit_zhadan2_down", "unit_zhadan2_boom",
-                          "unit_shield_wait", "unit_shield_hurt", "h_line1", "v_line1", "u_line1", "d_line1",
-                          "dan_zi", "dan_hong", "dan_lv", "dan_lan", "dan_huang", "bn_pet_levelup"})
+    for (const char* n : {"unit_xiaoshi",
+                          "unit_baozha",
+                          "unit_baozha_xuxian",
+                          "unit_mofasaozhou2",
+                          "unit_jizhongdibing",
+                          "unit_shenmiyaoshui",
+                          "unit_zhadan2_wait",
+                          "unit_zhadan2_down",
+                          "unit_zhadan2_boom",
+                          "unit_shield_wait",
+                          "unit_shield_hurt",
+                          "h_line1",
+                          "v_line1",
+                          "u_line1",
+                          "d_line1",
+                          "dan_zi",
+                          "dan_hong",
+                          "dan_lv",
+                          "dan_lan",
+                          "dan_huang",
+                          "bn_pet_levelup"})
         if (!names.count(n)) missing.insert(n);
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, the first " << *missing.begin();
 }

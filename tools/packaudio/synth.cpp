@@ -103,11 +103,16 @@ struct Voice {
                 x -= lowHp;
             }
             double e;
-            if (env == "exp") e = std::exp(-5 * u) * (1 - u);
-            else if (env == "lin") e = 1 - u;
-            else if (env == "hold") e = std::min(1.0, (1 - u) * d / 0.03);
-            else if (env == "swell") e = std::sin(kPi * u);
-            else throw std::runtime_error("unknown env " + env);
+            if (env == "exp")
+                e = std::exp(-5 * u) * (1 - u);
+            else if (env == "lin")
+                e = 1 - u;
+            else if (env == "hold")
+                e = std::min(1.0, (1 - u) * d / 0.03);
+            else if (env == "swell")
+                e = std::sin(kPi * u);
+            else
+                throw std::runtime_error("unknown env " + env);
             if (t < a) e *= t / a;
             if (trem > 0) e *= 0.65 + 0.35 * std::cos(2 * kPi * trem * t);
             out[i] = x * e * v;
@@ -133,17 +138,26 @@ std::pair<int, std::vector<int>> parseChord(const std::string& name) {
     if (name.empty() || name[0] < 'A' || name[0] > 'G') throw std::runtime_error("bad chord " + name);
     int root = letters[name[0] - 'A'];
     std::size_t i = 1;
-    if (i < name.size() && name[i] == '#') ++root, ++i;
-    else if (i < name.size() && name[i] == 'b') --root, ++i;
+    if (i < name.size() && name[i] == '#')
+        ++root, ++i;
+    else if (i < name.size() && name[i] == 'b')
+        --root, ++i;
     std::string rest = name.substr(i);
     std::vector<int> tones;
-    if (rest == "") tones = {0, 4, 7};
-    else if (rest == "m") tones = {0, 3, 7};
-    else if (rest == "7") tones = {0, 4, 7, 10};
-    else if (rest == "m7") tones = {0, 3, 7, 10};
-    else if (rest == "maj7") tones = {0, 4, 7, 11};
-    else if (rest == "sus") tones = {0, 5, 7};
-    else throw std::runtime_error("bad chord " + name);
+    if (rest == "")
+        tones = {0, 4, 7};
+    else if (rest == "m")
+        tones = {0, 3, 7};
+    else if (rest == "7")
+        tones = {0, 4, 7, 10};
+    else if (rest == "m7")
+        tones = {0, 3, 7, 10};
+    else if (rest == "maj7")
+        tones = {0, 4, 7, 11};
+    else if (rest == "sus")
+        tones = {0, 5, 7};
+    else
+        throw std::runtime_error("bad chord " + name);
     return {(root + 12) % 12, tones};
 }
 
@@ -156,8 +170,10 @@ double parseFrequency(const std::string& text) {
         static const int letters[] = {9, 11, 0, 2, 4, 5, 7};
         int semis = letters[text[0] - 'A'];
         std::size_t i = 1;
-        if (i < text.size() && text[i] == '#') ++semis, ++i;
-        else if (i < text.size() && text[i] == 'b') --semis, ++i;
+        if (i < text.size() && text[i] == '#')
+            ++semis, ++i;
+        else if (i < text.size() && text[i] == 'b')
+            --semis, ++i;
         if (i >= text.size()) throw std::invalid_argument(text);
         int octave = std::stoi(text.substr(i));
         return midiFrequency(12 * (octave + 1) + semis);
@@ -171,8 +187,10 @@ double parseFrequency(const std::string& text) {
 std::vector<float> renderSound(const AudioRecipe& r) {
     std::vector<std::vector<std::string>> layers(1);
     for (const auto& w : r.words) {
-        if (w == "|") layers.emplace_back();
-        else layers.back().push_back(w);
+        if (w == "|")
+            layers.emplace_back();
+        else
+            layers.back().push_back(w);
     }
     std::vector<float> buf;
     Noise noise(fnv1a(r.name));
@@ -185,10 +203,11 @@ std::vector<float> renderSound(const AudioRecipe& r) {
         } catch (const std::exception& e) {
             fail(r, e.what());
         }
-        static const char* known[] = {"f", "f2", "t", "d", "v", "a", "env", "vib", "vibf", "lp", "lp2",
-                                      "hp", "notes", "step", "rep", "gap", "trem"};
+        static const char* known[] = {"f",  "f2",  "t",  "d",     "v",    "a",   "env", "vib", "vibf",
+                                      "lp", "lp2", "hp", "notes", "step", "rep", "gap", "trem"};
         for (const auto& [k, _] : kv)
-            if (std::find(std::begin(known), std::end(known), k) == std::end(known)) fail(r, "unknown key " + k);
+            if (std::find(std::begin(known), std::end(known), k) == std::end(known))
+                fail(r, "unknown key " + k);
         Voice voice;
         voice.waveKind = layer[0];
         voice.f = number(r, kv, "f", 440);

@@ -67,10 +67,14 @@ PValue pDict(std::vector<std::pair<std::string, PValue>> entries = {}) {
 std::string escape(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -84,31 +88,39 @@ std::string number(double n) {
 void emit(std::string& out, const PValue& v, int depth) {
     std::string tabs(std::size_t(depth), '\t');
     switch (v.kind) {
-    case PValue::boolean: out += tabs + (v.b ? "<true/>\n" : "<false/>\n"); break;
-    case PValue::integer: out += tabs + "<integer>" + number(v.n) + "</integer>\n"; break;
-    case PValue::real: out += tabs + "<real>" + number(v.n) + "</real>\n"; break;
-    case PValue::string: out += tabs + "<string>" + escape(v.s) + "</string>\n"; break;
-    case PValue::array:
-        if (v.items.empty()) {
-            out += tabs + "<array/>\n";
+        case PValue::boolean:
+            out += tabs + (v.b ? "<true/>\n" : "<false/>\n");
             break;
-        }
-        out += tabs + "<array>\n";
-        for (const auto& item : v.items) emit(out, item, depth + 1);
-        out += tabs + "</array>\n";
-        break;
-    case PValue::dict:
-        if (v.keys.empty()) {
-            out += tabs + "<dict/>\n";
+        case PValue::integer:
+            out += tabs + "<integer>" + number(v.n) + "</integer>\n";
             break;
-        }
-        out += tabs + "<dict>\n";
-        for (std::size_t i = 0; i < v.keys.size(); ++i) {
-            out += tabs + "\t<key>" + escape(v.keys[i]) + "</key>\n";
-            emit(out, v.items[i], depth + 1);
-        }
-        out += tabs + "</dict>\n";
-        break;
+        case PValue::real:
+            out += tabs + "<real>" + number(v.n) + "</real>\n";
+            break;
+        case PValue::string:
+            out += tabs + "<string>" + escape(v.s) + "</string>\n";
+            break;
+        case PValue::array:
+            if (v.items.empty()) {
+                out += tabs + "<array/>\n";
+                break;
+            }
+            out += tabs + "<array>\n";
+            for (const auto& item : v.items) emit(out, item, depth + 1);
+            out += tabs + "</array>\n";
+            break;
+        case PValue::dict:
+            if (v.keys.empty()) {
+                out += tabs + "<dict/>\n";
+                break;
+            }
+            out += tabs + "<dict>\n";
+            for (std::size_t i = 0; i < v.keys.size(); ++i) {
+                out += tabs + "\t<key>" + escape(v.keys[i]) + "</key>\n";
+                emit(out, v.items[i], depth + 1);
+            }
+            out += tabs + "</dict>\n";
+            break;
     }
 }
 
@@ -123,8 +135,8 @@ public:
         auto it = kClasses.find(cls);
         if (it == kClasses.end()) fail("unknown class \"" + cls + "\"");
         const ClassInfo& info = it->second;
-        allowed_ = {"class", "name", "displayName", "pos", "size", "anchor", "ignoreAnchor", "scale", "rotation",
-                    "visible", "children", "note"};
+        allowed_ = {"class",        "name",  "displayName", "pos",     "size",     "anchor",
+                    "ignoreAnchor", "scale", "rotation",    "visible", "children", "note"};
         for (const char* k : info.keys) allowed_.insert(k);
         for (const auto& [key, _] : node_.items())
             if (!allowed_.count(key)) fail("key \"" + key + "\" is not one of a " + cls + "'s");
@@ -183,17 +195,20 @@ private:
         return node_.contains(key) ? num(node_.at(key), key) : fallback;
     }
     /// A list of numbers of `min` to `max` entries, optionally followed by a type word.
-    std::vector<double> numbers(const char* key, std::size_t min, std::size_t max, std::string* word = nullptr) const {
+    std::vector<double> numbers(const char* key, std::size_t min, std::size_t max,
+                                std::string* word = nullptr) const {
         const json& v = node_.at(key);
         if (!v.is_array()) fail(std::string("\"") + key + "\" must be a list");
         std::vector<double> out;
         for (const auto& e : v) {
-            if (e.is_string() && word && &e == &v.back()) *word = e.get<std::string>();
-            else out.push_back(num(e, key));
+            if (e.is_string() && word && &e == &v.back())
+                *word = e.get<std::string>();
+            else
+                out.push_back(num(e, key));
         }
         if (out.size() < min || out.size() > max)
-            fail(std::string("\"") + key + "\" must hold " + std::to_string(min) + " to " + std::to_string(max) +
-                 " numbers");
+            fail(std::string("\"") + key + "\" must hold " + std::to_string(min) + " to " +
+                 std::to_string(max) + " numbers");
         return out;
     }
     bool flag(const char* key, bool fallback) const {
@@ -227,8 +242,8 @@ private:
         static const std::map<std::string, int> kPositionTypes = {{"bottomLeft", 0}, {"topLeft", 1},
                                                                   {"topRight", 2},   {"bottomRight", 3},
                                                                   {"percent", 4},    {"centre", 5}};
-        static const std::map<std::string, int> kSizeTypes = {{"points", 0},       {"percent", 1},
-                                                              {"inset", 2},        {"widthPercent", 3},
+        static const std::map<std::string, int> kSizeTypes = {{"points", 0},        {"percent", 1},
+                                                              {"inset", 2},         {"widthPercent", 3},
                                                               {"heightPercent", 4}, {"scaled", 5}};
         if (node_.contains("pos")) {
             std::string word = "bottomLeft";
@@ -249,10 +264,13 @@ private:
         prop("anchorPoint", "Point", reals(anchor));
         std::vector<double> scale{1, 1};
         if (node_.contains("scale")) {
-            if (node_.at("scale").is_number()) scale = {num("scale", 1), num("scale", 1)};
-            else scale = numbers("scale", 2, 2);
+            if (node_.at("scale").is_number())
+                scale = {num("scale", 1), num("scale", 1)};
+            else
+                scale = numbers("scale", 2, 2);
         }
-        prop("scale", "ScaleLock", pArray({pReal(scale[0]), pReal(scale[1]), pBool(scale[0] == scale[1]), pInt(0)}));
+        prop("scale", "ScaleLock",
+             pArray({pReal(scale[0]), pReal(scale[1]), pBool(scale[0] == scale[1]), pInt(0)}));
         if (node_.contains("rotation")) prop("rotation", "Degrees", pReal(num("rotation", 0)));
         prop("ignoreAnchorPointForPosition", "Check", pBool(flag("ignoreAnchor", false)));
         prop("visible", "Check", pBool(flag("visible", true)));
@@ -340,7 +358,8 @@ private:
         if (!node_.contains("font")) fail("a TrueType label needs \"font\" (a .ttf file)");
         prop("fontName", "FontTTF", pStr(text("font", "")));
         prop("fontSize", "FloatScale", pArray({pReal(num("fontSize", 24)), pInt(0)}));
-        if (node_.contains("width")) prop("dimensions", "Size", pArray({pReal(num("width", 0)), pReal(0), pInt(0)}));
+        if (node_.contains("width"))
+            prop("dimensions", "Size", pArray({pReal(num("width", 0)), pReal(0), pInt(0)}));
         static const std::map<std::string, int> kAlign = {{"left", 0}, {"centre", 1}, {"right", 2}};
         auto a = kAlign.find(text("align", "centre"));
         if (a == kAlign.end()) fail("\"align\" is left, centre or right");
@@ -371,28 +390,37 @@ private:
         const json& p = node_.contains("particle") ? node_.at("particle") : empty;
         if (!p.is_object()) fail("\"particle\" must be an object");
         static const std::set<std::string> kKeys = {
-            "mode", "total", "rate", "duration", "life", "posVar", "startSize", "endSize", "startSpin",
-            "endSpin", "angle", "startColor", "endColor", "blend", "gravity", "speed", "tangentialAccel",
-            "radialAccel", "startRadius", "endRadius", "rotatePerSecond"};
+            "mode",           "total",           "rate",        "duration",    "life",
+            "posVar",         "startSize",       "endSize",     "startSpin",   "endSpin",
+            "angle",          "startColor",      "endColor",    "blend",       "gravity",
+            "speed",          "tangentialAccel", "radialAccel", "startRadius", "endRadius",
+            "rotatePerSecond"};
         for (const auto& [key, _] : p.items())
             if (!kKeys.count(key)) fail("particle key \"" + key + "\" is unknown");
         auto pair = [&](const char* key, std::vector<double> fallback) {
             if (!p.contains(key)) return fallback;
             const json& v = p.at(key);
-            if (!v.is_array() || v.size() != fallback.size()) fail(std::string("particle \"") + key + "\" has the wrong length");
+            if (!v.is_array() || v.size() != fallback.size())
+                fail(std::string("particle \"") + key + "\" has the wrong length");
             std::vector<double> out;
             for (const auto& e : v) out.push_back(num(e, key));
             return out;
         };
-        auto one = [&](const char* key, double fallback) { return p.contains(key) ? num(p.at(key), key) : fallback; };
+        auto one = [&](const char* key, double fallback) {
+            return p.contains(key) ? num(p.at(key), key) : fallback;
+        };
         prop("emitterMode", "IntegerLabeled", pInt(one("mode", 0)));
         prop("posVar", "Point", reals(pair("posVar", {0, 0})));
         prop("emissionRate", "Float", pReal(one("rate", 10)));
         prop("duration", "Float", pReal(one("duration", -1)));
         prop("totalParticles", "Integer", pInt(one("total", 50)));
-        for (auto [key, fallback] : std::vector<std::pair<const char*, std::vector<double>>>{
-                 {"life", {1, 0.25}}, {"startSize", {16, 4}}, {"endSize", {0, 0}}, {"startSpin", {0, 0}},
-                 {"endSpin", {0, 0}}, {"angle", {90, 10}}})
+        for (auto [key, fallback] :
+             std::vector<std::pair<const char*, std::vector<double>>>{{"life", {1, 0.25}},
+                                                                      {"startSize", {16, 4}},
+                                                                      {"endSize", {0, 0}},
+                                                                      {"startSpin", {0, 0}},
+                                                                      {"endSpin", {0, 0}},
+                                                                      {"angle", {90, 10}}})
             prop(key, "FloatVar", reals(pair(key, fallback)));
         auto colour4 = [&](const char* key) {
             std::vector<double> c = pair(key, {1, 1, 1, 1, 0, 0, 0, 0});
@@ -403,7 +431,8 @@ private:
         auto blend = pair("blend", {770, 1});
         prop("blendFunc", "Blendmode", pArray({pInt(blend[0]), pInt(blend[1])}));
         prop("gravity", "Point", reals(pair("gravity", {0, 0})));
-        for (const char* key : {"speed", "tangentialAccel", "radialAccel", "startRadius", "endRadius", "rotatePerSecond"})
+        for (const char* key :
+             {"speed", "tangentialAccel", "radialAccel", "startRadius", "endRadius", "rotatePerSecond"})
             prop(key, "FloatVar", reals(pair(key, {0, 0})));
         prop("texture", "Texture", pStr(text("texture", "")));
     }
@@ -419,19 +448,33 @@ const std::map<std::string, NodeWriter::ClassInfo> NodeWriter::kClasses = {
     {"Layer", {"CCLayer", "", false, {"color", "opacity"}, &NodeWriter::layer}},
     {"LayerColor", {"CCLayerColor", "", false, {"color", "opacity"}, &NodeWriter::layer}},
     {"Menu", {"CCMenu", "", false, {}, &NodeWriter::none}},
-    {"Sprite", {"CCSprite", "", true, {"image", "frame", "color", "opacity", "blend", "flip"}, &NodeWriter::sprite}},
+    {"Sprite",
+     {"CCSprite", "", true, {"image", "frame", "color", "opacity", "blend", "flip"}, &NodeWriter::sprite}},
     {"Animation",
-     {"CCSprite", "Animation", true, {"frame", "color", "opacity", "blend", "flip", "fps", "action"},
+     {"CCSprite",
+      "Animation",
+      true,
+      {"frame", "color", "opacity", "blend", "flip", "fps", "action"},
       &NodeWriter::animation}},
     {"Scale9",
-     {"CCScale9Sprite", "", true, {"image", "frame", "color", "opacity", "blend", "flip", "insets"},
+     {"CCScale9Sprite",
+      "",
+      true,
+      {"image", "frame", "color", "opacity", "blend", "flip", "insets"},
       &NodeWriter::scale9}},
     {"LabelBMFont", {"CCLabelBMFont", "", true, {"font", "text", "color", "opacity"}, &NodeWriter::bmLabel}},
     {"LabelTTF",
-     {"CCLabelTTF", "", true, {"font", "fontSize", "width", "align", "text", "color", "opacity"},
+     {"CCLabelTTF",
+      "",
+      true,
+      {"font", "fontSize", "width", "align", "text", "color", "opacity"},
       &NodeWriter::ttfLabel}},
     {"Button",
-     {"CCMenuItemImage", "", true, {"selector", "normal", "selected", "disabled", "enabled"}, &NodeWriter::button}},
+     {"CCMenuItemImage",
+      "",
+      true,
+      {"selector", "normal", "selected", "disabled", "enabled"},
+      &NodeWriter::button}},
     {"CCB", {"CCBFile", "", false, {"file"}, &NodeWriter::nested}},
     {"Particle", {"CCParticleSystemQuad", "", false, {"texture", "particle"}, &NodeWriter::particle}},
 };
@@ -446,7 +489,8 @@ std::string writeLayoutDocument(const json& source) {
     if (!source.contains("root")) throw std::runtime_error("a layout source needs \"root\"");
 
     PValue resolutions = pArray();
-    json list = source.value("resolutions", json::array({{{"name", "phone"}, {"width", 720}, {"height", 1280}}}));
+    json list =
+        source.value("resolutions", json::array({{{"name", "phone"}, {"width", 720}, {"height", 1280}}}));
     if (!list.is_array()) throw std::runtime_error("\"resolutions\" must be a list");
     for (const auto& r : list) {
         if (!r.is_object() || !r.contains("name") || !r["name"].is_string() || !r.contains("width") ||
@@ -487,7 +531,8 @@ std::string writeLayoutDocument(const json& source) {
                              {"stageBorder", pInt(0)}});
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n";
     emit(out, document, 0);
     return out + "</plist>\n";

@@ -1,8 +1,7 @@
 // packccb: writes the pack's layout documents from their compact sources (res-src/layouts/).
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "ccbwrite.h"
 #include "packlib.h"

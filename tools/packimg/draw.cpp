@@ -3,8 +3,6 @@
 // Every recipe draws with the same light: from the upper left, a soft shadow below, a dark outline
 // of the fill colour and a white gloss, so the pieces read well at phone sizes.
 #include "draw.h"
-#include "drawkit.h"
-#include "drawpet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +10,9 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+
+#include "drawkit.h"
+#include "drawpet.h"
 
 namespace pack {
 namespace {
@@ -26,9 +27,11 @@ void candyShape(cairo_t* cr, const std::string& shape, double cx, double cy, dou
     } else if (shape == "heart") {
         cairo_new_sub_path(cr);
         cairo_move_to(cr, cx, cy + R * 0.95);
-        cairo_curve_to(cr, cx - R * 0.35, cy + R * 0.6, cx - R * 1.05, cy + R * 0.15, cx - R * 1.0, cy - R * 0.35);
+        cairo_curve_to(cr, cx - R * 0.35, cy + R * 0.6, cx - R * 1.05, cy + R * 0.15, cx - R * 1.0,
+                       cy - R * 0.35);
         cairo_curve_to(cr, cx - R * 0.95, cy - R * 0.95, cx - R * 0.2, cy - R * 1.05, cx, cy - R * 0.55);
-        cairo_curve_to(cr, cx + R * 0.2, cy - R * 1.05, cx + R * 0.95, cy - R * 0.95, cx + R * 1.0, cy - R * 0.35);
+        cairo_curve_to(cr, cx + R * 0.2, cy - R * 1.05, cx + R * 0.95, cy - R * 0.95, cx + R * 1.0,
+                       cy - R * 0.35);
         cairo_curve_to(cr, cx + R * 1.05, cy + R * 0.15, cx + R * 0.35, cy + R * 0.6, cx, cy + R * 0.95);
         cairo_close_path(cr);
     } else if (shape == "square") {
@@ -36,7 +39,8 @@ void candyShape(cairo_t* cr, const std::string& shape, double cx, double cy, dou
     } else if (shape == "drop") {
         cairo_new_sub_path(cr);
         cairo_move_to(cr, cx, cy - R);
-        cairo_curve_to(cr, cx + R * 0.35, cy - R * 0.45, cx + R * 0.9, cy - R * 0.05, cx + R * 0.9, cy + R * 0.3);
+        cairo_curve_to(cr, cx + R * 0.35, cy - R * 0.45, cx + R * 0.9, cy - R * 0.05, cx + R * 0.9,
+                       cy + R * 0.3);
         cairo_arc(cr, cx, cy + R * 0.3, R * 0.9, 0, kPi);
         cairo_curve_to(cr, cx - R * 0.9, cy - R * 0.05, cx - R * 0.35, cy - R * 0.45, cx, cy - R);
         cairo_close_path(cr);
@@ -165,7 +169,8 @@ void drawPet(cairo_t* cr, int w, int h, const Params& a) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_move_to(cr, cx - R * 0.2, cy + R * 0.33);
     cairo_curve_to(cr, cx - R * 0.15, cy + R * 0.45, cx - R * 0.02, cy + R * 0.45, cx, cy + R * 0.3);
-    cairo_curve_to(cr, cx + R * 0.02, cy + R * 0.45, cx + R * 0.15, cy + R * 0.45, cx + R * 0.2, cy + R * 0.33);
+    cairo_curve_to(cr, cx + R * 0.02, cy + R * 0.45, cx + R * 0.15, cy + R * 0.45, cx + R * 0.2,
+                   cy + R * 0.33);
     cairo_stroke(cr);
 }
 
@@ -182,7 +187,8 @@ void cloudPath(cairo_t* cr, double x, double y, double w, double h) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
-void drawCloud(cairo_t* cr, int w, int h, const Params& a, double x, double y, double cw, double ch, double alpha) {
+void drawCloud(cairo_t* cr, int w, int h, const Params& a, double x, double y, double cw, double ch,
+               double alpha) {
     Rgb shade = a.colour("shade", "cloudShade");
     cairo_new_path(cr);
     cairo_push_group(cr);
@@ -380,8 +386,9 @@ void drawIcon(cairo_t* cr, int w, int h, const Params& a) {
         cairo_fill(cr);
     } else if (symbol == "cross") {
         const double arm = 0.11, len = 0.32;
-        const double pts[12][2] = {{-arm, -len}, {arm, -len}, {arm, -arm}, {len, -arm}, {len, arm}, {arm, arm},
-                                   {arm, len},   {-arm, len}, {-arm, arm}, {-len, arm}, {-len, -arm}, {-arm, -arm}};
+        const double pts[12][2] = {{-arm, -len}, {arm, -len}, {arm, -arm},  {len, -arm},
+                                   {len, arm},   {arm, arm},  {arm, len},   {-arm, len},
+                                   {-arm, arm},  {-len, arm}, {-len, -arm}, {-arm, -arm}};
         cairo_new_sub_path(cr);
         for (const auto& p : pts) cairo_line_to(cr, cx + p[0] * s, cy + p[1] * s);
         cairo_close_path(cr);
@@ -445,7 +452,8 @@ void drawMakerLogo(cairo_t* cr, int w, int h, const Params& a) {
     a.ctx.textPath(cr, a.str("font", "DejaVuSans-Bold.ttf"), a.str("text", "velm"), h * 0.46, tx, h * 0.44);
     source(cr, a.colour("ink", "ink"));
     cairo_fill(cr);
-    a.ctx.textPath(cr, a.str("subfont", "DejaVuSans.ttf"), a.str("subtitle", "games"), h * 0.15, tx, h * 0.78);
+    a.ctx.textPath(cr, a.str("subfont", "DejaVuSans.ttf"), a.str("subtitle", "games"), h * 0.15, tx,
+                   h * 0.78);
     source(cr, a.colour("ink2", "ink2"));
     cairo_fill(cr);
 }
@@ -524,7 +532,8 @@ void drawPart(cairo_t* cr, int w, int h, const Params& a) {
         double lw = std::max(2.0, s * 0.06);
         double rx = w / 2.0 - lw, ry = h / 2.0 - lw;
         ellipse(cr, cx, cy, rx, ry);
-        cairo_pattern_t* p = cairo_pattern_create_radial(cx - rx * 0.3, cy - ry * 0.4, s * 0.05, cx, cy, std::max(rx, ry) * 1.1);
+        cairo_pattern_t* p = cairo_pattern_create_radial(cx - rx * 0.3, cy - ry * 0.4, s * 0.05, cx, cy,
+                                                         std::max(rx, ry) * 1.1);
         stop(p, 0, lighter(base, 0.45));
         stop(p, 1, base);
         cairo_set_source(cr, p);
@@ -586,11 +595,13 @@ void drawPart(cairo_t* cr, int w, int h, const Params& a) {
         shadow(cr, cx, h - ry * 0.2, rx * 0.9, ry * 0.12, 0.25);
         cairo_move_to(cr, cx, cy - ry);
         cairo_curve_to(cr, cx + rx * 0.9, cy - ry, cx + rx * 1.05, cy + ry * 0.35, cx + rx, cy + ry * 0.4);
-        cairo_curve_to(cr, cx + rx * 0.9, cy + ry * 0.95, cx - rx * 0.9, cy + ry * 0.95, cx - rx, cy + ry * 0.4);
+        cairo_curve_to(cr, cx + rx * 0.9, cy + ry * 0.95, cx - rx * 0.9, cy + ry * 0.95, cx - rx,
+                       cy + ry * 0.4);
         cairo_curve_to(cr, cx - rx * 1.05, cy + ry * 0.35, cx - rx * 0.9, cy - ry, cx, cy - ry);
         cairo_close_path(cr);
         flat(cr, lighter(c, 0.75), darker(c, 0.4), lw);
-        const double spots[4][3] = {{-0.35, -0.3, 0.18}, {0.3, -0.05, 0.22}, {-0.2, 0.35, 0.16}, {0.15, -0.6, 0.12}};
+        const double spots[4][3] = {
+            {-0.35, -0.3, 0.18}, {0.3, -0.05, 0.22}, {-0.2, 0.35, 0.16}, {0.15, -0.6, 0.12}};
         for (const auto& sp : spots) {
             ellipse(cr, cx + sp[0] * rx, cy + sp[1] * ry, sp[2] * rx, sp[2] * rx);
             source(cr, c);
@@ -605,7 +616,9 @@ void drawPart(cairo_t* cr, int w, int h, const Params& a) {
 
 Rgb parseColour(const std::string& hex) {
     if (hex.size() != 7 || hex[0] != '#') throw std::runtime_error("bad colour " + hex);
-    auto part = [&](int i) { return double(std::stoi(hex.substr(std::size_t(1 + 2 * i), 2), nullptr, 16)) / 255; };
+    auto part = [&](int i) {
+        return double(std::stoi(hex.substr(std::size_t(1 + 2 * i), 2), nullptr, 16)) / 255;
+    };
     return {part(0), part(1), part(2)};
 }
 
@@ -613,19 +626,34 @@ void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
     using Fn = void (*)(cairo_t*, int, int, const Params&);
     static const std::map<std::string, Fn> recipes = {
         {"petPart", [](cairo_t* cr, int w, int h, const Params& a) { drawPetPart(cr, w, h, a.spec, a.ctx); }},
-        {"candy", drawCandy},   {"pet", drawPet},       {"sky", drawSky},   {"cloud", drawCloudImage},
-        {"button", drawButton}, {"panel", drawPanel},   {"bar", drawBar},   {"dot", drawDot},
-        {"star", drawStar},     {"puff", drawPuff},     {"wheel", drawWheel}, {"icon", drawIcon},
-        {"makerLogo", drawMakerLogo}, {"titleLogo", drawTitleLogo}, {"pattern", drawPattern},
+        {"candy", drawCandy},
+        {"pet", drawPet},
+        {"sky", drawSky},
+        {"cloud", drawCloudImage},
+        {"button", drawButton},
+        {"panel", drawPanel},
+        {"bar", drawBar},
+        {"dot", drawDot},
+        {"star", drawStar},
+        {"puff", drawPuff},
+        {"wheel", drawWheel},
+        {"icon", drawIcon},
+        {"makerLogo", drawMakerLogo},
+        {"titleLogo", drawTitleLogo},
+        {"pattern", drawPattern},
         {"part", drawPart},
-        {"board", [](cairo_t* cr, int w, int h, const Params& a) { drawBoardPiece(cr, w, h, a.spec, a.ctx); }},
-        {"scene", [](cairo_t* cr, int w, int h, const Params& a) { drawScenePiece(cr, w, h, a.spec, a.ctx); }},
+        {"board",
+         [](cairo_t* cr, int w, int h, const Params& a) { drawBoardPiece(cr, w, h, a.spec, a.ctx); }},
+        {"scene",
+         [](cairo_t* cr, int w, int h, const Params& a) { drawScenePiece(cr, w, h, a.spec, a.ctx); }},
     };
     std::string name = spec.at("draw").get<std::string>();
     auto it = recipes.find(name);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
-    if (it != recipes.end()) it->second(cr, w, h, Params{spec, ctx});
-    else if (!drawUiRecipe(cr, w, h, spec, ctx)) throw std::runtime_error("unknown recipe " + name);
+    if (it != recipes.end())
+        it->second(cr, w, h, Params{spec, ctx});
+    else if (!drawUiRecipe(cr, w, h, spec, ctx))
+        throw std::runtime_error("unknown recipe " + name);
 }
 
 }  // namespace pack

@@ -23,8 +23,8 @@ public:
     virtual void textPath(cairo_t* cr, const std::string& font, const std::string& text, double px, double cx,
                           double cy) = 0;
     /// Adds the text's outline to the path with its baseline starting at (x, y); gives its advance.
-    virtual double baselinePath(cairo_t* cr, const std::string& font, const std::string& text, double px, double x,
-                                double y) = 0;
+    virtual double baselinePath(cairo_t* cr, const std::string& font, const std::string& text, double px,
+                                double x, double y) = 0;
 };
 
 /// Draws the recipe named `draw` of `spec` on a w x h transparent surface.

@@ -5,7 +5,8 @@ namespace pack::kit {
 
 void glossyFill(cairo_t* cr, Rgb c, double cx, double cy, double R, double outline) {
     cairo_path_t* path = cairo_copy_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - R * 0.35, cy - R * 0.45, R * 0.05, cx, cy, R * 1.25);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(cx - R * 0.35, cy - R * 0.45, R * 0.05, cx, cy, R * 1.25);
     stop(p, 0, lighter(c, 0.6));
     stop(p, 0.45, c);
     stop(p, 1, darker(c, 0.4));

@@ -1,4 +1,5 @@
-// The cairo helpers shared by every image recipe (paths, fills, the common light); larger ones in drawkit.cpp.
+// The cairo helpers shared by every image recipe (paths, fills, the common light); larger ones in
+// drawkit.cpp.
 #pragma once
 
 #include <cairo.h>
@@ -15,7 +16,9 @@ namespace pack::kit {
 
 constexpr double kPi = 3.14159265358979323846;
 
-inline Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+inline Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 inline Rgb lighter(Rgb c, double t) { return mix(c, {1, 1, 1}, t); }
 inline Rgb darker(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
 inline void source(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
@@ -132,13 +135,14 @@ void glossyFill(cairo_t* cr, Rgb c, double cx, double cy, double R, double outli
 void boltPath(cairo_t* cr, double cx, double cy, double s);
 /// A filled paw print of size s in the current source.
 void pawPrint(cairo_t* cr, double cx, double cy, double s);
-/// Text filled with a light-to-full gradient of `fill` over a thick outline of colour `line`, centred on (cx, cy).
+/// Text filled with a light-to-full gradient of `fill` over a thick outline of colour `line`, centred on (cx,
+/// cy).
 void outlinedText(cairo_t* cr, DrawContext& ctx, const std::string& font, const std::string& text, double px,
                   double cx, double cy, Rgb fill, Rgb line);
 
 /// Text with a dark outline and a light fill, centred on (cx, cy), in the recipe's `font`.
-inline void label(cairo_t* cr, const Params& a, const std::string& text, double px, double cx, double cy, Rgb fill,
-                  Rgb outline) {
+inline void label(cairo_t* cr, const Params& a, const std::string& text, double px, double cx, double cy,
+                  Rgb fill, Rgb outline) {
     outlinedText(cr, a.ctx, a.str("font", "DejaVuSans-Bold.ttf"), text, px, cx, cy, fill, outline);
 }
 

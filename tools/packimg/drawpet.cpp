@@ -1,12 +1,13 @@
 // Pet armature parts drawn with cairo, in the light of the other recipes: from the upper left,
 // a dark outline of the fill colour, soft highlights.
 #include "drawpet.h"
-#include "drawkit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+
+#include "drawkit.h"
 
 namespace pack {
 namespace {

@@ -44,7 +44,8 @@ void drawLayers(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
         double x = 0, y = 0, lw = w, lh = h;
         if (layer.contains("box")) {
             const json& b = layer.at("box");
-            x = b.at(0).get<double>(), y = b.at(1).get<double>(), lw = b.at(2).get<double>(), lh = b.at(3).get<double>();
+            x = b.at(0).get<double>(), y = b.at(1).get<double>(), lw = b.at(2).get<double>(),
+            lh = b.at(3).get<double>();
         }
         if (lw < 1 || lh < 1) throw std::runtime_error("bad layer box");
         cairo_save(cr);
@@ -256,10 +257,13 @@ void shield(cairo_t* cr, const Unit& u, Rgb c) {
     shadow(cr, u.x(0), u.y(0.44), u.d(0.3), u.d(0.06), 0.25);
     auto path = [&](double k) {
         cairo_move_to(cr, u.x(0), u.y(-0.42 * k));
-        cairo_curve_to(cr, u.x(0.16 * k), u.y(-0.32 * k), u.x(0.3 * k), u.y(-0.32 * k), u.x(0.38 * k), u.y(-0.32 * k));
+        cairo_curve_to(cr, u.x(0.16 * k), u.y(-0.32 * k), u.x(0.3 * k), u.y(-0.32 * k), u.x(0.38 * k),
+                       u.y(-0.32 * k));
         cairo_curve_to(cr, u.x(0.38 * k), u.y(0.05 * k), u.x(0.3 * k), u.y(0.3 * k), u.x(0), u.y(0.44 * k));
-        cairo_curve_to(cr, u.x(-0.3 * k), u.y(0.3 * k), u.x(-0.38 * k), u.y(0.05 * k), u.x(-0.38 * k), u.y(-0.32 * k));
-        cairo_curve_to(cr, u.x(-0.3 * k), u.y(-0.32 * k), u.x(-0.16 * k), u.y(-0.32 * k), u.x(0), u.y(-0.42 * k));
+        cairo_curve_to(cr, u.x(-0.3 * k), u.y(0.3 * k), u.x(-0.38 * k), u.y(0.05 * k), u.x(-0.38 * k),
+                       u.y(-0.32 * k));
+        cairo_curve_to(cr, u.x(-0.3 * k), u.y(-0.32 * k), u.x(-0.16 * k), u.y(-0.32 * k), u.x(0),
+                       u.y(-0.42 * k));
         cairo_close_path(cr);
     };
     path(1);
@@ -295,8 +299,9 @@ void refresh(cairo_t* cr, const Unit& u, Rgb c) {
 
 void plus(cairo_t* cr, const Unit& u, Rgb c) {
     const double arm = 0.13, len = 0.4;
-    const double pts[12][2] = {{-arm, -len}, {arm, -len}, {arm, -arm}, {len, -arm}, {len, arm}, {arm, arm},
-                               {arm, len},   {-arm, len}, {-arm, arm}, {-len, arm}, {-len, -arm}, {-arm, -arm}};
+    const double pts[12][2] = {{-arm, -len}, {arm, -len}, {arm, -arm},  {len, -arm},
+                               {len, arm},   {arm, arm},  {arm, len},   {-arm, len},
+                               {-arm, arm},  {-len, arm}, {-len, -arm}, {-arm, -arm}};
     cairo_new_sub_path(cr);
     for (const auto& p : pts) cairo_line_to(cr, u.x(p[0]), u.y(p[1]));
     cairo_close_path(cr);
@@ -333,10 +338,12 @@ void face(cairo_t* cr, const Unit& u, double R, bool happy) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     if (happy) {
         cairo_move_to(cr, u.x(-R * 0.3), u.y(R * 0.22));
-        cairo_curve_to(cr, u.x(-R * 0.15), u.y(R * 0.5), u.x(R * 0.15), u.y(R * 0.5), u.x(R * 0.3), u.y(R * 0.22));
+        cairo_curve_to(cr, u.x(-R * 0.15), u.y(R * 0.5), u.x(R * 0.15), u.y(R * 0.5), u.x(R * 0.3),
+                       u.y(R * 0.22));
     } else {
         cairo_move_to(cr, u.x(-R * 0.25), u.y(R * 0.45));
-        cairo_curve_to(cr, u.x(-R * 0.12), u.y(R * 0.25), u.x(R * 0.12), u.y(R * 0.25), u.x(R * 0.25), u.y(R * 0.45));
+        cairo_curve_to(cr, u.x(-R * 0.12), u.y(R * 0.25), u.x(R * 0.12), u.y(R * 0.25), u.x(R * 0.25),
+                       u.y(R * 0.45));
     }
     cairo_stroke(cr);
 }
@@ -401,7 +408,8 @@ void monster(cairo_t* cr, const Unit& u, Rgb c) {
     shadow(cr, u.x(0), u.y(0.44), u.d(0.34), u.d(0.06), 0.25);
     for (int side : {-1, 1}) {
         cairo_move_to(cr, u.x(side * 0.3), u.y(-0.18));
-        cairo_curve_to(cr, u.x(side * 0.38), u.y(-0.34), u.x(side * 0.36), u.y(-0.42), u.x(side * 0.3), u.y(-0.48));
+        cairo_curve_to(cr, u.x(side * 0.38), u.y(-0.34), u.x(side * 0.36), u.y(-0.42), u.x(side * 0.3),
+                       u.y(-0.48));
         cairo_line_to(cr, u.x(side * 0.14), u.y(-0.26));
         cairo_close_path(cr);
         flat(cr, {1.0, 0.93, 0.75}, {0.5, 0.4, 0.3}, u.d(0.025));
@@ -467,7 +475,8 @@ void rays(cairo_t* cr, const Unit& u, int count) {
 
 /// Break particles: a chip of material, a leaf and a drop.
 void shard(cairo_t* cr, const Unit& u, Rgb c) {
-    const double pts[6][2] = {{-0.3, -0.36}, {0.16, -0.42}, {0.42, -0.04}, {0.22, 0.36}, {-0.2, 0.4}, {-0.42, 0.02}};
+    const double pts[6][2] = {{-0.3, -0.36}, {0.16, -0.42}, {0.42, -0.04},
+                              {0.22, 0.36},  {-0.2, 0.4},   {-0.42, 0.02}};
     cairo_new_sub_path(cr);
     for (const auto& p : pts) cairo_line_to(cr, u.x(p[0]), u.y(p[1]));
     cairo_close_path(cr);
@@ -508,26 +517,45 @@ void drawSymbol(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
         glossyFill(cr, disc, u.cx, u.cy, u.d(0.46), u.d(0.03));
         u.s *= 0.72;
     }
-    if (name == "gem") gem(cr, u, colourOf(spec, ctx, "colour", {0.25, 0.82, 0.95}));
-    else if (name == "key") key(cr, u, colourOf(spec, ctx, "colour", kGold));
-    else if (name == "coin") coin(cr, u, colourOf(spec, ctx, "colour", kGold));
-    else if (name == "medal") medal(cr, u, colourOf(spec, ctx, "colour", kGold), spec, ctx);
-    else if (name == "shovel") shovel(cr, u);
-    else if (name == "broom") broom(cr, u);
-    else if (name == "potion") potion(cr, u, colourOf(spec, ctx, "colour", {0.94, 0.26, 0.35}), textOf(spec, "mark", ""));
-    else if (name == "shield") shield(cr, u, colourOf(spec, ctx, "colour", {0.23, 0.55, 0.94}));
-    else if (name == "refresh") refresh(cr, u, colourOf(spec, ctx, "colour", {0.25, 0.77, 0.42}));
-    else if (name == "plus") plus(cr, u, colourOf(spec, ctx, "colour", {0.25, 0.77, 0.42}));
-    else if (name == "gift") gift(cr, u, colourOf(spec, ctx, "colour", {0.94, 0.26, 0.35}));
+    if (name == "gem")
+        gem(cr, u, colourOf(spec, ctx, "colour", {0.25, 0.82, 0.95}));
+    else if (name == "key")
+        key(cr, u, colourOf(spec, ctx, "colour", kGold));
+    else if (name == "coin")
+        coin(cr, u, colourOf(spec, ctx, "colour", kGold));
+    else if (name == "medal")
+        medal(cr, u, colourOf(spec, ctx, "colour", kGold), spec, ctx);
+    else if (name == "shovel")
+        shovel(cr, u);
+    else if (name == "broom")
+        broom(cr, u);
+    else if (name == "potion")
+        potion(cr, u, colourOf(spec, ctx, "colour", {0.94, 0.26, 0.35}), textOf(spec, "mark", ""));
+    else if (name == "shield")
+        shield(cr, u, colourOf(spec, ctx, "colour", {0.23, 0.55, 0.94}));
+    else if (name == "refresh")
+        refresh(cr, u, colourOf(spec, ctx, "colour", {0.25, 0.77, 0.42}));
+    else if (name == "plus")
+        plus(cr, u, colourOf(spec, ctx, "colour", {0.25, 0.77, 0.42}));
+    else if (name == "gift")
+        gift(cr, u, colourOf(spec, ctx, "colour", {0.94, 0.26, 0.35}));
     else if (name == "happy" || name == "sorrow")
-        mood(cr, u, name == "happy", colourOf(spec, ctx, "colour", name == "happy" ? kGold : Rgb{0.55, 0.75, 1.0}));
-    else if (name == "spirit") spirit(cr, u, colourOf(spec, ctx, "colour", kGold));
-    else if (name == "sack") sack(cr, u, colourOf(spec, ctx, "colour", kGold));
-    else if (name == "monster") monster(cr, u, colourOf(spec, ctx, "colour", {0.61, 0.36, 0.9}));
-    else if (name == "shard") shard(cr, u, colourOf(spec, ctx, "colour", kSteel));
-    else if (name == "leaf") leaf(cr, u, colourOf(spec, ctx, "colour", {0.25, 0.77, 0.42}));
-    else if (name == "droplet") droplet(cr, u, colourOf(spec, ctx, "colour", {0.6, 0.85, 1.0}));
-    else if (name == "rays") rays(cr, u, spec.contains("count") ? spec.at("count").get<int>() : 12);
+        mood(cr, u, name == "happy",
+             colourOf(spec, ctx, "colour", name == "happy" ? kGold : Rgb{0.55, 0.75, 1.0}));
+    else if (name == "spirit")
+        spirit(cr, u, colourOf(spec, ctx, "colour", kGold));
+    else if (name == "sack")
+        sack(cr, u, colourOf(spec, ctx, "colour", kGold));
+    else if (name == "monster")
+        monster(cr, u, colourOf(spec, ctx, "colour", {0.61, 0.36, 0.9}));
+    else if (name == "shard")
+        shard(cr, u, colourOf(spec, ctx, "colour", kSteel));
+    else if (name == "leaf")
+        leaf(cr, u, colourOf(spec, ctx, "colour", {0.25, 0.77, 0.42}));
+    else if (name == "droplet")
+        droplet(cr, u, colourOf(spec, ctx, "colour", {0.6, 0.85, 1.0}));
+    else if (name == "rays")
+        rays(cr, u, spec.contains("count") ? spec.at("count").get<int>() : 12);
     else if (name == "paw") {
         source(cr, colourOf(spec, ctx, "colour", {1, 1, 1}));
         pawPrint(cr, u.cx, u.cy, u.d(0.8));
@@ -536,12 +564,14 @@ void drawSymbol(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
         outlinedText(cr, ctx, textOf(spec, "font", "DejaVuSans-Bold.ttf"), spec.at("text").get<std::string>(),
                      u.d(spec.contains("px") ? spec.at("px").get<double>() : 0.7), u.cx, u.cy, c,
                      colourOf(spec, ctx, "outline", kInk));
-    } else throw std::runtime_error("unknown symbol " + name);
+    } else
+        throw std::runtime_error("unknown symbol " + name);
 }
 
 /// "shadow": a soft dark ellipse filling the image, for figures to stand on.
 void drawShadow(cairo_t* cr, int w, int h, const json& spec, DrawContext&) {
-    shadow(cr, w / 2.0, h / 2.0, w / 2.0, h / 2.0, spec.contains("alpha") ? spec.at("alpha").get<double>() : 0.45);
+    shadow(cr, w / 2.0, h / 2.0, w / 2.0, h / 2.0,
+           spec.contains("alpha") ? spec.at("alpha").get<double>() : 0.45);
 }
 
 }  // namespace

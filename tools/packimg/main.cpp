@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <vector>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "draw.h"
 #include "packlib.h"
@@ -83,7 +83,8 @@ public:
         if (ref.is_number_integer()) {
             const json& candy = palette_.at("candy");
             int i = ref.get<int>();
-            if (i < 1 || i > int(candy.size())) throw std::runtime_error("no candy colour " + std::to_string(i));
+            if (i < 1 || i > int(candy.size()))
+                throw std::runtime_error("no candy colour " + std::to_string(i));
             return colour(candy[std::size_t(i - 1)]);
         }
         std::string s = ref.get<std::string>();
@@ -149,13 +150,15 @@ void build(pack::Step& step) {
             cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
             cairo_t* cr = cairo_create(surface);
             std::unique_ptr<cairo_t, void (*)(cairo_t*)> crGuard(cr, cairo_destroy);
-            std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> sGuard(surface, cairo_surface_destroy);
+            std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> sGuard(surface,
+                                                                                cairo_surface_destroy);
             pack::drawRecipe(cr, w, h, spec, ctx);
             if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
                 throw std::runtime_error(cairo_status_to_string(cairo_status(cr)));
             cairo_surface_flush(surface);
             std::string bytes;
-            if (ext == ".jpg") bytes = encodeJpeg(surface);
+            if (ext == ".jpg")
+                bytes = encodeJpeg(surface);
             else if (cairo_surface_write_to_png_stream(surface, appendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
                 throw std::runtime_error("PNG encoding failed");
             step.write(out, bytes);

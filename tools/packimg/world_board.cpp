@@ -305,7 +305,7 @@ void tooth(cairo_t* cr, int w, int h, const Params&) {
 void stone(cairo_t* cr, int w, int h, const Params& a) {
     Rgb c = a.colour("colour", "#9a98a6");
     shadow(cr, w / 2.0, h * 0.88, w * 0.42, h * 0.07, 0.3);
-    const double pts[8][2] = {{0.2, 0.3}, {0.45, 0.14}, {0.75, 0.2}, {0.9, 0.45},
+    const double pts[8][2] = {{0.2, 0.3},   {0.45, 0.14}, {0.75, 0.2},  {0.9, 0.45},
                               {0.86, 0.78}, {0.55, 0.88}, {0.18, 0.82}, {0.08, 0.55}};
     cairo_new_sub_path(cr);
     for (const auto& p : pts) cairo_line_to(cr, w * p[0], h * p[1]);
@@ -453,7 +453,9 @@ void wall(cairo_t* cr, int w, int h, const Params& a) {
         flat(cr, {0.5, 0.8, 0.3}, {0.25, 0.45, 0.15}, lw * 0.5);
         return;
     }
-    Rgb c = style == "snow" ? Rgb{0.92, 0.96, 1.0} : style == "lava" ? Rgb{0.35, 0.18, 0.16} : Rgb{0.65, 0.88, 1.0};
+    Rgb c = style == "snow"   ? Rgb{0.92, 0.96, 1.0}
+            : style == "lava" ? Rgb{0.35, 0.18, 0.16}
+                              : Rgb{0.65, 0.88, 1.0};
     roundedRect(cr, w * 0.02, h * 0.12, w * 0.96, h * 0.76, h * 0.2);
     shaded(cr, c, w / 2.0, h / 2.0, w * 0.5, lw);
     if (style == "snow" || style == "lava") {
@@ -498,11 +500,12 @@ void chip(cairo_t* cr, int w, int h, const Params& a) {
 void drawBoardPiece(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx) {
     using Fn = void (*)(cairo_t*, int, int, const Params&);
     static const std::map<std::string, Fn> shapes = {
-        {"monster", monster}, {"eyes", eyes},   {"horn", horn},   {"wing", wing},     {"antenna", antenna},
-        {"stump", stump},     {"crate", crate}, {"crack", crack}, {"snowblock", snowblock},
-        {"grass", grass},     {"slug", slug},   {"goo", goo},     {"tooth", tooth},   {"stone", stone},
-        {"key", key},         {"gem", gem},     {"chest", chest}, {"cannon", cannon}, {"pitch", pitch},
-        {"cage", cage},       {"wall", wall},   {"chip", chip},
+        {"monster", monster},     {"eyes", eyes},     {"horn", horn},   {"wing", wing},
+        {"antenna", antenna},     {"stump", stump},   {"crate", crate}, {"crack", crack},
+        {"snowblock", snowblock}, {"grass", grass},   {"slug", slug},   {"goo", goo},
+        {"tooth", tooth},         {"stone", stone},   {"key", key},     {"gem", gem},
+        {"chest", chest},         {"cannon", cannon}, {"pitch", pitch}, {"cage", cage},
+        {"wall", wall},           {"chip", chip},
     };
     Params a{spec, ctx};
     std::string shape = a.str("shape", "");

@@ -143,7 +143,8 @@ void emoji(cairo_t* cr, int w, int h, const Params& a) {
             cairo_stroke(cr);
         } else if ((mood == "wink" && side > 0) || mood == "laugh") {
             cairo_move_to(cr, x - R * 0.14, ey + R * 0.04);
-            cairo_curve_to(cr, x - R * 0.07, ey - R * 0.12, x + R * 0.07, ey - R * 0.12, x + R * 0.14, ey + R * 0.04);
+            cairo_curve_to(cr, x - R * 0.07, ey - R * 0.12, x + R * 0.07, ey - R * 0.12, x + R * 0.14,
+                           ey + R * 0.04);
             cairo_set_line_width(cr, s * 0.04);
             source(cr, ink);
             cairo_stroke(cr);
@@ -156,14 +157,16 @@ void emoji(cairo_t* cr, int w, int h, const Params& a) {
     double my = cy + R * 0.3;
     if (mood == "smile" || mood == "wink") {
         cairo_move_to(cr, cx - R * 0.32, my - R * 0.05);
-        cairo_curve_to(cr, cx - R * 0.15, my + R * 0.18, cx + R * 0.15, my + R * 0.18, cx + R * 0.32, my - R * 0.05);
+        cairo_curve_to(cr, cx - R * 0.15, my + R * 0.18, cx + R * 0.15, my + R * 0.18, cx + R * 0.32,
+                       my - R * 0.05);
         cairo_stroke(cr);
     } else if (mood == "wow") {
         ellipse(cr, cx, my + R * 0.05, R * 0.14, R * 0.18);
         flat(cr, {0.45, 0.1, 0.15}, ink, s * 0.02);
     } else {  // grin, stars, laugh: an open smile
         cairo_move_to(cr, cx - R * 0.42, my - R * 0.1);
-        cairo_curve_to(cr, cx - R * 0.3, my + R * 0.45, cx + R * 0.3, my + R * 0.45, cx + R * 0.42, my - R * 0.1);
+        cairo_curve_to(cr, cx - R * 0.3, my + R * 0.45, cx + R * 0.3, my + R * 0.45, cx + R * 0.42,
+                       my - R * 0.1);
         cairo_close_path(cr);
         flat(cr, {0.45, 0.1, 0.15}, ink, s * 0.02);
         ellipse(cr, cx, my + R * 0.2, R * 0.14, R * 0.07);
@@ -365,8 +368,10 @@ void medal(cairo_t* cr, int w, int h, const Params& a) {
     bool empty = a.str("fill", "gold") == "empty";
     double s = std::min(w, h);
     star(cr, w / 2.0, h * 0.53, s * 0.46, s * 0.22);
-    if (empty) flat(cr, {0.45, 0.42, 0.5}, {0.3, 0.28, 0.34}, s * 0.05, 0.85);
-    else shaded(cr, {1.0, 0.8, 0.2}, w / 2.0, h / 2.0, s * 0.45, s * 0.05);
+    if (empty)
+        flat(cr, {0.45, 0.42, 0.5}, {0.3, 0.28, 0.34}, s * 0.05, 0.85);
+    else
+        shaded(cr, {1.0, 0.8, 0.2}, w / 2.0, h / 2.0, s * 0.45, s * 0.05);
 }
 
 void arrow(cairo_t* cr, int w, int h, const Params& a) {
@@ -387,10 +392,11 @@ void arrow(cairo_t* cr, int w, int h, const Params& a) {
 void drawScenePiece(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx) {
     using Fn = void (*)(cairo_t*, int, int, const Params&);
     static const std::map<std::string, Fn> shapes = {
-        {"rays", rays},       {"banner", banner}, {"word", word},   {"confetti", confetti}, {"sadcloud", sadcloud},
-        {"drop", drop},       {"emoji", emoji},   {"backdrop", backdrop}, {"tree", tree}, {"sun", sun},
-        {"bird", bird},       {"petal", petal},   {"snowflake", snowflake}, {"snowman", snowman},
-        {"pad", pad},         {"lock", lock},     {"medal", medal}, {"arrow", arrow},
+        {"rays", rays},           {"banner", banner},   {"word", word},   {"confetti", confetti},
+        {"sadcloud", sadcloud},   {"drop", drop},       {"emoji", emoji}, {"backdrop", backdrop},
+        {"tree", tree},           {"sun", sun},         {"bird", bird},   {"petal", petal},
+        {"snowflake", snowflake}, {"snowman", snowman}, {"pad", pad},     {"lock", lock},
+        {"medal", medal},         {"arrow", arrow},
     };
     Params a{spec, ctx};
     std::string shape = a.str("shape", "");

@@ -20,11 +20,16 @@ std::optional<StepArgs> parseArgs(int argc, char** argv, std::string* error) {
             return std::nullopt;
         }
         std::string value = argv[++i];
-        if (key == "--src") a.src = value;
-        else if (key == "--out") a.out = value;
-        else if (key == "--manifest") a.manifest = value;
-        else if (key == "--depfile") a.depfile = value;
-        else a.extra[key.substr(2)] = value;
+        if (key == "--src")
+            a.src = value;
+        else if (key == "--out")
+            a.out = value;
+        else if (key == "--manifest")
+            a.manifest = value;
+        else if (key == "--depfile")
+            a.depfile = value;
+        else
+            a.extra[key.substr(2)] = value;
     }
     if (a.src.empty() || a.out.empty() || a.manifest.empty()) {
         *error = "usage: --src FILE --out DIR --manifest FILE [--depfile FILE] [--name value ...]";
@@ -162,7 +167,8 @@ std::map<std::string, std::string> keyValues(const Line& line, std::size_t skip)
         const std::string& f = line.fields[i];
         auto eq = f.find('=');
         if (eq == std::string::npos || eq == 0)
-            throw std::runtime_error("line " + std::to_string(line.number) + ": expected key=value, got " + f);
+            throw std::runtime_error("line " + std::to_string(line.number) + ": expected key=value, got " +
+                                     f);
         kv[f.substr(0, eq)] = f.substr(eq + 1);
     }
     return kv;

@@ -1,4 +1,5 @@
-// The resource catalogue: what the game's code plays and names inside each pack file, checked against the pack.
+// The resource catalogue: what the game's code plays and names inside each pack file, checked against the
+// pack.
 #include "catalogue.h"
 
 #include <fstream>
@@ -32,10 +33,13 @@ std::optional<std::vector<std::string>> fieldsOf(const std::string& line) {
     return fields;
 }
 
-bool isResUri(const std::string& s) { return s.rfind("res://", 0) == 0 && s.size() > 6 && s.find("..") == std::string::npos; }
+bool isResUri(const std::string& s) {
+    return s.rfind("res://", 0) == 0 && s.size() > 6 && s.find("..") == std::string::npos;
+}
 
 template <class Fn>
-void readFile(const fs::path& path, std::size_t fieldCount, std::size_t uriField, std::vector<std::string>* errors, Fn take) {
+void readFile(const fs::path& path, std::size_t fieldCount, std::size_t uriField,
+              std::vector<std::string>* errors, Fn take) {
     std::ifstream in(path);
     if (!in) {
         errors->push_back(path.string() + ": cannot open");
@@ -52,7 +56,8 @@ void readFile(const fs::path& path, std::size_t fieldCount, std::size_t uriField
         bool empty = false;
         for (const auto& f : *fields) empty = empty || f.empty();
         if (fields->size() != fieldCount || empty) {
-            errors->push_back(where + "expected " + std::to_string(fieldCount) + " tab-separated fields before the note");
+            errors->push_back(where + "expected " + std::to_string(fieldCount) +
+                              " tab-separated fields before the note");
             continue;
         }
         if (!isResUri((*fields)[uriField])) {
@@ -91,7 +96,8 @@ std::set<std::string> armatureActions(const velm::Value& doc, const std::string&
     return names;
 }
 
-void collectNames(const velm::gameui3::NodeRecord& node, std::set<std::string>& symbols, std::set<std::string>& selectors) {
+void collectNames(const velm::gameui3::NodeRecord& node, std::set<std::string>& symbols,
+                  std::set<std::string>& selectors) {
     if (node.name && !node.name->empty()) symbols.insert(*node.name);
     if (node.data.selector && !node.data.selector->empty()) selectors.insert(*node.data.selector);
     for (const auto& child : node.childs) collectNames(child, symbols, selectors);
@@ -101,20 +107,23 @@ void collectNames(const velm::gameui3::NodeRecord& node, std::set<std::string>& 
 
 Catalogue readCatalogue(const fs::path& folder, std::vector<std::string>* errors) {
     Catalogue c;
-    readFile(folder / "armature-actions.txt", 5, 1, errors, [&](const std::vector<std::string>& f) -> std::string {
-        if (f[4] != "must" && f[4] != "may") return "the fifth field is must or may, not " + f[4];
-        c.actions.push_back({f[0], f[1], f[2], f[3], f[4] == "must"});
-        return "";
-    });
+    readFile(folder / "armature-actions.txt", 5, 1, errors,
+             [&](const std::vector<std::string>& f) -> std::string {
+                 if (f[4] != "must" && f[4] != "may") return "the fifth field is must or may, not " + f[4];
+                 c.actions.push_back({f[0], f[1], f[2], f[3], f[4] == "must"});
+                 return "";
+             });
     readFile(folder / "ui-frames.txt", 2, 0, errors, [&](const std::vector<std::string>& f) -> std::string {
         c.frames.push_back({f[0], f[1]});
         return "";
     });
-    readFile(folder / "layout-symbols.txt", 3, 0, errors, [&](const std::vector<std::string>& f) -> std::string {
-        if (f[1] != "symbol" && f[1] != "selector") return "the second field is symbol or selector, not " + f[1];
-        c.layoutNames.push_back({f[0], f[1] == "selector", f[2]});
-        return "";
-    });
+    readFile(folder / "layout-symbols.txt", 3, 0, errors,
+             [&](const std::vector<std::string>& f) -> std::string {
+                 if (f[1] != "symbol" && f[1] != "selector")
+                     return "the second field is symbol or selector, not " + f[1];
+                 c.layoutNames.push_back({f[0], f[1] == "selector", f[2]});
+                 return "";
+             });
     readFile(folder / "images.txt", 1, 0, errors, [&](const std::vector<std::string>& f) -> std::string {
         c.images.push_back(f[0]);
         return "";
@@ -131,7 +140,8 @@ void checkCatalogue(const Catalogue& c, const fs::path& root, bool strict, Check
         return false;
     };
 
-    std::map<std::string, std::optional<velm::Value>> armatures;  // nothing: unreadable (the kind check reports it)
+    std::map<std::string, std::optional<velm::Value>>
+        armatures;  // nothing: unreadable (the kind check reports it)
     for (const auto& a : c.actions) {
         if (!present(a.uri)) continue;
         auto& doc = armatures[a.uri];
@@ -144,7 +154,8 @@ void checkCatalogue(const Catalogue& c, const fs::path& root, bool strict, Check
         }
         if (!a.must || !doc->isTable()) continue;
         if (!armatureActions(*doc, a.armature).count(a.action))
-            report.broken.push_back(a.uri.substr(6) + ": armature " + a.armature + " lacks the action " + a.action);
+            report.broken.push_back(a.uri.substr(6) + ": armature " + a.armature + " lacks the action " +
+                                    a.action);
     }
 
     std::map<std::string, std::optional<std::set<std::string>>> sheets;
@@ -162,7 +173,8 @@ void checkCatalogue(const Catalogue& c, const fs::path& root, bool strict, Check
             } catch (const std::exception&) {
             }
         }
-        if (!names->count(f.frame)) report.broken.push_back(f.sheet.substr(6) + ": lacks the frame " + f.frame);
+        if (!names->count(f.frame))
+            report.broken.push_back(f.sheet.substr(6) + ": lacks the frame " + f.frame);
     }
 
     struct Names {
@@ -187,7 +199,8 @@ void checkCatalogue(const Catalogue& c, const fs::path& root, bool strict, Check
         }
         const auto& set = l.selector ? names.selectors : names.symbols;
         if (!set.count(l.name))
-            report.broken.push_back(l.uri.substr(6) + ": lacks the " + (l.selector ? "selector " : "symbol ") + l.name);
+            report.broken.push_back(l.uri.substr(6) + ": lacks the " +
+                                    (l.selector ? "selector " : "symbol ") + l.name);
     }
 
     for (const auto& uri : c.images) present(uri);

@@ -1,4 +1,5 @@
-// The resource catalogue: what the game's code plays and names inside each pack file, checked against the pack.
+// The resource catalogue: what the game's code plays and names inside each pack file, checked against the
+// pack.
 #pragma once
 
 #include <filesystem>
@@ -37,6 +38,7 @@ Catalogue readCatalogue(const std::filesystem::path& folder, std::vector<std::st
 /// Checks every catalogued file that the pack at `root` holds: an armature lacking an action that
 /// must be there, a sheet lacking a frame, a layout lacking a symbol or selector go to `broken`.
 /// With `strict`, every catalogued file that the pack lacks goes to `missing` as well.
-void checkCatalogue(const Catalogue& catalogue, const std::filesystem::path& root, bool strict, CheckReport& report);
+void checkCatalogue(const Catalogue& catalogue, const std::filesystem::path& root, bool strict,
+                    CheckReport& report);
 
 }  // namespace velmres

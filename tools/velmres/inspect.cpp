@@ -54,7 +54,8 @@ std::optional<json> describeImage(std::string_view bytes, std::string* error) {
     if (!image) return std::nullopt;
     json j{{"kind", "image"}, {"width", image->width}, {"height", image->height}};
     static const char kPng[] = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() >= 33 && bytes.substr(0, 8) == std::string_view(kPng, 8) && bytes.substr(12, 4) == "IHDR") {
+    if (bytes.size() >= 33 && bytes.substr(0, 8) == std::string_view(kPng, 8) &&
+        bytes.substr(12, 4) == "IHDR") {
         int depth = std::uint8_t(bytes[24]), colour = std::uint8_t(bytes[25]);
         bool trns = bytes.find("tRNS") != std::string_view::npos;
         int channels = colour == 0 ? 1 : colour == 2 ? 3 : colour == 3 ? (trns ? 4 : 3) : colour == 4 ? 2 : 4;
@@ -84,7 +85,9 @@ std::size_t memRead(void* ptr, std::size_t size, std::size_t count, void* src) {
 }
 int memSeek(void* src, ogg_int64_t offset, int whence) {
     auto* f = static_cast<MemoryFile*>(src);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(f->pos) : ogg_int64_t(f->bytes.size());
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? ogg_int64_t(f->pos)
+                                            : ogg_int64_t(f->bytes.size());
     ogg_int64_t to = base + offset;
     if (to < 0 || to > ogg_int64_t(f->bytes.size())) return -1;
     f->pos = std::size_t(to);
@@ -104,7 +107,8 @@ std::optional<json> describeOgg(std::string_view bytes, std::string* error) {
     json j{{"kind", "audio"}, {"channels", info->channels}, {"rate", info->rate}};
     if (vorbis_comment* vc = ov_comment(&vf, -1)) {
         json tags = json::array();
-        for (int i = 0; i < vc->comments; ++i) tags.push_back(std::string(vc->user_comments[i], std::size_t(vc->comment_lengths[i])));
+        for (int i = 0; i < vc->comments; ++i)
+            tags.push_back(std::string(vc->user_comments[i], std::size_t(vc->comment_lengths[i])));
         j["comments"] = tags;
     }
     // Decode it all: a stream that fails part-way is broken even when its headers read.
@@ -145,7 +149,8 @@ std::optional<json> describeFont(std::string_view bytes, std::string* error) {
     long count = 1;
     for (long index = 0; index < count; ++index) {
         FT_Face face;
-        if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), index, &face)) {
+        if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()),
+                               index, &face)) {
             FT_Done_FreeType(lib);
             *error = "FreeType cannot open face " + std::to_string(index);
             return std::nullopt;
@@ -175,17 +180,23 @@ std::optional<json> describeFont(std::string_view bytes, std::string* error) {
 json valueToJson(const velm::Value& v, int depth) {
     using T = velm::Value::Type;
     switch (v.type()) {
-    case T::Nil: return nullptr;
-    case T::Boolean: return v.asBool();
-    case T::Number: {
-        double d = v.asNumber();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) return static_cast<long long>(d);
-        if (!std::isfinite(d)) return v.toString();
-        return d;
-    }
-    case T::String: return v.asString();
-    case T::Handle: return "<" + v.typeName() + ">";
-    case T::Table: break;
+        case T::Nil:
+            return nullptr;
+        case T::Boolean:
+            return v.asBool();
+        case T::Number: {
+            double d = v.asNumber();
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15)
+                return static_cast<long long>(d);
+            if (!std::isfinite(d)) return v.toString();
+            return d;
+        }
+        case T::String:
+            return v.asString();
+        case T::Handle:
+            return "<" + v.typeName() + ">";
+        case T::Table:
+            break;
     }
     if (depth > 64) return "<nested too deep>";
     const auto& table = *v.asTable();
@@ -263,7 +274,9 @@ json nodeToJson(const velm::gameui3::NodeRecord& n) {
     put(d, "image", f.image);
     put(d, "sets", f.sets);
     if (f.setsMap)
-        d["sets"] = {{"normal", f.setsMap->normal}, {"selected", f.setsMap->selected}, {"disabled", f.setsMap->disabled}};
+        d["sets"] = {{"normal", f.setsMap->normal},
+                     {"selected", f.setsMap->selected},
+                     {"disabled", f.setsMap->disabled}};
     put(d, "action", f.action);
     put(d, "animFlag", f.animFlag);
     put(d, "animFps", f.animFps);
@@ -306,7 +319,8 @@ json layoutRecordToJson(const velm::gameui3::LayoutRecord& r) {
     j["stageHeight"] = r.stageHeight;
     if (r.resolutions) {
         json res = json::object();
-        for (const auto& [name, v] : *r.resolutions) res[name] = {{"name", v.name}, {"width", v.width}, {"height", v.height}};
+        for (const auto& [name, v] : *r.resolutions)
+            res[name] = {{"name", v.name}, {"width", v.width}, {"height", v.height}};
         j["resolutions"] = res;
     }
     return j;
@@ -333,9 +347,10 @@ std::optional<json> describeBmFont(std::string_view name, std::string_view bytes
         velm::BmFontData font = velm::readBmFont(bytes, "res://" + std::string(name));
         json pages = json::array();
         for (const auto& p : font.pages) pages.push_back(p);
-        return json{{"kind", "bmfont"},   {"face", font.face},         {"size", font.size},
-                    {"lineHeight", font.lineHeight}, {"base", font.base}, {"pages", pages},
-                    {"chars", font.chars.size()},    {"kernings", font.kernings.size()}};
+        return json{{"kind", "bmfont"},           {"face", font.face},
+                    {"size", font.size},          {"lineHeight", font.lineHeight},
+                    {"base", font.base},          {"pages", pages},
+                    {"chars", font.chars.size()}, {"kernings", font.kernings.size()}};
     } catch (const std::exception& e) {
         *error = e.what();
         return std::nullopt;
@@ -398,7 +413,8 @@ std::string checkFont(const std::string& uri, std::string_view bytes) {
         sizes.push_back(*size);
     }
     for (const auto& [id, g] : font.chars) {
-        if (g.page < 0 || std::size_t(g.page) >= sizes.size()) return "char " + std::to_string(id) + " is on no page";
+        if (g.page < 0 || std::size_t(g.page) >= sizes.size())
+            return "char " + std::to_string(id) + " is on no page";
         const auto& [w, h] = sizes[std::size_t(g.page)];
         if (g.x < 0 || g.y < 0 || g.x + g.width > w || g.y + g.height > h)
             return "char " + std::to_string(id) + " lies outside its page";
@@ -411,11 +427,13 @@ std::string checkArmature(const std::string& uri) {
     velm::csa::ArmatureFile file = velm::csa::readArmatureFile(velm::csb::load(uri), uri);
     velm::csa::Images images;
     for (const auto& path : file.configFilePath)
-        velm::csa::addSheet(images, velm::csa::readPlistSheet(velm::uri::normjoin({velm::uri::dirname(uri), path})));
+        velm::csa::addSheet(images,
+                            velm::csa::readPlistSheet(velm::uri::normjoin({velm::uri::dirname(uri), path})));
     for (const auto& arm : file.armatures)
         for (const auto& bone : arm.bones)
             for (const auto& d : bone.displays)
-                if (!d.name.empty() && !images.count(d.name)) return "bone " + bone.name + " shows " + d.name + ", which no sheet holds";
+                if (!d.name.empty() && !images.count(d.name))
+                    return "bone " + bone.name + " shows " + d.name + ", which no sheet holds";
     velm::csa::ArmatureSheets sheets = velm::csa::load(uri);
     for (const auto& [name, sheet] : sheets)
         for (const auto& texture : sheet.textures) {
@@ -430,20 +448,30 @@ std::string checkArmature(const std::string& uri) {
 std::optional<json> describe(std::string_view name, std::string_view bytes, std::string* error) {
     std::string ext = extensionOf(name);
     std::optional<json> j;
-    if (ext == "png" || ext == "jpg" || ext == "jpeg") j = describeImage(bytes, error);
-    else if (ext == "ogg") j = describeOgg(bytes, error);
-    else if (ext == "ttf" || ext == "ttc" || ext == "otf") j = describeFont(bytes, error);
-    else if (ext == "json" || ext == "js") j = describeJson(bytes, error);
-    else if (ext == "lua" || ext == "dat") j = describeData(bytes, error);
-    else if (ext == "ccb") j = describeLayout(name, bytes, error);
+    if (ext == "png" || ext == "jpg" || ext == "jpeg")
+        j = describeImage(bytes, error);
+    else if (ext == "ogg")
+        j = describeOgg(bytes, error);
+    else if (ext == "ttf" || ext == "ttc" || ext == "otf")
+        j = describeFont(bytes, error);
+    else if (ext == "json" || ext == "js")
+        j = describeJson(bytes, error);
+    else if (ext == "lua" || ext == "dat")
+        j = describeData(bytes, error);
+    else if (ext == "ccb")
+        j = describeLayout(name, bytes, error);
     else if (ext == "plist")
         j = describeValue("plist", bytes, error, [](std::string_view b) { return velm::plist::parse(b); });
     else if (ext == "csb")
-        j = describeValue("armature", bytes, error, [](std::string_view b) { return velm::csb::parseBinary(b); });
+        j = describeValue("armature", bytes, error,
+                          [](std::string_view b) { return velm::csb::parseBinary(b); });
     else if (ext == "exportjson")
-        j = describeValue("armature", bytes, error, [](std::string_view b) { return velm::csb::parseJSON(b); });
-    else if (ext == "fnt") j = describeBmFont(name, bytes, error);
-    else j = json{{"kind", ext == "txt" || ext == "copyright" ? "text" : "other"}};
+        j = describeValue("armature", bytes, error,
+                          [](std::string_view b) { return velm::csb::parseJSON(b); });
+    else if (ext == "fnt")
+        j = describeBmFont(name, bytes, error);
+    else
+        j = json{{"kind", ext == "txt" || ext == "copyright" ? "text" : "other"}};
     if (j) (*j)["bytes"] = bytes.size();
     return j;
 }
@@ -467,7 +495,8 @@ std::vector<LayoutNeeds> readLayoutNeeds(const fs::path& list) {
             std::istringstream words(entry.substr(0, entry.find('#')));
             std::string kind, pattern;
             if (!(words >> kind >> pattern)) continue;
-            if (kind != "symbol" && kind != "selector") throw std::runtime_error(stem + ".names: unknown kind " + kind);
+            if (kind != "symbol" && kind != "selector")
+                throw std::runtime_error(stem + ".names: unknown kind " + kind);
             auto& into = kind == "symbol" ? needs.symbols : needs.selectors;
             for (auto& name : game::expandUriPattern(pattern)) into.push_back(name);
         }
@@ -503,7 +532,8 @@ std::vector<std::string> buildLayout(const fs::path& root, const std::string& ur
         // What the toolkit only prints (pictures it cannot load, reader warnings) is a fault too.
         std::istringstream lines(console.text());
         for (std::string line; std::getline(lines, line);)
-            if (line.rfind("Cannot ", 0) == 0 || line.rfind("Warning: ", 0) == 0) faults.push_back("prints " + line);
+            if (line.rfind("Cannot ", 0) == 0 || line.rfind("Warning: ", 0) == 0)
+                faults.push_back("prints " + line);
     }
     host::setFileRoots(old);
     return faults;
@@ -519,8 +549,8 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
         return report;
     }
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file()) files.push_back(it->path());
     std::sort(files.begin(), files.end());
     // Sheets, fonts and armatures name their other files by "res://" URIs: resolve them in root.
@@ -539,20 +569,26 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
         std::string error;
         auto j = describe(rel, s.str(), &error);
         ++report.files;
-        if (!j) report.broken.push_back(rel + ": " + error);
-        else ++report.kinds[(*j)["kind"].get<std::string>()];
+        if (!j)
+            report.broken.push_back(rel + ": " + error);
+        else
+            ++report.kinds[(*j)["kind"].get<std::string>()];
         if (j && (*j)["kind"] == "layout") {
             const LayoutNeeds* needs = nullptr;
             for (const auto& n : layouts)
                 if (n.uri == "res://" + rel) needs = &n;
-            for (const auto& fault : buildLayout(root, "res://" + rel, needs)) report.broken.push_back(rel + ": " + fault);
+            for (const auto& fault : buildLayout(root, "res://" + rel, needs))
+                report.broken.push_back(rel + ": " + fault);
         }
         if (j) {
             std::string ext = extensionOf(rel), uri = "res://" + rel, linked;
             try {
-                if (ext == "plist") linked = checkSheet(uri, s.str());
-                else if (ext == "fnt") linked = checkFont(uri, s.str());
-                else if (ext == "csb" || ext == "exportjson") linked = checkArmature(uri);
+                if (ext == "plist")
+                    linked = checkSheet(uri, s.str());
+                else if (ext == "fnt")
+                    linked = checkFont(uri, s.str());
+                else if (ext == "csb" || ext == "exportjson")
+                    linked = checkArmature(uri);
             } catch (const std::exception& e) {
                 linked = e.what();
             }
@@ -560,7 +596,8 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
         }
     }
     for (const auto& n : layouts)
-        if (!fs::is_regular_file(root / n.uri.substr(6), ec)) report.missing.push_back(n.uri + " (a layout source)");
+        if (!fs::is_regular_file(root / n.uri.substr(6), ec))
+            report.missing.push_back(n.uri + " (a layout source)");
     for (const auto& uri : required) {
         constexpr std::string_view kRes = "res://";
         if (uri.compare(0, kRes.size(), kRes) != 0 || uri.find("..") != std::string::npos) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/services/resource_uris.h"
 #include "catalogue.h"
+#include "game/services/resource_uris.h"
 #include "inspect.h"
 
 int main(int argc, char** argv) {
@@ -37,10 +37,14 @@ int main(int argc, char** argv) {
         std::string layouts = VELMRES_LAYOUT_LIST;
         for (int i = 2; i < argc; ++i) {
             std::string arg = argv[i];
-            if (arg == "--catalogue-strict") strict = true;
-            else if (arg == "--layouts" && i + 1 < argc) layouts = argv[++i];
-            else if (!root && arg.rfind("--", 0) != 0) root = arg;
-            else usage = true;
+            if (arg == "--catalogue-strict")
+                strict = true;
+            else if (arg == "--layouts" && i + 1 < argc)
+                layouts = argv[++i];
+            else if (!root && arg.rfind("--", 0) != 0)
+                root = arg;
+            else
+                usage = true;
         }
         if (!usage) {
             if (!root) root = std::getenv("VELM_RES") ? std::getenv("VELM_RES") : "res";
@@ -53,7 +57,8 @@ int main(int argc, char** argv) {
             }
             auto report = velmres::checkPack(*root, game::requiredResourceUris(), needs);
             std::vector<std::string> errors;
-            const char* folder = std::getenv("VELM_CATALOGUE") ? std::getenv("VELM_CATALOGUE") : VELMRES_CATALOGUE_DIR;
+            const char* folder =
+                std::getenv("VELM_CATALOGUE") ? std::getenv("VELM_CATALOGUE") : VELMRES_CATALOGUE_DIR;
             auto catalogue = velmres::readCatalogue(folder, &errors);
             for (const auto& e : errors) report.broken.push_back("catalogue " + e);
             // The catalogue measures how far the pack is from complete: its gaps fail only a
@@ -71,12 +76,13 @@ int main(int argc, char** argv) {
             return report.ok() ? 0 : 1;
         }
     }
-    std::fprintf(stderr,
-                 "usage: velmres dump FILE     print a resource in a readable form\n"
-                 "       velmres check [--catalogue-strict] [--layouts LIST] [ROOT]\n"
-                 "                             check a resource pack (default $VELM_RES, else ./res) and the\n"
-                 "                             catalogue ($VELM_CATALOGUE); strict: list catalogued files it lacks;\n"
-                 "                             the layouts of LIST (res-src/layouts/layouts.txt) are built and\n"
-                 "                             checked against their .names lists\n");
+    std::fprintf(
+        stderr,
+        "usage: velmres dump FILE     print a resource in a readable form\n"
+        "       velmres check [--catalogue-strict] [--layouts LIST] [ROOT]\n"
+        "                             check a resource pack (default $VELM_RES, else ./res) and the\n"
+        "                             catalogue ($VELM_CATALOGUE); strict: list catalogued files it lacks;\n"
+        "                             the layouts of LIST (res-src/layouts/layouts.txt) are built and\n"
+        "                             checked against their .names lists\n");
     return 2;
 }

@@ -1,8 +1,8 @@
 // The first scene: two logos on white, then the loading scene.
 #include <memory>
 
-#include "game/services/debugcfg.h"
 #include "game/app/startup.h"
+#include "game/services/debugcfg.h"
 #include "host/presentation.h"
 #include "host/texture.h"
 #include "velm/runtime/async.h"
@@ -18,7 +18,8 @@ namespace {
 using velm::async::Callback;
 namespace tr = velm::transition;
 
-std::shared_ptr<host::Node> logoImage(const std::shared_ptr<host::Node>& parent, const char* uri, double scale) {
+std::shared_ptr<host::Node> logoImage(const std::shared_ptr<host::Node>& parent, const char* uri,
+                                      double scale) {
     auto image = std::make_shared<host::ImageRect>(host::Texture::fromUri(uri));
     auto node = parent->newPresentationNode(image);
     node->setPosition(360, 640);
@@ -28,8 +29,8 @@ std::shared_ptr<host::Node> logoImage(const std::shared_ptr<host::Node>& parent,
 }
 
 /// A step that fades a node's alpha over `time` seconds.
-velm::async::Task fade(std::shared_ptr<host::Agent> agent, std::shared_ptr<host::Node> node, double from, double to,
-                       double time) {
+velm::async::Task fade(std::shared_ptr<host::Agent> agent, std::shared_ptr<host::Node> node, double from,
+                       double to, double time) {
     return [agent, node, from, to, time](Callback done) {
         tr::change(agent, time, tr::setter(node, &host::Node::setAlpha), from, to,
                    [done](const tr::Handle&) { done({}, {}); });
@@ -54,17 +55,16 @@ velm::Value logoScene(const std::shared_ptr<host::Agent>&, const velm::Values&) 
             return;
         }
         auto first = logoImage(node, "res://launcher/velm_logo_1.png", 1.5);
-        velm::async::series(
-            {fade(agent, first, 0, 1, 0.4), wait(agent, 0.4), fade(agent, first, 1, 0, 0.2),
-             [agent, node](Callback done) {
-                 auto logo = logoImage(node, "res://launcher/velm_logo_2.png", 1);
-                 fade(agent, logo, 0, 1, 0.4)(done);
-             },
-             wait(agent, 0.4), wait(agent, 0.4)},
-            [agent](const velm::Value&, const velm::Values&) {
-                agent->remove();
-                velm::director().load("ui.loading");
-            });
+        velm::async::series({fade(agent, first, 0, 1, 0.4), wait(agent, 0.4), fade(agent, first, 1, 0, 0.2),
+                             [agent, node](Callback done) {
+                                 auto logo = logoImage(node, "res://launcher/velm_logo_2.png", 1);
+                                 fade(agent, logo, 0, 1, 0.4)(done);
+                             },
+                             wait(agent, 0.4), wait(agent, 0.4)},
+                            [agent](const velm::Value&, const velm::Values&) {
+                                agent->remove();
+                                velm::director().load("ui.loading");
+                            });
     });
     return {};
 }

@@ -7,22 +7,22 @@
 #include "game/app/startup.h"
 #include "game/services/backspace.h"
 #include "host/agent.h"
-#include "velm/gfx/animation.h"
-#include "velm/gfx/presentations.h"
-#include "velm/gfx/csa_player.h"
-#include "velm/gfx/text.h"
-#include "host/input.h"
 #include "host/console.h"
 #include "host/display.h"
 #include "host/files.h"
 #include "host/gl/gl_backend.h"
 #include "host/guard.h"
+#include "host/input.h"
 #include "host/options.h"
 #include "host/presentation.h"
 #include "host/random.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl_audio/sdl_audio.h"
 #include "host/sdl_input/sdl_input.h"
+#include "velm/gfx/animation.h"
+#include "velm/gfx/csa_player.h"
+#include "velm/gfx/presentations.h"
+#include "velm/gfx/text.h"
 
 namespace {
 
@@ -69,8 +69,10 @@ int main(int argc, char** argv) {
     host::display().setViewSize(window->width(), window->height());
 
     // Without an audio device the game runs silent.
-    if (auto audio = host::SdlAudio::open(&error)) host::setAudio(audio);
-    else std::fprintf(stderr, "velmgame: no sound: %s\n", error.c_str());
+    if (auto audio = host::SdlAudio::open(&error))
+        host::setAudio(audio);
+    else
+        std::fprintf(stderr, "velmgame: no sound: %s\n", error.c_str());
 
     host::SdlInput input;
     window->setEventHook([&input](const SDL_Event& e) { input.handle(e); });
@@ -82,7 +84,8 @@ int main(int argc, char** argv) {
     game::config();
     if (options->seed) host::rng().seed(*options->seed);
     // The back key reaches every registered handler when it is released.
-    host::input().onKey.add([](const host::KeyEvent& e) { game::onKeyEvent(e.name, host::keyTypeName(e.type)); });
+    host::input().onKey.add(
+        [](const host::KeyEvent& e) { game::onKeyEvent(e.name, host::keyTypeName(e.type)); });
     host::runGuarded("start-up", [] { game::mainStep(); });
 
     for (long n = 0; options->frames < 0 || n < options->frames; ++n) {

@@ -15,9 +15,9 @@
 #include "game/data/pet.h"
 #include "game/data/point.h"
 #include "game/data/raffle.h"
+#include "game/data/reslist.h"
 #include "game/data/shop.h"
 #include "game/data/skill.h"
-#include "game/data/reslist.h"
 #include "game/data/theme.h"
 
 namespace game::data {

@@ -38,7 +38,8 @@ const std::vector<std::string>& reslistCcb() {
 }
 
 const std::vector<std::string>& reslistPlist() {
-    static const std::vector<std::string> list{"res://ani/ui/plist/map_image_1.plist", "res://ani/ui/plist/ui.plist"};
+    static const std::vector<std::string> list{"res://ani/ui/plist/map_image_1.plist",
+                                               "res://ani/ui/plist/ui.plist"};
     return list;
 }
 
@@ -46,12 +47,12 @@ namespace {
 
 std::vector<CsbRow> buildCsbRows() {
     std::vector<CsbRow> rows;
-    static const char* pets[] = {"bailongmao", "diao1",       "huilongmao", "lvgui1",      "xiongmao1", "mao",
-                                 "hashiqi",    "samo",        "guibin1",    "langui1",     "bailongmao2", "diao",
-                                 "huilongmao2", "lvgui2",     "xiongmao2",  "mao2",        "hashiqi2",  "samo1",
-                                 "guibin2",    "langui2",     "bailongmao3", "diao3",      "huilongmao3", "lvgui3",
-                                 "xiongmao",   "mao3",        "hashiqi3",   "samo3",       "guibin3",   "langui3",
-                                 "xiaomei1",   "xiaomei2",    "xiaomei3",   "paomo"};
+    static const char* pets[] = {
+        "bailongmao", "diao1",       "huilongmao", "lvgui1",      "xiongmao1", "mao",         "hashiqi",
+        "samo",       "guibin1",     "langui1",    "bailongmao2", "diao",      "huilongmao2", "lvgui2",
+        "xiongmao2",  "mao2",        "hashiqi2",   "samo1",       "guibin2",   "langui2",     "bailongmao3",
+        "diao3",      "huilongmao3", "lvgui3",     "xiongmao",    "mao3",      "hashiqi3",    "samo3",
+        "guibin3",    "langui3",     "xiaomei1",   "xiaomei2",    "xiaomei3",  "paomo"};
     for (const char* name : pets) {
         std::string n(name);
         std::string folder = n;

@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "game/services/helpers.h"
 #include "game/screens/layout.h"
 #include "game/screens/screens.h"
 #include "game/screens/ui.h"
+#include "game/services/helpers.h"
 #include "velm/gfx/effect_tables.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/director.h"

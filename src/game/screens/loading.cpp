@@ -2,10 +2,10 @@
 #include <memory>
 #include <optional>
 
-#include "game/services/debugcfg.h"
-#include "game/services/helpers.h"
 #include "game/screens/layout.h"
 #include "game/screens/screens.h"
+#include "game/services/debugcfg.h"
+#include "game/services/helpers.h"
 #include "game/services/record.h"
 #include "game/services/rescache.h"
 #include "velm/gfx/progress_bar.h"

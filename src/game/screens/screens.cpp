@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "game/services/helpers.h"
 #include "game/screens/stage_change.h"
+#include "game/services/helpers.h"
 #include "velm/runtime/director.h"
 
 namespace game {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "game/services/helpers.h"
 #include "game/screens/layout.h"
 #include "game/services/backspace.h"
+#include "game/services/helpers.h"
 #include "host/agent.h"
 #include "host/console.h"
 #include "velm/gfx/action.h"

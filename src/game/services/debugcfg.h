@@ -8,8 +8,8 @@ namespace game {
 
 /// `debugcfg`: optional switches a developer build may set; this build sets none.
 struct DebugConfig {
-    bool test = false;                // enter the developer scene "test"
-    std::optional<int> startGame;     // enter this level at once
+    bool test = false;             // enter the developer scene "test"
+    std::optional<int> startGame;  // enter this level at once
     bool noLogo = false;
     bool noLoading = false;
     bool noguide = false;

@@ -31,7 +31,8 @@ void registerSelectors(Selectors& selectors, const Handlers& onselectors);
 void directorLoadWithCloud(const std::string& scene, velm::Values args = {});
 /// The cloud transition's closing: fin(rtAgent, callback). The cloud module installs it;
 /// without it `directorLoadWithCloud` raises an error naming the missing module.
-using CloudFin = std::function<void(const std::shared_ptr<host::Agent>& rtAgent, std::function<void()> callback)>;
+using CloudFin =
+    std::function<void(const std::shared_ptr<host::Agent>& rtAgent, std::function<void()> callback)>;
 void setCloudFin(CloudFin fin);
 
 /// The long-lived agent every cloud transition runs under.
@@ -47,6 +48,5 @@ struct NetData {
     int gem = 1;
 };
 const NetData& netData();
-
 
 }  // namespace game

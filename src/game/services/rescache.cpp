@@ -2,8 +2,8 @@
 #include "game/services/rescache.h"
 
 #include "game/data/reslist.h"
-#include "velm/gfx/csa_player.h"
 #include "host/console.h"
+#include "velm/gfx/csa_player.h"
 #include "velm/runtime/async.h"
 #include "velm/runtime/loading.h"
 
@@ -41,17 +41,22 @@ void perFrame(const std::shared_ptr<host::Agent>& agent, std::size_t n, std::fun
 }  // namespace
 
 int Rescache::total() {
-    return static_cast<int>(data::reslistPng().size() + data::reslistAudio().size() + data::reslistCcb().size() +
-                            data::reslistPlist().size() + data::reslistCsb().size());
+    return static_cast<int>(data::reslistPng().size() + data::reslistAudio().size() +
+                            data::reslistCcb().size() + data::reslistPlist().size() +
+                            data::reslistCsb().size());
 }
 
 Rescache::Rescache() {
-    hooks_.loadArmature = [](const std::string& uri) { return velm::csa::load(uri, velm::csa::viewBakeOptions()); };
+    hooks_.loadArmature = [](const std::string& uri) {
+        return velm::csa::load(uri, velm::csa::viewBakeOptions());
+    };
 }
 
 void Rescache::setHooks(Hooks hooks) {
     if (!hooks.loadArmature)
-        hooks.loadArmature = [](const std::string& uri) { return velm::csa::load(uri, velm::csa::viewBakeOptions()); };
+        hooks.loadArmature = [](const std::string& uri) {
+            return velm::csa::load(uri, velm::csa::viewBakeOptions());
+        };
     hooks_ = std::move(hooks);
 }
 
@@ -108,44 +113,48 @@ void Rescache::startLoad(Progress progress, std::shared_ptr<host::Agent> rtAgent
     auto counter = std::make_shared<Counter>();
     counter->progress = progress;
     std::weak_ptr<host::Agent> weakAgent = rtAgent;
-    velm::async::series(
-        {
-            [counter](Callback done) {
-                velm::loading().startLoad(
-                    data::reslistPng(),
-                    [counter, done](std::optional<int> position) {
-                        if (position) counter->step();
-                        else done({}, {});
-                    },
-                    true);
-            },
-            [](Callback done) {
-                velm::loading().addLoad(data::reslistAudio(), [done](std::optional<int> p) {
-                    if (!p) done({}, {});
-                });
-            },
-            [this, counter](Callback done) {
-                perFrame(host::rootAgent(), data::reslistCcb().size(),
-                         [this, counter](std::size_t i) {
-                             if (hooks_.loadCCBFile) hooks_.loadCCBFile(data::reslistCcb()[i]);
-                             counter->step();
-                         },
-                         [done] { done({}, {}); });
-            },
-            [this, counter, weakAgent](Callback done) {
-                auto agent = weakAgent.lock();
-                if (!agent || agent->isRemoved()) return;  // the armature stage stops with its agent
-                perFrame(agent, data::reslistCsb().size(),
-                         [this, counter](std::size_t i) {
-                             registerRow(i, true);
-                             counter->step();
-                         },
-                         [done] { done({}, {}); });
-            },
-        },
-        [progress](const velm::Value&, const velm::Values&) {
-            if (progress) progress(std::nullopt);
-        });
+    velm::async::series({
+                            [counter](Callback done) {
+                                velm::loading().startLoad(
+                                    data::reslistPng(),
+                                    [counter, done](std::optional<int> position) {
+                                        if (position)
+                                            counter->step();
+                                        else
+                                            done({}, {});
+                                    },
+                                    true);
+                            },
+                            [](Callback done) {
+                                velm::loading().addLoad(data::reslistAudio(), [done](std::optional<int> p) {
+                                    if (!p) done({}, {});
+                                });
+                            },
+                            [this, counter](Callback done) {
+                                perFrame(
+                                    host::rootAgent(), data::reslistCcb().size(),
+                                    [this, counter](std::size_t i) {
+                                        if (hooks_.loadCCBFile) hooks_.loadCCBFile(data::reslistCcb()[i]);
+                                        counter->step();
+                                    },
+                                    [done] { done({}, {}); });
+                            },
+                            [this, counter, weakAgent](Callback done) {
+                                auto agent = weakAgent.lock();
+                                if (!agent || agent->isRemoved())
+                                    return;  // the armature stage stops with its agent
+                                perFrame(
+                                    agent, data::reslistCsb().size(),
+                                    [this, counter](std::size_t i) {
+                                        registerRow(i, true);
+                                        counter->step();
+                                    },
+                                    [done] { done({}, {}); });
+                            },
+                        },
+                        [progress](const velm::Value&, const velm::Values&) {
+                            if (progress) progress(std::nullopt);
+                        });
 }
 
 }  // namespace game

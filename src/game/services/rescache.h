@@ -45,7 +45,9 @@ public:
     /// The sheet of a type and key (name, or the index of enemies and map seasons), loading it
     /// on the first request; nothing for a type or key the lists do not hold.
     CsaSheetPtr getCsaSheet(const std::string& type, const std::string& key);
-    CsaSheetPtr getCsaSheet(const std::string& type, int index) { return getCsaSheet(type, std::to_string(index)); }
+    CsaSheetPtr getCsaSheet(const std::string& type, int index) {
+        return getCsaSheet(type, std::to_string(index));
+    }
 
     /// Forgets the cache (tests).
     void reset();

@@ -22,12 +22,16 @@ bool allDigits(std::string_view s) {
 }
 
 std::vector<std::string> groupItems(std::string_view group, std::string_view pattern) {
-    auto bad = [&](const char* what) { return velm::Error(std::string(what) + " in URI pattern " + std::string(pattern)); };
+    auto bad = [&](const char* what) {
+        return velm::Error(std::string(what) + " in URI pattern " + std::string(pattern));
+    };
     std::vector<std::string> items;
-    if (auto dots = group.find(".."); dots != std::string_view::npos && group.find(',') == std::string_view::npos) {
+    if (auto dots = group.find("..");
+        dots != std::string_view::npos && group.find(',') == std::string_view::npos) {
         std::string_view lo = group.substr(0, dots), hi = group.substr(dots + 2);
         if (!allDigits(lo) || !allDigits(hi)) throw bad("bad range");
-        long a = std::strtol(std::string(lo).c_str(), nullptr, 10), b = std::strtol(std::string(hi).c_str(), nullptr, 10);
+        long a = std::strtol(std::string(lo).c_str(), nullptr, 10),
+             b = std::strtol(std::string(hi).c_str(), nullptr, 10);
         if (a > b) throw bad("bad range");
         std::size_t width = lo.size() > 1 && lo[0] == '0' ? lo.size() : 0;
         for (long n = a; n <= b; ++n) {
@@ -40,7 +44,8 @@ std::vector<std::string> groupItems(std::string_view group, std::string_view pat
     std::size_t start = 0;
     while (true) {
         std::size_t comma = group.find(',', start);
-        std::string_view item = group.substr(start, comma == std::string_view::npos ? group.npos : comma - start);
+        std::string_view item =
+            group.substr(start, comma == std::string_view::npos ? group.npos : comma - start);
         if (item.empty()) throw bad("empty alternative");
         items.emplace_back(item);
         if (comma == std::string_view::npos) break;
@@ -59,7 +64,8 @@ std::vector<std::string> expandUriPattern(std::string_view pattern) {
         std::size_t close = pattern.find('}', pos);
         if (close != std::string_view::npos && (open == std::string_view::npos || close < open))
             throw velm::Error("unopened group in URI pattern " + std::string(pattern));
-        std::string_view literal = pattern.substr(pos, open == std::string_view::npos ? pattern.npos : open - pos);
+        std::string_view literal =
+            pattern.substr(pos, open == std::string_view::npos ? pattern.npos : open - pos);
         for (auto& s : out) s += literal;
         if (open == std::string_view::npos) break;
         if (close == std::string_view::npos)
@@ -85,7 +91,8 @@ std::vector<std::string> expandUriList(std::string_view text) {
         std::size_t end = text.find('\n', pos);
         std::string_view line = text.substr(pos, end == std::string_view::npos ? text.npos : end - pos);
         if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
         if (!line.empty())
             for (auto& uri : expandUriPattern(line)) out.push_back(std::move(uri));

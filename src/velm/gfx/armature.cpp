@@ -114,8 +114,8 @@ std::string named(std::string where, const velm::Value& rec) {
 
 FrameData readFrame(const Reader& rd, const velm::Value& rec, const std::string& where) {
     enum { fi, x, y, cX, cY, kX, kY, z, dI, twE, twEP, colorKey };
-    static constexpr std::array<std::string_view, 12> keys = {"fi", "x",  "y",  "cX",  "cY",   "kX",
-                                                              "kY", "z",  "dI", "twE", "twEP", "color"};
+    static constexpr std::array<std::string_view, 12> keys = {"fi", "x", "y",  "cX",  "cY",   "kX",
+                                                              "kY", "z", "dI", "twE", "twEP", "color"};
     Members<12> m(rec, keys);
     FrameData f;
     f.fi = rd.numberMember(m[fi], "fi", where);

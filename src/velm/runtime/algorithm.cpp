@@ -12,7 +12,9 @@ double linearInterval(double pos, double min, std::optional<double> max) {
 }
 
 Value linearInterval(double pos, const Value& min, const Value& max) {
-    if (min.isNumber()) return linearInterval(pos, min.asNumber(), max.isNumber() ? std::optional(max.asNumber()) : std::nullopt);
+    if (min.isNumber())
+        return linearInterval(pos, min.asNumber(),
+                              max.isNumber() ? std::optional(max.asNumber()) : std::nullopt);
     if (!min.isTable()) throw Error(min.typeName() + " Interval not supported.");
     auto out = Table::make();
     for (const auto& [k, v] : min.asTable()->entries()) {
@@ -42,9 +44,9 @@ void uniqueInsert(Table& list, const Value& v) {
     list.push(v);
 }
 
-std::function<void(double, double)> generateDropPositionWithGravity(double ground, double x, double y, double vx,
-                                                                   double vy, double gy,
-                                                                   std::function<void(double, double)> setPosition) {
+std::function<void(double, double)> generateDropPositionWithGravity(
+    double ground, double x, double y, double vx, double vy, double gy,
+    std::function<void(double, double)> setPosition) {
     struct State {
         double x, y, vx, vy;
         bool stopped = false;

@@ -65,9 +65,13 @@ public:
         return out;
     }
     /// The next value to leave, left in place.
-    std::optional<T> first() const { return values_.empty() ? std::nullopt : std::optional<T>(values_.front()); }
+    std::optional<T> first() const {
+        return values_.empty() ? std::nullopt : std::optional<T>(values_.front());
+    }
     /// The most recently pushed value, left in place.
-    std::optional<T> last() const { return values_.empty() ? std::nullopt : std::optional<T>(values_.back()); }
+    std::optional<T> last() const {
+        return values_.empty() ? std::nullopt : std::optional<T>(values_.back());
+    }
     bool isEmpty() const { return values_.empty(); }
     void clear() { values_.clear(); }
 
@@ -117,7 +121,7 @@ public:
     explicit PriorityQueue(Order before) : before_(std::move(before)) {}
     /// true: smaller first (a < b); false: larger first (b < a).
     template <class B>
-        requires std::is_same_v<B, bool>  // a lambda must not convert to bool here
+    requires std::is_same_v<B, bool>  // a lambda must not convert to bool here
     explicit PriorityQueue(B smallerFirst)
         : before_(smallerFirst ? Order([](const T& a, const T& b) { return a < b; })
                                : Order([](const T& a, const T& b) { return b < a; })) {}

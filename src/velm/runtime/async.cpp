@@ -33,22 +33,22 @@ void startNext(const std::shared_ptr<EachState>& state) {
     std::size_t index = state->completed;
     auto sync = std::make_shared<bool>(true);
     state->iterator(index, guard([state, sync](const Value& err) {
-        if (err.truthy()) {
-            auto cb = std::exchange(state->callback, EachCallback(nop));
-            cb(err);
-            return;
-        }
-        if (++state->completed == state->n) {
-            auto cb = std::exchange(state->callback, EachCallback(nop));
-            cb(Value());
-        } else if (*sync) {
-            // Called back before the iterator returned: the next element waits a frame, on the
-            // root agent, which outlives every scene.
-            host::rootAgent()->nextTick([state] { startNext(state); });
-        } else {
-            startNext(state);
-        }
-    }));
+                        if (err.truthy()) {
+                            auto cb = std::exchange(state->callback, EachCallback(nop));
+                            cb(err);
+                            return;
+                        }
+                        if (++state->completed == state->n) {
+                            auto cb = std::exchange(state->callback, EachCallback(nop));
+                            cb(Value());
+                        } else if (*sync) {
+                            // Called back before the iterator returned: the next element waits a frame, on
+                            // the root agent, which outlives every scene.
+                            host::rootAgent()->nextTick([state] { startNext(state); });
+                        } else {
+                            startNext(state);
+                        }
+                    }));
     *sync = false;
 }
 
@@ -62,13 +62,13 @@ void eachIndex(std::size_t n, IndexIterator iterator, EachCallback callback) {
     auto state = std::make_shared<EachState>(EachState{n, 0, std::move(iterator), std::move(callback)});
     for (std::size_t i = 0; i < n; ++i) {
         state->iterator(i, guard([state](const Value& err) {
-            if (err.truthy()) {
-                auto cb = std::exchange(state->callback, EachCallback(nop));
-                cb(err);
-            } else if (++state->completed == state->n) {
-                state->callback(Value());
-            }
-        }));
+                            if (err.truthy()) {
+                                auto cb = std::exchange(state->callback, EachCallback(nop));
+                                cb(err);
+                            } else if (++state->completed == state->n) {
+                                state->callback(Value());
+                            }
+                        }));
     }
 }
 
@@ -92,8 +92,10 @@ void mapIndex(std::size_t n, IndexMapIterator iterator, ResultsCallback callback
     EachCallback end = [results, callback = std::move(callback)](const Value& err) {
         callback(err.truthy() ? err : Value(), *results);
     };
-    if (inSeries) eachSeriesIndex(n, std::move(store), std::move(end));
-    else eachIndex(n, std::move(store), std::move(end));
+    if (inSeries)
+        eachSeriesIndex(n, std::move(store), std::move(end));
+    else
+        eachIndex(n, std::move(store), std::move(end));
 }
 
 }  // namespace detail

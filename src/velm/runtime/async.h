@@ -45,8 +45,9 @@ void each(std::vector<T> list, std::type_identity_t<std::function<void(const T&,
           EachCallback callback = nop) {
     auto items = std::make_shared<std::vector<T>>(std::move(list));
     std::size_t n = items->size();
-    detail::eachIndex(n, [items, iterator](std::size_t i, Done done) { iterator((*items)[i], std::move(done)); },
-                      std::move(callback));
+    detail::eachIndex(
+        n, [items, iterator](std::size_t i, Done done) { iterator((*items)[i], std::move(done)); },
+        std::move(callback));
 }
 
 /// One element at a time, in order; stops at the first error. An element that calls back

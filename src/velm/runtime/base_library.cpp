@@ -11,7 +11,8 @@ void loadBaseLibrary() {
     static bool loaded = false;
     if (loaded) return;
     loaded = true;
-    director().enterModule.add([](const Value&, const Director::AgentPtr&) { classes().releaseUnusedClasses(); });
+    director().enterModule.add(
+        [](const Value&, const Director::AgentPtr&) { classes().releaseUnusedClasses(); });
     setCurrentAgentProvider([] { return director().currentRuntimeAgent(); });
 }
 

@@ -42,8 +42,7 @@ LockEntry& lockEntry(const std::shared_ptr<const void>& object) {
     if (LockEntry* e = findLock(object.get())) return *e;
     // Drop stale entries now and then so the map does not grow with dead objects.
     auto& m = locks();
-    if (m.size() > 256)
-        std::erase_if(m, [](const auto& kv) { return kv.second.owner.expired(); });
+    if (m.size() > 256) std::erase_if(m, [](const auto& kv) { return kv.second.owner.expired(); });
     return m[object.get()] = LockEntry{object, 0};
 }
 

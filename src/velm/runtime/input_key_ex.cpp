@@ -23,7 +23,9 @@ void onKey(std::string_view type, std::string_view name) {
     if (name == "space") {
         auto agent = director().currentRuntimeAgent();
         if (!agent)
-            throw Error("can not get rtAgent from function director.currentRuntimeAgent \n 无法从函数director.currentRuntimeAgent中获取rtAgent");
+            throw Error(
+                "can not get rtAgent from function director.currentRuntimeAgent \n "
+                "无法从函数director.currentRuntimeAgent中获取rtAgent");
         if (g_paused) {
             agent->resume();
             host::print("rtAgent:已恢复");
@@ -34,10 +36,14 @@ void onKey(std::string_view type, std::string_view name) {
         g_paused = !g_paused;
         return;
     }
-    if (name.size() == 1 && name[0] >= '1' && name[0] <= '9') g_rate = name[0] - '0';
-    else if (name == "-") g_rate *= 0.8;
-    else if (name == "+") g_rate /= 0.8;
-    else return;
+    if (name.size() == 1 && name[0] >= '1' && name[0] <= '9')
+        g_rate = name[0] - '0';
+    else if (name == "-")
+        g_rate *= 0.8;
+    else if (name == "+")
+        g_rate /= 0.8;
+    else
+        return;
     if (auto agent = director().currentRuntimeAgent()) agent->setTimeRate(g_rate);
     host::print("设置时间倍率:" + Value(g_rate).toString());
 }

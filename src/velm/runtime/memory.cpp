@@ -35,8 +35,10 @@ void ResourceMonitor::onResource(const host::ResourceInfo& info, bool loaded) {
         }
     }
     std::string uri = info.uri;
-    if (uri.size() < 50) uri.resize(50, ' ');
-    else uri += ' ';
+    if (uri.size() < 50)
+        uri.resize(50, ' ');
+    else
+        uri += ' ';
     host::print((info.type.empty() ? std::string("resource") : info.type) + "\t" + uri + "\t" +
                 (loaded ? "+++loaded," : "-released,") + "\tsize(kb):\t" +
                 Value(static_cast<double>(info.bytes) / 1024).toString());
@@ -52,7 +54,8 @@ std::string ResourceMonitor::memoryLine(const std::string& label, std::size_t by
 void ResourceMonitor::onFrame(double t) {
     if (t <= nextReport_) return;
     std::size_t script = memory_();
-    host::print("Memory total: \t" + Value(static_cast<double>(script + total_) / 1024).toString() + "\tKBytes.");
+    host::print("Memory total: \t" + Value(static_cast<double>(script + total_) / 1024).toString() +
+                "\tKBytes.");
     host::print(memoryLine("code", script));
     for (auto& [type, bytes] : groups_) host::print(memoryLine(type, bytes));
     nextReport_ += 20;

@@ -23,8 +23,8 @@ bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
 
 bool isReserved(std::string_view s) {
     static constexpr std::string_view reserved[] = {
-        "and",   "break", "do",  "else", "elseif", "end",    "false", "for",  "function", "goto",  "if",
-        "in",    "local", "nil", "not",  "or",     "repeat", "return", "then", "true",     "until", "while"};
+        "and", "break", "do",  "else", "elseif", "end",    "false",  "for",  "function", "goto",  "if",
+        "in",  "local", "nil", "not",  "or",     "repeat", "return", "then", "true",     "until", "while"};
     if (s.size() < 2 || s.size() > 8 || s[0] < 'a' || s[0] > 'w') return false;
     return std::find(std::begin(reserved), std::end(reserved), s) != std::end(reserved);
 }
@@ -150,12 +150,22 @@ bool Writer::deferred(const Value& v) {
 
 void Writer::value(std::string& out, const Value& v) {
     switch (v.type()) {
-        case Value::Type::Nil: out += "nil"; return;
-        case Value::Type::Boolean: out += v.asBool() ? "true" : "false"; return;
-        case Value::Type::Number: writeNumber(out, v.asNumber()); return;
-        case Value::Type::String: writeQuoted(out, v.asString()); return;
-        case Value::Type::Table: break;
-        case Value::Type::Handle: throw Unwritable{};
+        case Value::Type::Nil:
+            out += "nil";
+            return;
+        case Value::Type::Boolean:
+            out += v.asBool() ? "true" : "false";
+            return;
+        case Value::Type::Number:
+            writeNumber(out, v.asNumber());
+            return;
+        case Value::Type::String:
+            writeQuoted(out, v.asString());
+            return;
+        case Value::Type::Table:
+            break;
+        case Value::Type::Handle:
+            throw Unwritable{};
     }
     if (int slot = slotOf(v)) {
         out += "_[" + std::to_string(slot) + "]";
@@ -183,8 +193,10 @@ void Writer::constructor(std::string& out, const Table& t) {
     // The visit starts with the list part, 1..length(), in order.
     t.forEach([&](const Value& k, const Value& v) {
         if (index > 0) out += ',';
-        if (index++ < listed) value(out, v);
-        else field(out, k, v);
+        if (index++ < listed)
+            value(out, v);
+        else
+            field(out, k, v);
     });
     out += '}';
 }
@@ -248,7 +260,6 @@ std::string Writer::document(std::string* error) {
         throw;
     }
 }
-
 
 // The data-only reader. Scannerless recursive descent over the bytes: it knows constructors,
 // literals, the slot list "_" of the block form and the three non-finite divisions, and refuses
@@ -320,9 +331,12 @@ std::string Reader::next() const {
 void Reader::skipSpace() {
     while (!atEnd()) {
         char c = peek();
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') ++p_;
-        else if (c == '-' && peek(1) == '-') skipComment();
-        else return;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
+            ++p_;
+        else if (c == '-' && peek(1) == '-')
+            skipComment();
+        else
+            return;
     }
 }
 
@@ -495,7 +509,8 @@ double Reader::numeral(std::string_view& text) {
     double d = 0;
     auto r = std::from_chars(digits.data(), digits.data() + digits.size(), d,
                              hex ? std::chars_format::hex : std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) d = outOfRange(digits, hex);
+    if (r.ec == std::errc::result_out_of_range)
+        d = outOfRange(digits, hex);
     else if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || digits.empty())
         failAt(start, "malformed number");
     return d;

@@ -63,9 +63,13 @@ void outTable(const Value& t, int maxLevel) {
         if (g_listingLevel > maxLevel) break;
         std::string head = indent() + keyText(k) + "=";
         switch (v.type()) {
-            case Value::Type::String: host::print(head + "\"" + v.asString() + "\","); break;
+            case Value::Type::String:
+                host::print(head + "\"" + v.asString() + "\",");
+                break;
             case Value::Type::Number:
-            case Value::Type::Boolean: host::print(head + v.toString() + ","); break;
+            case Value::Type::Boolean:
+                host::print(head + v.toString() + ",");
+                break;
             case Value::Type::Table: {
                 host::print(head + "{");
                 {
@@ -75,7 +79,8 @@ void outTable(const Value& t, int maxLevel) {
                 host::print(indent() + "},");
                 break;
             }
-            default: break;  // functions and handles have no constructor form
+            default:
+                break;  // functions and handles have no constructor form
         }
     }
 }
@@ -154,7 +159,8 @@ std::string replace(std::string_view s, std::string_view str, std::string_view r
     return out;
 }
 
-std::vector<std::string> split(std::string_view text, std::string_view separator, bool plain, bool trimEmpty) {
+std::vector<std::string> split(std::string_view text, std::string_view separator, bool plain,
+                               bool trimEmpty) {
     std::string sep;
     if (plain) {
         sep = separator;
@@ -258,7 +264,8 @@ Color parseColor(std::string_view text) {
     for (std::size_t i = 0; i + 1 < text.size();) {
         if (std::isxdigit(static_cast<unsigned char>(text[i])) &&
             std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
-            pairs.push_back(static_cast<double>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)) / 255);
+            pairs.push_back(static_cast<double>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)) /
+                            255);
             i += 2;
         } else {
             ++i;

@@ -30,11 +30,15 @@ inline constexpr struct Nop {
 /// Constant predicates (nodes take them as `isVisible`).
 inline constexpr struct True {
     template <class... A>
-    bool operator()(A&&...) const { return true; }
+    bool operator()(A&&...) const {
+        return true;
+    }
 } true_{};
 inline constexpr struct False {
     template <class... A>
-    bool operator()(A&&...) const { return false; }
+    bool operator()(A&&...) const {
+        return false;
+    }
 } false_{};
 
 /// A function that ignores the arguments it is called with and calls `f` with `bound`.

@@ -106,8 +106,10 @@ std::string normalize(std::string_view uri) {
     for (std::string_view c : components(r.path)) {
         if (c == ".") continue;
         if (c == "..") {
-            if (!kept.empty() && kept.back() != "..") kept.pop_back();
-            else if (r.root.empty()) kept.push_back(c);
+            if (!kept.empty() && kept.back() != "..")
+                kept.pop_back();
+            else if (r.root.empty())
+                kept.push_back(c);
             continue;
         }
         kept.push_back(c);

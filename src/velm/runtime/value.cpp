@@ -32,20 +32,29 @@ Value Value::list(std::initializer_list<Value> items) {
     return Value(t);
 }
 
-Value Value::function(std::function<Values(const Values&)> fn) { return Value(std::shared_ptr<Opaque>(std::make_shared<Function>(std::move(fn)))); }
+Value Value::function(std::function<Values(const Values&)> fn) {
+    return Value(std::shared_ptr<Opaque>(std::make_shared<Function>(std::move(fn))));
+}
 
 bool Value::isFunction() const {
-    return isHandle() && dynamic_cast<const Function*>(std::get<std::shared_ptr<Opaque>>(v_).get()) != nullptr;
+    return isHandle() &&
+           dynamic_cast<const Function*>(std::get<std::shared_ptr<Opaque>>(v_).get()) != nullptr;
 }
 
 std::string Value::typeName() const {
     switch (type()) {
-        case Type::Nil: return "nil";
-        case Type::Boolean: return "boolean";
-        case Type::Number: return "number";
-        case Type::String: return "string";
-        case Type::Table: return "table";
-        case Type::Handle: return std::string(std::get<std::shared_ptr<Opaque>>(v_)->kind());
+        case Type::Nil:
+            return "nil";
+        case Type::Boolean:
+            return "boolean";
+        case Type::Number:
+            return "number";
+        case Type::String:
+            return "string";
+        case Type::Table:
+            return "table";
+        case Type::Handle:
+            return std::string(std::get<std::shared_ptr<Opaque>>(v_)->kind());
     }
     return "nil";
 }
@@ -95,8 +104,10 @@ void Value::set(const Value& key, Value v) const {
 std::string Value::toString() const {
     char buf[64];
     switch (type()) {
-        case Type::Nil: return "nil";
-        case Type::Boolean: return std::get<bool>(v_) ? "true" : "false";
+        case Type::Nil:
+            return "nil";
+        case Type::Boolean:
+            return std::get<bool>(v_) ? "true" : "false";
         case Type::Number: {
             double d = std::get<double>(v_);
             if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
@@ -109,9 +120,11 @@ std::string Value::toString() const {
             std::snprintf(buf, sizeof buf, "%.14g", d);
             return buf;
         }
-        case Type::String: return std::get<std::string>(v_);
+        case Type::String:
+            return std::get<std::string>(v_);
         case Type::Table:
-            std::snprintf(buf, sizeof buf, "table: %p", static_cast<const void*>(std::get<TablePtr>(v_).get()));
+            std::snprintf(buf, sizeof buf, "table: %p",
+                          static_cast<const void*>(std::get<TablePtr>(v_).get()));
             return buf;
         case Type::Handle:
             std::snprintf(buf, sizeof buf, "%s: %p", typeName().c_str(),
@@ -123,16 +136,21 @@ std::string Value::toString() const {
 
 std::size_t Value::hash() const {
     switch (type()) {
-        case Type::Nil: return 0;
-        case Type::Boolean: return std::get<bool>(v_) ? 1 : 2;
+        case Type::Nil:
+            return 0;
+        case Type::Boolean:
+            return std::get<bool>(v_) ? 1 : 2;
         case Type::Number: {
             double d = std::get<double>(v_);
             if (d == 0) d = 0;  // -0 and 0 are one key
             return std::hash<double>()(d);
         }
-        case Type::String: return std::hash<std::string>()(std::get<std::string>(v_));
-        case Type::Table: return std::hash<const void*>()(std::get<TablePtr>(v_).get());
-        case Type::Handle: return std::hash<const void*>()(std::get<std::shared_ptr<Opaque>>(v_).get());
+        case Type::String:
+            return std::hash<std::string>()(std::get<std::string>(v_));
+        case Type::Table:
+            return std::hash<const void*>()(std::get<TablePtr>(v_).get());
+        case Type::Handle:
+            return std::hash<const void*>()(std::get<std::shared_ptr<Opaque>>(v_).get());
     }
     return 0;
 }
@@ -154,7 +172,8 @@ void Table::set(const Value& key, Value v) {
                 return;
             }
             // A hole: the tail moves to the hash part so the list part stays without holes.
-            for (std::size_t j = list_.size(); j > i; --j) hashSet(Value(static_cast<double>(j)), std::move(list_[j - 1]));
+            for (std::size_t j = list_.size(); j > i; --j)
+                hashSet(Value(static_cast<double>(j)), std::move(list_[j - 1]));
             list_.resize(i - 1);
             return;
         }
@@ -165,8 +184,10 @@ void Table::set(const Value& key, Value v) {
             return;
         }
     }
-    if (v.isNil()) hashErase(key);
-    else hashSet(key, std::move(v));
+    if (v.isNil())
+        hashErase(key);
+    else
+        hashSet(key, std::move(v));
 }
 
 void Table::reserve(std::size_t listCount, std::size_t hashCount) {

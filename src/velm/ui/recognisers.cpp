@@ -7,7 +7,9 @@
 namespace velm::ui {
 
 namespace {
-double distance(const TouchPoint& p, double sx, double sy) { return std::fabs(p.x - sx) + std::fabs(p.y - sy); }
+double distance(const TouchPoint& p, double sx, double sy) {
+    return std::fabs(p.x - sx) + std::fabs(p.y - sy);
+}
 constexpr double kHoldSlop = 5;
 constexpr double kHoldTime = 0.3;
 constexpr double kDragSlop = 20;
@@ -53,8 +55,10 @@ TouchNode& TouchNode::catchTouch() {
             auto self = weak.lock();
             if (!self || p.exclusive()) return;
             auto events = self->events_;
-            if (p.type == "up") events->evTouchUp.dispatch(*self, &p);
-            else events->evTouching.dispatch(*self, p);
+            if (p.type == "up")
+                events->evTouchUp.dispatch(*self, &p);
+            else
+                events->evTouching.dispatch(*self, p);
         });
     });
     return *this;

@@ -63,7 +63,6 @@ struct ScrollState {
     }
 };
 
-
 namespace {
 
 std::pair<double, int> defaultNearest(const std::vector<double>& pins, double value) {
@@ -135,8 +134,10 @@ Step bounceStep(std::shared_ptr<ScrollState> st, TouchNode* tn) {
         double top = std::max(c.minValue, c.maxValue);
         std::optional<double> pin;
         int index = 0;
-        if (position > top) pin = top, index = 2;
-        else if (position < c.minValue) pin = c.minValue, index = 1;
+        if (position > top)
+            pin = top, index = 2;
+        else if (position < c.minValue)
+            pin = c.minValue, index = 1;
         if (index)
             if (auto n = weak.lock()) {
                 auto events = n->eventsPtr();

@@ -17,8 +17,8 @@ namespace velm::ui {
 /// Page mode with `pinlist`, bounce-back mode with only `pinBack`, free mode otherwise.
 struct ScrollConfig {
     std::string axis = "x";
-    std::shared_ptr<host::Agent> rtAgent;  // default: an agent of the gesture layer's own
-    std::function<double()> getPosition;   // required
+    std::shared_ptr<host::Agent> rtAgent;     // default: an agent of the gesture layer's own
+    std::function<double()> getPosition;      // required
     std::function<void(double)> setPosition;  // required
     double minValue = 0;
     double maxValue = std::numeric_limits<double>::infinity();

@@ -46,7 +46,9 @@ protected:
 class CircleShape final : public Shape {
 public:
     CircleShape(double x, double y, double r) : x(x), y(y), r(r), rr(r * r) {}
-    static std::shared_ptr<CircleShape> newWithRadius(double r) { return std::make_shared<CircleShape>(0, 0, r); }
+    static std::shared_ptr<CircleShape> newWithRadius(double r) {
+        return std::make_shared<CircleShape>(0, 0, r);
+    }
     static std::shared_ptr<CircleShape> newWithPos(double x, double y, double r) {
         return std::make_shared<CircleShape>(x, y, r);
     }

@@ -18,7 +18,8 @@ host::Vec2 screenToContent(double x, double y) {
     auto& d = host::display();
     double s = d.contentScale();
     if (s <= 0) s = 1;
-    return {(x - d.viewWidth() / 2.0) / s + d.contentWidth() / 2, (y - d.viewHeight() / 2.0) / s + d.contentHeight() / 2};
+    return {(x - d.viewWidth() / 2.0) / s + d.contentWidth() / 2,
+            (y - d.viewHeight() / 2.0) / s + d.contentHeight() / 2};
 }
 
 // ---- touch points
@@ -78,7 +79,8 @@ TouchNode::~TouchNode() = default;
 
 bool TouchNode::isVisible() const {
     switch (kind_) {
-        case Kind::freeRoot: return true;
+        case Kind::freeRoot:
+            return true;
         case Kind::stageRoot: {
             auto s = stage_.lock();
             return s && s->root()->isVisible();
@@ -93,7 +95,8 @@ bool TouchNode::isVisible() const {
 
 host::Vec2 TouchNode::screenToLocal(host::Vec2 p) const {
     switch (kind_) {
-        case Kind::freeRoot: return screenToContent(p.x, p.y);
+        case Kind::freeRoot:
+            return screenToContent(p.x, p.y);
         case Kind::stageRoot:
             if (auto s = stage_.lock()) return s->screenToWorld(p);
             return p;
@@ -284,8 +287,10 @@ std::shared_ptr<TouchNode> Gesture::registerNode(const std::shared_ptr<host::Age
     tn->kind_ = TouchNode::Kind::child;
     tn->node_ = node;
     tn->display_ = node.get();
-    if (parent) parent->addChild(tn);
-    else roots_.push_back(tn);  // a node on no stage answers in screen space as a root
+    if (parent)
+        parent->addChild(tn);
+    else
+        roots_.push_back(tn);  // a node on no stage answers in screen space as a root
     bind(node.get(), tn);
     return tn;
 }

@@ -9,9 +9,9 @@ using testsupport::difference;
 using testsupport::screenshotAfter;
 
 TEST(LogoScene, FirstLogoThenTheSecondOnWhite) {
-    host::Image first = screenshotAfter(18);    // 0.3 s: the first logo fading in
-    host::Image second = screenshotAfter(90);   // 1.5 s: the second logo, fully shown
-    host::Image later = screenshotAfter(120);   // 2.0 s: the second logo held
+    host::Image first = screenshotAfter(18);   // 0.3 s: the first logo fading in
+    host::Image second = screenshotAfter(90);  // 1.5 s: the second logo, fully shown
+    host::Image later = screenshotAfter(120);  // 2.0 s: the second logo held
     ASSERT_EQ(first.width, 540);
     ASSERT_EQ(first.height, 960);
     host::Image white(540, 960);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -9,8 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "host/image.h"
 
@@ -20,14 +19,15 @@ namespace fs = std::filesystem;
 
 /// Runs the game for `frames` frames from a fresh data folder and returns its last frame.
 inline host::Image screenshotAfter(int frames) {
-    fs::path dir = fs::temp_directory_path() / ("velm_logo_" + std::to_string(::getpid()) + "_" + std::to_string(frames));
+    fs::path dir = fs::temp_directory_path() /
+                   ("velm_logo_" + std::to_string(::getpid()) + "_" + std::to_string(frames));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::path png = dir / "shot.png";
     std::string cmd = "VELM_DATA='" + dir.string() + "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                      std::string(VELM_BINARY_DIR) + "/src/game/app/velmgame' --headless --fixed-step --frames " +
-                      std::to_string(frames) + " --screenshot '" + png.string() + "' > '" + (dir / "log").string() +
-                      "' 2>&1";
+                      std::string(VELM_BINARY_DIR) +
+                      "/src/game/app/velmgame' --headless --fixed-step --frames " + std::to_string(frames) +
+                      " --screenshot '" + png.string() + "' > '" + (dir / "log").string() + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(png, std::ios::binary);
     std::stringstream ss;

@@ -67,9 +67,7 @@ TEST(SkillinfoScreenshot, PanelDrawsItsSlotsAndButtonWhereTheDocumentPutsThem) {
     SCOPED_TRACE("see " + path);
 
     // The document measures from the panel's bottom-left corner, y upward; the screen y downward.
-    auto at = [&](const std::string& name) {
-        return layout.symbols->at(name)->node->localToWorld({0, 0});
-    };
+    auto at = [&](const std::string& name) { return layout.symbols->at(name)->node->localToWorld({0, 0}); };
     struct Case {
         const char* symbol;
         double x, y;

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "game/services/debugcfg.h"
 #include "game/services/backspace.h"
+#include "game/services/debugcfg.h"
 #include "game/services/record.h"
 #include "host/console.h"
 #include "host/display.h"

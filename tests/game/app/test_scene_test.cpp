@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "game/services/debugcfg.h"
 #include "game/app/startup.h"
+#include "game/services/debugcfg.h"
 #include "host/console.h"
 #include "host/display.h"
 #include "host/files.h"

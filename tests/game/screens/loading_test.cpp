@@ -4,9 +4,9 @@
 #include <cmath>
 #include <optional>
 
+#include "game/screens/screens.h"
 #include "game/services/debugcfg.h"
 #include "game/services/helpers.h"
-#include "game/screens/screens.h"
 #include "game/services/record.h"
 #include "host/display.h"
 #include "host/guard.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/services/debugcfg.h"
 #include "game/services/backspace.h"
+#include "game/services/debugcfg.h"
 #include "game/services/record.h"
 #include "game/services/rescache.h"
 #include "host/display.h"

@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "game/services/helpers.h"
 #include "game/screens/screens.h"
 #include "game/screens/ui.h"
+#include "game/services/helpers.h"
 #include "host/display.h"
 #include "screens_support.h"
 #include "velm/runtime/director.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/services/helpers.h"
 #include "game/screens/screens.h"
 #include "game/screens/stage_change.h"
+#include "game/services/helpers.h"
 #include "game/services/record.h"
 #include "host/guard.h"
 #include "screens_support.h"

@@ -43,8 +43,10 @@ TEST_F(RescacheTest, ProgressValuesPacingAndEnd) {
     host::ConsoleCapture quiet;  // the textures are missing here and are reported
     game::rescache().startLoad(
         [&](std::optional<double> p) {
-            if (p) values.push_back(*p);
-            else ++ends;
+            if (p)
+                values.push_back(*p);
+            else
+                ++ends;
         },
         agent);
     int framesForLayouts = 0;

@@ -53,11 +53,12 @@ TEST(ResourceUris, TheRequiredListNamesStartUpSoundsAndMusic) {
     auto has = [&](const std::string& u) { return std::find(uris.begin(), uris.end(), u) != uris.end(); };
     EXPECT_TRUE(has("res://launcher/velm_logo_1.png"));
     EXPECT_TRUE(has("res://launcher/velm_logo_2.png"));
-    for (const char* m : {"music_map", "music_pet_gallery", "music_ingame"}) EXPECT_TRUE(has(musicUri(m))) << m;
-    for (const char* s : {"ui_bt_normal", "ui_bt_disable", "ui_open", "ui_close", "ingame_win", "ingame_lose",
-                          "menu_bar_fly", "sound_ingame_link15", "ingame_object_link_combo_x15",
-                          "voice_yellow_5", "ingame_object_hit_05", "ui_win_cheers_3_stars",
-                          "ingame_scorebar_filling_03", "cartoon_3_2"})
+    for (const char* m : {"music_map", "music_pet_gallery", "music_ingame"})
+        EXPECT_TRUE(has(musicUri(m))) << m;
+    for (const char* s :
+         {"ui_bt_normal", "ui_bt_disable", "ui_open", "ui_close", "ingame_win", "ingame_lose", "menu_bar_fly",
+          "sound_ingame_link15", "ingame_object_link_combo_x15", "voice_yellow_5", "ingame_object_hit_05",
+          "ui_win_cheers_3_stars", "ingame_scorebar_filling_03", "cartoon_3_2"})
         EXPECT_TRUE(has(soundUri(s))) << s;
     EXPECT_EQ(std::set<std::string>(uris.begin(), uris.end()).size(), uris.size()) << "a URI is listed twice";
     for (const auto& u : uris) EXPECT_EQ(u.rfind("res://", 0), 0u) << u;

@@ -118,7 +118,8 @@ TEST(Algorithm, Geometry) {
 
 TEST(Algorithm, DropWithGravity) {
     std::vector<double> ys;
-    auto step = velm::generateDropPositionWithGravity(100, 0, 90, 2, 50, 0, [&](double, double y) { ys.push_back(y); });
+    auto step = velm::generateDropPositionWithGravity(100, 0, 90, 2, 50, 0,
+                                                      [&](double, double y) { ys.push_back(y); });
     for (int i = 0; i < 6; ++i) step(0, 0.5);
     EXPECT_EQ(ys, (std::vector<double>{115, 102.5, 108.75, 105.625}));
 }

@@ -26,20 +26,22 @@ struct Flow : ::testing::Test {
     Task later(std::string name, double delay, Value err = Value(), Value value = Value()) {
         return [this, name, delay, err, value](Callback cb) {
             log.push_back(name);
-            loop.root()->setTimeout([this, name, cb, err, value] {
-                log.push_back(name + " done");
-                cb(err, value);
-            }, delay);
+            loop.root()->setTimeout(
+                [this, name, cb, err, value] {
+                    log.push_back(name + " done");
+                    cb(err, value);
+                },
+                delay);
         };
     }
 };
 
 TEST_F(Flow, EmptyListsCallBackAtOnce) {
     bool series = false, each = false;
-    velm::async::series({}, [&](const Value& err, const Values& results) {
-        series = err.isNil() && results.empty();
-    });
-    velm::async::each<int>({}, [](const int&, velm::async::Done) {}, [&](const Value& err) { each = err.isNil(); });
+    velm::async::series(
+        {}, [&](const Value& err, const Values& results) { series = err.isNil() && results.empty(); });
+    velm::async::each<int>(
+        {}, [](const int&, velm::async::Done) {}, [&](const Value& err) { each = err.isNil(); });
     EXPECT_TRUE(series);
     EXPECT_TRUE(each);
 }
@@ -59,7 +61,8 @@ TEST_F(Flow, SeriesOfSynchronousTasksAdvancesOneTaskPerFrame) {
 }
 
 TEST_F(Flow, SeriesOfLaterTasksChainsInsideTheCallback) {
-    velm::async::series({later("a", 0.01), later("b", 0.01)}, [&](const Value&, const Values&) { log.push_back("end"); });
+    velm::async::series({later("a", 0.01), later("b", 0.01)},
+                        [&](const Value&, const Values&) { log.push_back("end"); });
     loop.step(0.02);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "a done", "b"}));
     loop.step(0.02);
@@ -68,7 +71,8 @@ TEST_F(Flow, SeriesOfLaterTasksChainsInsideTheCallback) {
 
 TEST_F(Flow, SeriesStopsAtTheFirstError) {
     Value error;
-    velm::async::series({later("a", 0.01, "bad"), now("never")}, [&](const Value& err, const Values&) { error = err; });
+    velm::async::series({later("a", 0.01, "bad"), now("never")},
+                        [&](const Value& err, const Values&) { error = err; });
     loop.run(3, 0.02);
     EXPECT_EQ(error, Value("bad"));
     EXPECT_EQ(log, (std::vector<std::string>{"a", "a done"}));
@@ -76,17 +80,19 @@ TEST_F(Flow, SeriesStopsAtTheFirstError) {
 
 TEST_F(Flow, ParallelOfSynchronousTasksEndsBeforeReturning) {
     Values got;
-    velm::async::parallel({now("1", 1), now("2", 2)}, [&](const Value&, const Values& results) { got = results; });
+    velm::async::parallel({now("1", 1), now("2", 2)},
+                          [&](const Value&, const Values& results) { got = results; });
     EXPECT_EQ(got, (Values{1, 2}));
 }
 
 TEST_F(Flow, ParallelTakesTheFirstErrorAndIgnoresLaterResults) {
     int ends = 0;
     Value error;
-    velm::async::parallel({later("1", 0.05, Value(), 1), later("2", 0.01, "fail")}, [&](const Value& err, const Values&) {
-        ++ends;
-        error = err;
-    });
+    velm::async::parallel({later("1", 0.05, Value(), 1), later("2", 0.01, "fail")},
+                          [&](const Value& err, const Values&) {
+                              ++ends;
+                              error = err;
+                          });
     loop.step(0.02);
     EXPECT_EQ(error, Value("fail"));
     loop.step(0.1);
@@ -110,21 +116,28 @@ TEST_F(Flow, CallbackCalledTwiceRaises) {
 
 TEST_F(Flow, MapAndEachSeries) {
     Values got;
-    velm::async::map<int>({1, 2, 3}, [](const int& v, Callback done) { done(Value(), v * 10); },
-                          [&](const Value&, const Values& results) { got = results; });
+    velm::async::map<int>(
+        {1, 2, 3}, [](const int& v, Callback done) { done(Value(), v * 10); },
+        [&](const Value&, const Values& results) { got = results; });
     EXPECT_EQ(got, (Values{10, 20, 30}));
 
     std::vector<int> seen;
     bool ended = false;
-    velm::async::eachSeries<int>({1, 2}, [&](const int& v, velm::async::Done done) { seen.push_back(v); done(Value()); },
-                                 [&](const Value&) { ended = true; });
+    velm::async::eachSeries<int>(
+        {1, 2},
+        [&](const int& v, velm::async::Done done) {
+            seen.push_back(v);
+            done(Value());
+        },
+        [&](const Value&) { ended = true; });
     EXPECT_EQ(seen, (std::vector<int>{1}));
     loop.step();
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
     EXPECT_TRUE(ended);
 
-    velm::async::mapSeries<std::string>({"a", "b"}, [](const std::string& s, Callback done) { done(Value(), s + s); },
-                                        [&](const Value&, const Values& results) { got = results; });
+    velm::async::mapSeries<std::string>(
+        {"a", "b"}, [](const std::string& s, Callback done) { done(Value(), s + s); },
+        [&](const Value&, const Values& results) { got = results; });
     loop.step();
     EXPECT_EQ(got, (Values{"aa", "bb"}));
 }
@@ -137,7 +150,10 @@ struct Screen : std::enable_shared_from_this<Screen> {
     void enter() {
         std::weak_ptr<Screen> weak = weak_from_this();
         auto* out = log;
-        steps = {[out](Callback cb) { out->push_back("first"); cb(Value(), Value()); },
+        steps = {[out](Callback cb) {
+                     out->push_back("first");
+                     cb(Value(), Value());
+                 },
                  [out, weak](Callback cb) {
                      out->push_back(weak.expired() ? "second after screen" : "second");
                      cb(Value(), Value());

@@ -47,8 +47,8 @@ TEST(Class, ConstructorNameRule) {
     struct Case {
         const char* member;
         bool present;
-    } cases[] = {{"new", true}, {"renew", true}, {"new_x", true}, {"new_item", true}, {"newWithData", true},
-                 {"xnewWithData2", false}, {"newFoo", false}, {"create", false}};
+    } cases[] = {{"new", true},         {"renew", true},          {"new_x", true},   {"new_item", true},
+                 {"newWithData", true}, {"xnewWithData2", false}, {"newFoo", false}, {"create", false}};
     for (auto& c : cases) EXPECT_EQ(derived->constructor(c.member).has_value(), c.present) << c.member;
 
     // The base's initialiser serves the derived class, on an instance of the derived class.

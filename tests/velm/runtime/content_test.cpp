@@ -1,10 +1,9 @@
 // Fitting the design screen to the view's height.
-#include "velm/runtime/content_ex.h"
-
 #include <gtest/gtest.h>
 
 #include "host/console.h"
 #include "host/display.h"
+#include "velm/runtime/content_ex.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/runtime/value.h"
 
@@ -25,9 +24,9 @@ TEST_P(ContentTest, RealWidthFromTheViewRatio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ContentTest,
-                         ::testing::Values(Case{1080, 1920, 720}, Case{1080, 2340, 591}, Case{1536, 2048, 960},
-                                           Case{640, 960, 854}, Case{360, 640, 720}, Case{540, 960, 720},
-                                           Case{1920, 1080, 2276}));
+                         ::testing::Values(Case{1080, 1920, 720}, Case{1080, 2340, 591},
+                                           Case{1536, 2048, 960}, Case{640, 960, 854}, Case{360, 640, 720},
+                                           Case{540, 960, 720}, Case{1920, 1080, 2276}));
 
 TEST(Content, WideViewStagesPositionsAndScales) {
     host::display().setViewSize(1536, 2048);

@@ -84,7 +84,8 @@ TEST(ResourceMonitor, LinesTotalsAndReportTimes) {
     host::resourceLoaded().dispatch({"res://a.png", "texture", 2048});
     host::resourceLoaded().dispatch({"res://b.png", "texture", 0});
     EXPECT_EQ(mon.total(), 2048u);
-    EXPECT_TRUE(cap.contains("texture\tres://a.png                                       \t+++loaded,\tsize(kb):\t2"));
+    EXPECT_TRUE(cap.contains(
+        "texture\tres://a.png                                       \t+++loaded,\tsize(kb):\t2"));
     host::resourceReleased().dispatch({"res://a.png", "texture", 2048});
     EXPECT_EQ(mon.total(), 0u);
     EXPECT_TRUE(cap.contains("-released,"));
@@ -115,7 +116,8 @@ TEST(DebugKeys, PauseAndTimeRate) {
     velm::director().reset();
     velm::inputKeyEx::reset();
     EXPECT_THROW(velm::inputKeyEx::onKey("down", "space"), velm::Error);
-    velm::scenes().add("t.keys", [](const std::shared_ptr<host::Agent>&, const velm::Values&) { return velm::Value(); });
+    velm::scenes().add(
+        "t.keys", [](const std::shared_ptr<host::Agent>&, const velm::Values&) { return velm::Value(); });
     velm::director().load("t.keys");
     auto agent = velm::director().currentRuntimeAgent();
     host::ConsoleCapture cap;

@@ -23,8 +23,8 @@ protected:
             log.push_back("leaving " + m.toString() + (a->isRemoved() ? " dead" : " alive"));
         }));
         ids2_.push_back(d.enteringModule.add([this](const Value& m) {
-            log.push_back("entering " + m.toString() + " stages=" +
-                          std::to_string(host::display().renderList().stages().size()));
+            log.push_back("entering " + m.toString() +
+                          " stages=" + std::to_string(host::display().renderList().stages().size()));
         }));
         ids_.push_back(d.enterModule.add([this](const Value& m, const velm::Director::AgentPtr&) {
             log.push_back("enter " + m.toString());
@@ -65,7 +65,8 @@ TEST_F(DirectorTest, LeavingSeesOldAgentAliveAndStagesAreCleared) {
     auto old = velm::director().currentRuntimeAgent();
     log.clear();
     velm::director().load("t.b");
-    EXPECT_EQ(log, (std::vector<std::string>{"leaving t.a alive", "entering t.b stages=0", "run t.b", "enter t.b"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"leaving t.a alive", "entering t.b stages=0", "run t.b",
+                                             "enter t.b"}));
     EXPECT_TRUE(old->isRemoved());
     EXPECT_EQ(host::display().renderList().stages().size(), 1u);
 }
@@ -83,8 +84,9 @@ TEST_F(DirectorTest, ThreeLoadsDuringALoadRunOnlyTheLast) {
     Value result = velm::director().load("t.a");
     EXPECT_EQ(first, Value(true));
     EXPECT_EQ(result, Value("t.d"));
-    EXPECT_EQ(log, (std::vector<std::string>{"entering t.a stages=0", "run t.a", "enter t.a", "leaving t.a alive",
-                                             "entering t.d stages=0", "run t.d", "enter t.d"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"entering t.a stages=0", "run t.a", "enter t.a", "leaving t.a alive",
+                                        "entering t.d stages=0", "run t.d", "enter t.d"}));
 }
 
 TEST_F(DirectorTest, FailedLoadLeavesDirectorIdleAndUnknownNameTearsNothingDown) {

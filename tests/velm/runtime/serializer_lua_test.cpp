@@ -1,6 +1,7 @@
 // The serializer against Lua 5.4 as its peer: Lua loads what stringize writes into the same
 // structure, and eval reads what Lua's own table constructors say. Seeded; VELM_SEED replays a run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,8 +12,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "host/random.h"
 #include "velm/runtime/serializer.h"
@@ -31,7 +30,8 @@ std::uint64_t seed() {
     static const std::uint64_t value = [] {
         const char* env = std::getenv("VELM_SEED");
         std::uint64_t s = env ? std::strtoull(env, nullptr, 10) : 20261226;
-        std::printf("serializer peer test: seed %llu (set VELM_SEED to replay)\n", static_cast<unsigned long long>(s));
+        std::printf("serializer peer test: seed %llu (set VELM_SEED to replay)\n",
+                    static_cast<unsigned long long>(s));
         return s;
     }();
     return value;
@@ -93,13 +93,32 @@ private:
     }
 
     double number() {
-        static const double specials[] = {0.1, 1e-7, 9007199254740992.0, -0.0, 0, 1, -1, 0.5, 1e300,
-                                          5e-324, 9223372036854775808.0, -9223372036854775808.0,
-                                          9007199254740994.0, 1e15 + 0.3, HUGE_VAL, -HUGE_VAL, 255, 1e22};
+        static const double specials[] = {0.1,
+                                          1e-7,
+                                          9007199254740992.0,
+                                          -0.0,
+                                          0,
+                                          1,
+                                          -1,
+                                          0.5,
+                                          1e300,
+                                          5e-324,
+                                          9223372036854775808.0,
+                                          -9223372036854775808.0,
+                                          9007199254740994.0,
+                                          1e15 + 0.3,
+                                          HUGE_VAL,
+                                          -HUGE_VAL,
+                                          255,
+                                          1e22};
         switch (random_.random(4)) {
-            case 1: return pick(specials);
-            case 2: return static_cast<double>(random_.range(-1000, 1000));
-            case 3: return (random_.uniform() - 0.5) * std::pow(10.0, static_cast<double>(random_.range(-30, 30)));
+            case 1:
+                return pick(specials);
+            case 2:
+                return static_cast<double>(random_.range(-1000, 1000));
+            case 3:
+                return (random_.uniform() - 0.5) *
+                       std::pow(10.0, static_cast<double>(random_.range(-30, 30)));
             default: {
                 std::uint64_t bits = random_.next();
                 double d;
@@ -120,11 +139,16 @@ private:
 
     Value key(int depth) {
         switch (random_.random(5)) {
-            case 1: return text();
-            case 2: return static_cast<double>(random_.range(-2, 12));
-            case 3: return number();
-            case 4: return random_.random(2) == 1;
-            default: return depth < 3 && random_.random(2) == 1 ? record(depth + 1) : reuse(depth);
+            case 1:
+                return text();
+            case 2:
+                return static_cast<double>(random_.range(-2, 12));
+            case 3:
+                return number();
+            case 4:
+                return random_.random(2) == 1;
+            default:
+                return depth < 3 && random_.random(2) == 1 ? record(depth + 1) : reuse(depth);
         }
     }
 
@@ -141,7 +165,8 @@ private:
 
     Value reuse(int depth) {
         if (tagged_.empty()) return record(depth + 1);
-        return tagged_[static_cast<std::size_t>(random_.range(0, static_cast<std::int64_t>(tagged_.size()) - 1))];
+        return tagged_[static_cast<std::size_t>(
+            random_.range(0, static_cast<std::int64_t>(tagged_.size()) - 1))];
     }
 
     Value record(int depth) {
@@ -242,7 +267,8 @@ TEST(SerializerLua, ThirdPartyDataFilesReadAsLuaReadsThem) {
     }
     std::vector<std::string> dumps = luaDumps(documents);
     ASSERT_EQ(dumps.size(), documents.size());
-    for (std::size_t i = 0; i < dumps.size(); ++i) EXPECT_EQ(dumps[i], expected[i]) << documents[i].substr(0, 200);
+    for (std::size_t i = 0; i < dumps.size(); ++i)
+        EXPECT_EQ(dumps[i], expected[i]) << documents[i].substr(0, 200);
 }
 
 }  // namespace

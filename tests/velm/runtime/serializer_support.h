@@ -50,12 +50,18 @@ public:
 private:
     std::string value(const Value& v) {
         switch (v.type()) {
-            case Value::Type::Nil: return "n";
-            case Value::Type::Boolean: return v.asBool() ? "t" : "f";
-            case Value::Type::Number: return "d" + dumpNumber(v.asNumber());
-            case Value::Type::String: return "s" + hex(v.asString());
-            case Value::Type::Handle: return "h";
-            case Value::Type::Table: break;
+            case Value::Type::Nil:
+                return "n";
+            case Value::Type::Boolean:
+                return v.asBool() ? "t" : "f";
+            case Value::Type::Number:
+                return "d" + dumpNumber(v.asNumber());
+            case Value::Type::String:
+                return "s" + hex(v.asString());
+            case Value::Type::Handle:
+                return "h";
+            case Value::Type::Table:
+                break;
         }
         const Table* t = v.asTable().get();
         Value tag = t->get(kTagKey);

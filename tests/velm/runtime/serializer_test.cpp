@@ -37,69 +37,113 @@ struct Golden {
 };
 
 const Golden kGolden[] = {
-    {"SettingsRecord", [] { return Values{velm::makeTable({{"musicOn", 1}, {"soundOn", 1}, {"signday", 1}})}; },
+    {"SettingsRecord",
+     [] {
+         return Values{velm::makeTable({{"musicOn", 1}, {"soundOn", 1}, {"signday", 1}})};
+     },
      "return {musicOn=1,soundOn=1,signday=1}"},
-    {"List", [] { return Values{Value::list({1, 2, 3})}; }, "return {1,2,3}"},
-    {"ListAndField", [] {
+    {"List",
+     [] {
+         return Values{Value::list({1, 2, 3})};
+     },
+     "return {1,2,3}"},
+    {"ListAndField",
+     [] {
          Value t = Value::list({1, 2});
          t.set("x", true);
          return Values{t};
-     }, "return {1,2,x=true}"},
-    {"KeyFiveOnly", [] { return Values{velm::makeTable({{5, "five"}})}; }, "return {[5]=\"five\"}"},
-    {"ListWithGap", [] { return Values{velm::makeTable({{1, 1}, {3, 3}})}; }, "return {1,[3]=3}"},
-    {"AwkwardKeys", [] {
+     },
+     "return {1,2,x=true}"},
+    {"KeyFiveOnly",
+     [] {
+         return Values{velm::makeTable({{5, "five"}})};
+     },
+     "return {[5]=\"five\"}"},
+    {"ListWithGap",
+     [] {
+         return Values{velm::makeTable({{1, 1}, {3, 3}})};
+     },
+     "return {1,[3]=3}"},
+    {"AwkwardKeys",
+     [] {
          return Values{velm::makeTable({{"end", 1}, {"a b", 2}, {"_x1", 3}, {"1a", 4}, {"", 5}, {"nil", 6}})};
-     }, "return {[\"end\"]=1,[\"a b\"]=2,_x1=3,[\"1a\"]=4,[\"\"]=5,[\"nil\"]=6}"},
-    {"OtherKeys", [] {
+     },
+     "return {[\"end\"]=1,[\"a b\"]=2,_x1=3,[\"1a\"]=4,[\"\"]=5,[\"nil\"]=6}"},
+    {"OtherKeys",
+     [] {
          return Values{velm::makeTable({{true, 1}, {0.5, 2}, {0, 3}, {-1, 4}, {Value::table(), 5}})};
-     }, "return {[true]=1,[0.5]=2,[0]=3,[-1]=4,[{}]=5}"},
-    {"SelfReference", [] {
+     },
+     "return {[true]=1,[0.5]=2,[0]=3,[-1]=4,[{}]=5}"},
+    {"SelfReference",
+     [] {
          Value t = Value::table();
          t.set("self", t);
          return Values{t};
-     }, "do local _={[1]={};} _[1][\"self\"]=_[1]  return _[1] end"},
-    {"RecordTwiceInList", [] {
+     },
+     "do local _={[1]={};} _[1][\"self\"]=_[1]  return _[1] end"},
+    {"RecordTwiceInList",
+     [] {
          Value a = Value::table();
          return Values{Value::list({a, a})};
-     }, "do local _={[1]={};} return {_[1],_[1]} end"},
-    {"SlotsInOrderOfSecondReach", [] {
+     },
+     "do local _={[1]={};} return {_[1],_[1]} end"},
+    {"SlotsInOrderOfSecondReach",
+     [] {
          Value a = Value::table(), b = Value::table();
          return Values{Value::list({a, b, b, a})};
-     }, "do local _={[1]={}; [2]={};} return {_[2],_[1],_[1],_[2]} end"},
-    {"DeferredListElement", [] {
+     },
+     "do local _={[1]={}; [2]={};} return {_[2],_[1],_[1],_[2]} end"},
+    {"DeferredListElement",
+     [] {
          Value b = Value::list({1});
          b.set(2, b);
          b.set(3, 3);
          return Values{b};
-     }, "do local _={[1]={1,[3]=3};} _[1][2]=_[1]  return _[1] end"},
-    {"DeferredNestedRecord", [] {
+     },
+     "do local _={[1]={1,[3]=3};} _[1][2]=_[1]  return _[1] end"},
+    {"DeferredNestedRecord",
+     [] {
          Value s = velm::makeTable({{"n", 1}});
          s.set("child", velm::makeTable({{"inner", s}}));
          s.set("plain", velm::makeTable({{"k", "v"}}));
          return Values{s};
-     }, "do local _={[1]={n=1,plain={k=\"v\"}};} _[1][\"child\"]={inner=_[1]}  return _[1] end"},
-    {"SharedKey", [] {
+     },
+     "do local _={[1]={n=1,plain={k=\"v\"}};} _[1][\"child\"]={inner=_[1]}  return _[1] end"},
+    {"SharedKey",
+     [] {
          Value k = Value::table();
          return Values{velm::makeTable({{k, 1}, {"x", k}})};
-     }, "do local _={[1]={};} return {[_[1]]=1,x=_[1]} end"},
-    {"SelfKey", [] {
+     },
+     "do local _={[1]={};} return {[_[1]]=1,x=_[1]} end"},
+    {"SelfKey",
+     [] {
          Value s = Value::table();
          s.set(s, true);
          return Values{s};
-     }, "do local _={[1]={};} _[1][_[1]]=true  return _[1] end"},
+     },
+     "do local _={[1]={};} _[1][_[1]]=true  return _[1] end"},
     {"Escapes", [] { return Values{Value(std::string("q\"b\\n\nd"))}; }, "return \"q\\\"b\\\\n\\\nd\""},
-    {"DecimalEscapes", [] {
+    {"DecimalEscapes",
+     [] {
          return Values{Value(std::string("\a1")), Value(std::string("\ax")), Value(std::string("\0", 1)),
                        Value(std::string("\r\t\x7f\xc8"))};
-     }, "return \"\\0071\",\"\\7x\",\"\\0\",\"\\13\\9\\127\xc8\""},
+     },
+     "return \"\\0071\",\"\\7x\",\"\\0\",\"\\13\\9\\127\xc8\""},
     {"Numbers", [] { return Values{10, 0.5, 0.1, 9007199254740992.0, 1e-7, -0.0, -2.5e300}; },
      "return 10,0.5,0.1000000000000000055511151231257827021181583404541015625,9007199254740992,"
      "9.999999999999999547481118258862586856139387236908078194e-08,-0,"
      "-2.500000000000000131261900638011050621761171452770397887e+300"},
-    {"NonFinite", [] { return Values{HUGE_VAL, -HUGE_VAL, std::nan(""), velm::makeTable({{HUGE_VAL, 1}})}; },
+    {"NonFinite",
+     [] {
+         return Values{HUGE_VAL, -HUGE_VAL, std::nan(""), velm::makeTable({{HUGE_VAL, 1}})};
+     },
      "return 1/0,-1/0,0/0,{[1/0]=1}"},
     {"NoArguments", [] { return Values{}; }, "return "},
-    {"TrailingNothing", [] { return Values{1, Value(), Value()}; }, "return 1,nil,nil"},
+    {"TrailingNothing",
+     [] {
+         return Values{1, Value(), Value()};
+     },
+     "return 1,nil,nil"},
 };
 
 class SerializerGolden : public ::testing::TestWithParam<Golden> {};
@@ -150,19 +194,35 @@ TEST(Serializer, UnwritableValueNamesArgumentOrSlot) {
         const char* message;
     };
     const Case cases[] = {
-        {"FirstArgument", [] { return Values{velm::makeTable({{"f", handle()}})}; }, "#1"},
-        {"SecondArgument", [] { return Values{1, Value::list({handle()})}; }, "#2"},
-        {"HandleAsKey", [] { return Values{1, 2, velm::makeTable({{handle(), 1}})}; }, "#3"},
-        {"InsideSharedRecord", [] {
+        {"FirstArgument",
+         [] {
+             return Values{velm::makeTable({{"f", handle()}})};
+         },
+         "#1"},
+        {"SecondArgument",
+         [] {
+             return Values{1, Value::list({handle()})};
+         },
+         "#2"},
+        {"HandleAsKey",
+         [] {
+             return Values{1, 2, velm::makeTable({{handle(), 1}})};
+         },
+         "#3"},
+        {"InsideSharedRecord",
+         [] {
              Value a = Value::list({handle()});
              return Values{1, 2, Value::list({a, a})};
-         }, "#1"},
-        {"InDeferredAssignment", [] {
+         },
+         "#1"},
+        {"InDeferredAssignment",
+         [] {
              Value s = Value::table();
              s.set("self", s);
              s.set("fn", velm::makeTable({{"s", s}, {"f", handle()}}));
              return Values{0, 0, 0, s};
-         }, "#1"},
+         },
+         "#1"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -176,7 +236,8 @@ TEST(Serializer, UnwritableValueNamesArgumentOrSlot) {
 // Hand-written data forms, each shown by the text the writer makes of what was read.
 TEST(Eval, ReadsHandWrittenData) {
     const std::pair<const char*, const char*> cases[] = {
-        {"-- settings\nreturn {\n  a = 1; b = 'x', --[[ c ]] [\"d\"] = true,\n}\n", "return {a=1,b=\"x\",d=true}"},
+        {"-- settings\nreturn {\n  a = 1; b = 'x', --[[ c ]] [\"d\"] = true,\n}\n",
+         "return {a=1,b=\"x\",d=true}"},
         {"--[==[ long\n]] comment ]==] return 1, 2 ; ", "return 1,2"},
         {"return 0x10, 0XA.8p1, 1e2, .5, 3., 2E-1, 0xffffffffffffffff, - 7, 1e9999",
          "return 16,21,100,0.5,3,0.200000000000000011102230246251565404236316680908203125,-1,-7,1/0"},
@@ -244,7 +305,8 @@ TEST(Eval, RefusesEverythingButData) {
             velm::eval(text);
             ADD_FAILURE() << "accepted: " << text;
         } catch (const velm::Error& e) {
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << text << "\n  -> " << e.what();
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos)
+                << text << "\n  -> " << e.what();
             EXPECT_EQ(std::string(e.what()).rfind("eval: line ", 0), 0u) << e.what();
         }
     }

@@ -17,7 +17,12 @@ using Strings = std::vector<std::string>;
 
 TEST(StdlibEx, Bind) {
     Values got;
-    auto f = velm::bind([&](int a, int b) { got = {a, b}; return a + b; }, 1, 2);
+    auto f = velm::bind(
+        [&](int a, int b) {
+            got = {a, b};
+            return a + b;
+        },
+        1, 2);
     EXPECT_EQ(f(3), 3);
     EXPECT_EQ(got, (Values{1, 2}));
 }
@@ -41,7 +46,8 @@ TEST(StdlibEx, Split) {
         {"x--y", "--", true, false, {"x", "y"}},
         {"x::y", "::", false, false, {"x", "y"}},
     };
-    for (auto& c : cases) EXPECT_EQ(velm::split(c.text, c.sep, c.plain, c.trim), c.want) << c.text << " / " << c.sep;
+    for (auto& c : cases)
+        EXPECT_EQ(velm::split(c.text, c.sep, c.plain, c.trim), c.want) << c.text << " / " << c.sep;
     // An empty separator would never advance; pattern items we do not read are refused.
     for (const char* sep : {"", "%a", ".", "a*"}) EXPECT_THROW(velm::split("abc", sep), velm::Error) << sep;
     EXPECT_THROW(velm::split("abc", "", true), velm::Error);
@@ -61,7 +67,9 @@ TEST(StdlibEx, Lines) {
     struct Case {
         std::string text;
         Strings want;
-    } cases[] = {{"a\nb\n", {"a", "b", ""}}, {"", {""}}, {"x\r\ny", {"x\r", "y"}},
+    } cases[] = {{"a\nb\n", {"a", "b", ""}},
+                 {"", {""}},
+                 {"x\r\ny", {"x\r", "y"}},
                  {std::string(700, 'z') + "\nq", {std::string(700, 'z'), "q"}}};
     for (auto& c : cases) {
         std::istringstream in(c.text);
@@ -82,12 +90,14 @@ TEST(StdlibEx, Utf8ToUnicode) {
         {"A\xC3\xA9", {65, 233}},
         {"\xE4\xB8\xAD", {20013}},
         {"\xF0\x9F\x98\x80", {0x1F600}},
-        {"\x80", {63}},                       // lone continuation byte
-        {"\xC3", {0xFFFD}},                   // truncated at the end
-        {"\xE4\xB8", {0xFFFD}},               // truncated three-byte sequence
-        {"\xC3" "A", {0xFFFD, 65}},           // broken sequence; the next byte is read again
-        {"\xC0\xAF", {0xFFFD, 63}},           // overlong lead
-        {"\xED\xA0\x80", {0xFFFD, 63, 63}},   // surrogate
+        {"\x80", {63}},          // lone continuation byte
+        {"\xC3", {0xFFFD}},      // truncated at the end
+        {"\xE4\xB8", {0xFFFD}},  // truncated three-byte sequence
+        {"\xC3"
+         "A",
+         {0xFFFD, 65}},                              // broken sequence; the next byte is read again
+        {"\xC0\xAF", {0xFFFD, 63}},                  // overlong lead
+        {"\xED\xA0\x80", {0xFFFD, 63, 63}},          // surrogate
         {"\xF4\x90\x80\x80", {0xFFFD, 63, 63, 63}},  // beyond U+10FFFF
         {"\xFF", {0xFFFD}},
     };
@@ -179,7 +189,8 @@ TEST(StdlibEx, Listings) {
 TEST(StdlibEx, Warning) {
     host::ConsoleCapture out;
     velm::warning("Listener was not added.");
-    EXPECT_TRUE(velm::startsWith(out.text(), "Warning: Listener was not added.\nstack traceback:\n")) << out.text();
+    EXPECT_TRUE(velm::startsWith(out.text(), "Warning: Listener was not added.\nstack traceback:\n"))
+        << out.text();
     EXPECT_TRUE(out.contains("stdlib_ex_test.cpp:"));
 }
 
@@ -244,7 +255,6 @@ TEST(StdlibEx, OnceListener) {
     sig.remove(id);
     sig.dispatch(3);
     EXPECT_EQ(got, (std::vector<int>{1}));
-
 }
 
 TEST(StdlibEx, AgentAndModuleListeners) {

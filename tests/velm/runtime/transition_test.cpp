@@ -1,12 +1,12 @@
 // Tweens on a manual frame loop: timing, end values, callbacks, cancelling and agent removal.
 #include "velm/runtime/transition.h"
 
-#include "host/scene.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "host/scene.h"
 
 namespace {
 

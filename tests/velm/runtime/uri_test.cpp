@@ -17,18 +17,30 @@ struct Pair {
 };
 
 TEST(Uri, Normalize) {
-    Pair cases[] = {{"res://a/./b/../c", "res://a/c"}, {"a/../..", ".."},     {"../..", "../.."},
-                    {"/..", "/"},                      {"res://", "res://"},  {"a//b/", "a/b"},
-                    {"", "."},                         {"a/..", "."},         {"res://..", "res://"},
-                    {"@data://a/../b", "@data://b"},   {"x.pak##/dir/../f", "x.pak##/f"},
-                    {"./@data://x", "@data://x"},      {"file://D:/a/../b", "file://D:/b"}};
+    Pair cases[] = {{"res://a/./b/../c", "res://a/c"},
+                    {"a/../..", ".."},
+                    {"../..", "../.."},
+                    {"/..", "/"},
+                    {"res://", "res://"},
+                    {"a//b/", "a/b"},
+                    {"", "."},
+                    {"a/..", "."},
+                    {"res://..", "res://"},
+                    {"@data://a/../b", "@data://b"},
+                    {"x.pak##/dir/../f", "x.pak##/f"},
+                    {"./@data://x", "@data://x"},
+                    {"file://D:/a/../b", "file://D:/b"}};
     for (auto& c : cases) EXPECT_EQ(uri::normalize(c.in), c.want) << c.in;
 }
 
 TEST(Uri, Absolute) {
-    Pair cases[] = {{"ani/ccb/a.ccbi", "res://ani/ccb/a.ccbi"}, {"res://x/../y", "res://y"}, {"/p", "res://p"},
-                    {"@data://config.dat", "@data://config.dat"}, {"./@data://x/./y", "@data://x/y"},
-                    {"http://h/a", "http://h/a"},                 {"a.pak##/f", "res://a.pak##/f"}};
+    Pair cases[] = {{"ani/ccb/a.ccbi", "res://ani/ccb/a.ccbi"},
+                    {"res://x/../y", "res://y"},
+                    {"/p", "res://p"},
+                    {"@data://config.dat", "@data://config.dat"},
+                    {"./@data://x/./y", "@data://x/y"},
+                    {"http://h/a", "http://h/a"},
+                    {"a.pak##/f", "res://a.pak##/f"}};
     for (auto& c : cases) EXPECT_EQ(uri::absolute(c.in), c.want) << c.in;
 }
 
@@ -37,9 +49,11 @@ TEST(Uri, IsabsAndProtocols) {
     EXPECT_TRUE(uri::isabs("/a"));
     EXPECT_FALSE(uri::isabs("@data://config.dat"));
     EXPECT_FALSE(uri::isabs("a/b"));
-    EXPECT_EQ(uri::splitprotocol("x/@data://f"), std::make_tuple(std::string("@data"), std::string("://"), std::string("f")));
+    EXPECT_EQ(uri::splitprotocol("x/@data://f"),
+              std::make_tuple(std::string("@data"), std::string("://"), std::string("f")));
     EXPECT_FALSE(uri::splitprotocol("a/b"));
-    EXPECT_EQ(uri::splitarchieve("a##b##c"), std::make_tuple(std::string("a##b"), std::string("##"), std::string("c")));
+    EXPECT_EQ(uri::splitarchieve("a##b##c"),
+              std::make_tuple(std::string("a##b"), std::string("##"), std::string("c")));
 }
 
 TEST(Uri, Join) {
@@ -57,9 +71,14 @@ TEST(Uri, SplitAndExtensions) {
         const char* in;
         const char* head;
         const char* tail;
-    } splits[] = {{"res://a/b", "res://a", "b"}, {"res://a", "res://", "a"}, {"a//b", "a", "b"},
-                  {"a/", "a", ""},               {"name", "", "name"},       {"/a", "/", "a"}};
-    for (auto& c : splits) EXPECT_EQ(uri::split(c.in), std::make_pair(std::string(c.head), std::string(c.tail))) << c.in;
+    } splits[] = {{"res://a/b", "res://a", "b"},
+                  {"res://a", "res://", "a"},
+                  {"a//b", "a", "b"},
+                  {"a/", "a", ""},
+                  {"name", "", "name"},
+                  {"/a", "/", "a"}};
+    for (auto& c : splits)
+        EXPECT_EQ(uri::split(c.in), std::make_pair(std::string(c.head), std::string(c.tail))) << c.in;
     EXPECT_EQ(uri::dirname("res://font/a.fnt"), "res://font");
     EXPECT_EQ(uri::basename("res://font/a.fnt"), "a.fnt");
     EXPECT_EQ(uri::extension("res://font/a.fnt"), ".fnt");
@@ -68,9 +87,10 @@ TEST(Uri, SplitAndExtensions) {
         const char* in;
         const char* stem;
         const char* ext;
-    } exts[] = {{"a.png", "a", ".png"}, {"a/b.c/d", "a/b.c/d", ""}, {".bashrc", "", ".bashrc"},
+    } exts[] = {{"a.png", "a", ".png"}, {"a/b.c/d", "a/b.c/d", ""},   {".bashrc", "", ".bashrc"},
                 {"a.", "a.", ""},       {"x.pak##f", "x.pak##f", ""}, {"x.pak##f.png", "x.pak##f", ".png"}};
-    for (auto& c : exts) EXPECT_EQ(uri::splitext(c.in), std::make_pair(std::string(c.stem), std::string(c.ext))) << c.in;
+    for (auto& c : exts)
+        EXPECT_EQ(uri::splitext(c.in), std::make_pair(std::string(c.stem), std::string(c.ext))) << c.in;
 }
 
 TEST(Uri, Reluri) {

@@ -1,6 +1,4 @@
 // Scripted touches through the gesture layer: dispatch order, recognisers, filters, shapes.
-#include "velm/ui/touch.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 
 #include "host/display.h"
 #include "velm/runtime/display_ex.h"
+#include "velm/ui/touch.h"
 
 namespace {
 
@@ -31,7 +30,8 @@ protected:
         velm::ui::gesture().reset();
         velm::display::setLockHook({});
     }
-    std::shared_ptr<host::Node> box(double x, double y, double w, double h, std::shared_ptr<host::Node> parent = {}) {
+    std::shared_ptr<host::Node> box(double x, double y, double w, double h,
+                                    std::shared_ptr<host::Node> parent = {}) {
         auto n = parent ? parent->newNode() : stage->newNode();
         n->setPosition(x, y);
         auto tn = velm::ui::gesture().registerNode(agent, n);
@@ -60,7 +60,8 @@ TEST_F(GestureTest, LaterSiblingGetsTheTapWhateverTheDrawingOrder) {
     auto b = box(50, 50, 100, 100);
     b->setZOrder(-1);  // drawn below a
     tn(a).catchTap([&](TouchNode&, const velm::ui::TapInfo&) { log.push_back("a"); });
-    tn(b).catchTap([&](TouchNode&, const velm::ui::TapInfo& t) { log.push_back("b " + std::to_string(int(t.x))); });
+    tn(b).catchTap(
+        [&](TouchNode&, const velm::ui::TapInfo& t) { log.push_back("b " + std::to_string(int(t.x))); });
     tap(75, 75);
     tap(10, 10);
     EXPECT_EQ(log, (std::vector<std::string>{"b 25", "a"}));
