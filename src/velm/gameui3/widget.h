@@ -15,7 +15,7 @@
 #include "host/agent.h"
 #include "host/scene.h"
 #include "host/signal.h"
-#include "velm/gameui3/record.h"
+#include "velm/gameui3/layout_record.h"
 #include "velm/runtime/class.h"
 #include "velm/runtime/value.h"
 
