@@ -312,7 +312,7 @@ void GuideManager::registerStep(const std::shared_ptr<host::Agent>& rtAgent, con
 }
 
 void GuideManager::registerSymbols(const std::shared_ptr<host::Agent>& rtAgent, const std::string& name,
-                                   std::shared_ptr<velm::Symbols> symbols, GuideTaps taps) {
+                                   std::shared_ptr<velm::KeyframeTargets> symbols, GuideTaps taps) {
     if (!rtAgent) return;
     auto& entry = impl_->sets[name];
     if (auto old = entry.agent.lock()) old->onDestroy.remove(entry.destroyHook);

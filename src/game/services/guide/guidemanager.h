@@ -122,7 +122,7 @@ public:
     /// Publishes a layout's symbols under a set name until `rtAgent` is removed; a later
     /// registration of the name replaces the earlier one. `taps` tells how its buttons are tapped.
     void registerSymbols(const std::shared_ptr<host::Agent>& rtAgent, const std::string& name,
-                         std::shared_ptr<velm::Symbols> symbols, GuideTaps taps = {});
+                         std::shared_ptr<velm::KeyframeTargets> symbols, GuideTaps taps = {});
 
     /// A new guide stage on top with its hidden guide mask (a stage still up is taken down).
     void createStage();

@@ -76,7 +76,7 @@ namespace game {
 struct GuideManager::Impl : std::enable_shared_from_this<GuideManager::Impl> {
     struct SymbolSet {
         std::weak_ptr<host::Agent> agent;
-        std::shared_ptr<velm::Symbols> symbols;
+        std::shared_ptr<velm::KeyframeTargets> symbols;
         GuideTaps taps;
         host::ListenerId destroyHook = 0;
     };

@@ -283,7 +283,7 @@ const std::shared_ptr<WidgetClass>* WidgetRegistry::find(const std::string& name
     return it == classes_.end() ? nullptr : &it->second;
 }
 
-WidgetRegistry& classes() {
+WidgetRegistry& widgetClasses() {
     static WidgetRegistry registry;
     return registry;
 }

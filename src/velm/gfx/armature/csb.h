@@ -70,7 +70,7 @@ private:
 };
 
 /// The module's registry, empty at start; nothing in the system adds to it.
-WidgetRegistry& classes();
+WidgetRegistry& widgetClasses();
 
 using SymbolMap = std::unordered_map<std::string, WidgetNodePtr>;
 
@@ -86,14 +86,14 @@ using RootMaker = std::function<WidgetNodePtr()>;
 /// Builds `widgetTree` of data under base (or a root from makeRoot when base is null).
 /// Raises "Module csb.<class> does not provide a class" for a class not in the registry.
 BuiltWidgets create(const velm::Value& data, const std::string& baseUri, host::Agent* rta, WidgetNodePtr base,
-                    const RootMaker& makeRoot = {}, const WidgetRegistry& registry = classes());
+                    const RootMaker& makeRoot = {}, const WidgetRegistry& registry = widgetClasses());
 /// The URI form: the tree is loaded from uri, which becomes the base URI.
 BuiltWidgets create(std::string_view uri, host::Agent* rta, WidgetNodePtr base,
-                    const RootMaker& makeRoot = {}, const WidgetRegistry& registry = classes());
+                    const RootMaker& makeRoot = {}, const WidgetRegistry& registry = widgetClasses());
 
 /// Builds one widget record and its descendants as a child of base; returns its node.
 WidgetNodePtr createNode(const velm::Value& data, host::Agent* rta, const WidgetNodePtr& base,
                          const std::string& baseUri, SymbolMap* symbols,
-                         const WidgetRegistry& registry = classes());
+                         const WidgetRegistry& registry = widgetClasses());
 
 }  // namespace velm::csb

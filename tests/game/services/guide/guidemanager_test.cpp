@@ -35,7 +35,7 @@ bool countUserSaves(std::string_view uri) {
 struct Screen {
     std::shared_ptr<host::Agent> agent;
     std::shared_ptr<host::Stage2D> stage = velm::display::newStage2D();
-    std::shared_ptr<velm::Symbols> symbols = std::make_shared<velm::Symbols>();
+    std::shared_ptr<velm::KeyframeTargets> symbols = std::make_shared<velm::KeyframeTargets>();
     std::map<std::string, int> taps;
 
     explicit Screen(std::shared_ptr<host::Agent> a) : agent(std::move(a)) {}
@@ -745,7 +745,7 @@ TEST_F(GuideTest, AnEffectLayoutOutlivesTheSceneAndGoesAtItsEnd) {
         auto layout = std::make_shared<StandInLayout>();
         layout->root = request.father->newNode();
         layout->removed = &removed;
-        auto symbols = std::make_shared<velm::Symbols>();
+        auto symbols = std::make_shared<velm::KeyframeTargets>();
         (*symbols)["a"] = {layout->root->newNode()};
         animated = (*symbols)["a"].node;
         return velm::LayoutBuild{layout, symbols, std::make_shared<velm::Selectors>()};

@@ -327,7 +327,7 @@ private:
 
 TEST_F(CsbFiles, WidgetBuilderUsesOnlyTheRegistry) {
     auto base = std::make_shared<FakeNode>("base");
-    EXPECT_TRUE(velm::csb::classes().find("Panel") == nullptr);  // nothing registers classes
+    EXPECT_TRUE(velm::csb::widgetClasses().find("Panel") == nullptr);  // nothing registers classes
     EXPECT_EQ(errorOf([&] { velm::csb::create("res://cocostudio_ui/UITest/UITest.json", nullptr, base); }),
               "Module csb.Panel does not provide a class");
 
