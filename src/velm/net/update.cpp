@@ -167,6 +167,27 @@ std::optional<std::string> checkIndexPath(std::string_view path, const UpdateArg
     return pathError(path, args, *base);
 }
 
+std::optional<std::string> checkIndex(const Index& index, const UpdateArgs& given) {
+    UpdateArgs args = withDefaults(given);
+    auto base = remoteBase(args);
+    if (!base) return "invalid args: remoteDir";
+    for (const auto& [path, r] : index.entries())
+        if (auto bad = pathError(path, args, *base)) return bad;
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string, Revision>> selectForUpdate(
+    const Index& index, const Index& local, const std::function<bool(const std::string&)>& filter) {
+    std::vector<std::pair<std::string, Revision>> out;
+    for (const auto& [path, r] : index.entries()) {
+        auto have = local.get(path);
+        if (have && *have >= r) continue;
+        if (filter && !filter(path)) continue;
+        out.emplace_back(path, r);
+    }
+    return out;
+}
+
 // ---- the update run
 
 namespace {
@@ -179,7 +200,6 @@ public:
         localIndexUri_ = fileUri(args_.localDir, args_.localIndexFile);
         backupUri_ = fileUri(args_.localDir, args_.localIndexBackupFile);
         journalUri_ = fileUri(args_.localDir, args_.localIndexTempFile);
-        base_ = *remoteBase(args_);
     }
 
     /// Steps 1 to 6 and what follows them; raises the errors of the start.
@@ -271,23 +291,12 @@ private:
             if (inCall) throw Error(error);
             return finish(error, true);
         }
-        if (auto bad = firstBadPath(*index)) return finish(*bad, true);
-        for (const auto& [path, r] : index->entries()) {
-            auto have = local_.get(path);
-            if (have && *have >= r) continue;
-            if (args_.filter && !args_.filter(path)) continue;
-            selected_.emplace_back(path, r);
-        }
+        if (auto bad = checkIndex(*index, args_)) return finish(*bad, true);
+        selected_ = selectForUpdate(*index, local_, args_.filter);
         if (args_.onIndexDone) args_.onIndexDone(index->size(), selected_.size());
         running_ = 2;
         worker();
         worker();
-    }
-
-    std::optional<std::string> firstBadPath(const Index& index) const {
-        for (const auto& [path, r] : index.entries())
-            if (auto bad = pathError(path, args_, base_)) return bad;
-        return std::nullopt;
     }
 
     void worker() {
@@ -330,7 +339,7 @@ private:
         if (path == args_.indexFile) {
             auto index = readIndex(content);
             if (!index) return "Invalid index: " + path + "." + std::to_string(r);
-            if (auto bad = firstBadPath(*index)) return bad;
+            if (auto bad = checkIndex(*index, args_)) return bad;
         }
         std::string target = fileUri(args_.localDir, path);
         os::mkdirRecursively(uri::dirname(target));
@@ -372,7 +381,6 @@ private:
     UpdateCallback callback_;
     std::shared_ptr<http::Client> client_;
     std::string localIndexUri_, backupUri_, journalUri_;
-    http::Url base_;
     Index local_;
     Revision currentRevision_ = 0;
     std::vector<std::pair<std::string, Revision>> selected_;

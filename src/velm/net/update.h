@@ -81,6 +81,14 @@ using UpdateCallback = std::function<void(const std::optional<std::string>& erro
 /// runs exactly once.
 void update(UpdateArgs args, UpdateCallback callback);
 
+/// The first refused path of an index (the error), or nothing when every path may be installed.
+std::optional<std::string> checkIndex(const Index& index, const UpdateArgs& args);
+
+/// The entries of `index` to download: those the local index lacks or holds at a lower revision,
+/// and that the filter (when given) accepts, in the index's order.
+std::vector<std::pair<std::string, Revision>> selectForUpdate(
+    const Index& index, const Index& local, const std::function<bool(const std::string&)>& filter);
+
 /// Why a path of a remote index is refused, or nothing for a plain relative path that may be
 /// installed under `localDir` (normalised, without "@") from `remoteDir`.
 std::optional<std::string> checkIndexPath(std::string_view path, const UpdateArgs& args);

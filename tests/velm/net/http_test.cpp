@@ -361,6 +361,34 @@ TEST_F(HttpQuery, DownloadMeterStaysBetweenFourFifthsAndTheRate) {
     EXPECT_GT(client->getUploadSpeed(), 0);
 }
 
+TEST_F(HttpQuery, OlderQueryModuleConnectsBlockingAndPrintsNothing) {
+    nettest::ScriptedPeer peer(loop.root());
+    peer.respondWith({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"});
+    auto out = std::make_shared<Outcome>();
+    auto record = [out](std::optional<Response> r, const std::string& e) {
+        out->done = true;
+        out->response = std::move(r);
+        out->error = e;
+    };
+    client->legacy_query("http://127.0.0.1:" + std::to_string(peer.port()) + "/x", "GET", {}, std::nullopt,
+                         record);
+    ASSERT_TRUE(wait(out));
+    ASSERT_TRUE(out->response) << out->error;
+    EXPECT_EQ(out->response->content, "ok");
+    EXPECT_EQ(console.text(), "");
+    EXPECT_THROW(client->legacy_query("http://my-host/x", "GET", {}, std::nullopt, record), velm::Error);
+
+    auto refused = std::make_shared<Outcome>();
+    client->legacy_query("http://127.0.0.1:" + std::to_string(nettest::freePort()) + "/", "GET", {},
+                         std::nullopt, [refused](std::optional<Response> r, const std::string& e) {
+                             refused->done = true;
+                             refused->error = e;
+                         });
+    EXPECT_FALSE(refused->done) << "a failed connect is reported on the next frame";
+    loop.step();
+    EXPECT_EQ(refused->error, "Connection refused");
+}
+
 TEST_F(HttpQuery, PythonServerAnswersHttp10AndItsNotFound) {
     nettest::TempDir dir;
     std::filesystem::create_directory(dir.path() / "www");
