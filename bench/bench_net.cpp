@@ -2,7 +2,9 @@
 // messages pushed through the parser in 64 KiB chunks, and reading and selecting a 50,000-entry index.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "host/console.h"
 #include "net_support.h"
@@ -33,7 +35,9 @@ struct DownloadServer {
     }
 };
 
-void download(benchmark::State& state, const char* path) {
+/// `paced`: frames start 1/60 s apart in real time, as in the game, so each frame finds what the
+/// socket gathered meanwhile; otherwise frames run back to back (the loop's own throughput).
+void download(benchmark::State& state, const char* path, bool paced) {
     static DownloadServer s;
     if (!s.server) {
         state.SkipWithError(s.why.c_str());
@@ -51,7 +55,11 @@ void download(benchmark::State& state, const char* path) {
             done = true;
         });
         std::uint64_t start = loop.scheduler().frameCount();
-        while (!done) loop.step();
+        auto next = std::chrono::steady_clock::now();
+        while (!done) {
+            loop.step();
+            if (paced) std::this_thread::sleep_until(next += std::chrono::microseconds(16667));
+        }
         frames += static_cast<double>(loop.scheduler().frameCount() - start);
         if (got != kDownloadBytes) state.SkipWithError("short download");
     }
@@ -61,10 +69,14 @@ void download(benchmark::State& state, const char* path) {
         benchmark::Counter(frames / static_cast<double>(state.iterations()) / 60);
 }
 
-void BM_Download50MBContentLength(benchmark::State& state) { download(state, "/big.bin"); }
-void BM_Download50MBChunked(benchmark::State& state) { download(state, "/ssi/big.bin"); }
+void BM_Download50MBContentLength(benchmark::State& state) { download(state, "/big.bin", false); }
+void BM_Download50MBChunked(benchmark::State& state) { download(state, "/ssi/big.bin", false); }
+void BM_Download50MBContentLengthAt60fps(benchmark::State& state) { download(state, "/big.bin", true); }
+void BM_Download50MBChunkedAt60fps(benchmark::State& state) { download(state, "/ssi/big.bin", true); }
 BENCHMARK(BM_Download50MBContentLength)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Download50MBChunked)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Download50MBContentLengthAt60fps)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Download50MBChunkedAt60fps)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 struct Counter : velm::grit::Receiver {
     std::size_t n = 0;
