@@ -10,7 +10,7 @@
 #include "game/screens/tittle_control.h"
 #include "game/screens/toolkit.h"
 #include "game/services/helpers.h"
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "velm/gameui3/gameui3.h"
 #include "velm/gfx/animation.h"
 

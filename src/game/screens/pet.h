@@ -8,7 +8,7 @@
 
 #include "game/data/pet.h"
 #include "game/screens/layout.h"
-#include "game/services/petmanager.h"
+#include "game/screens/petmanager.h"
 #include "host/agent.h"
 
 namespace game {

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "game/data/define.h"
-#include "game/services/record.h"
+#include "game/screens/techniques.h"
+#include "game/services/record/record.h"
 #include "game/services/rescache.h"
-#include "game/services/techniques.h"
 #include "host/technique.h"
-#include "velm/gfx/csa_player.h"
+#include "velm/gfx/armature/csa_player.h"
 #include "velm/gfx/particle.h"
 #include "velm/runtime/async.h"
 #include "velm/runtime/transition.h"

@@ -11,7 +11,7 @@
 
 #include "game/data/pet.h"
 #include "game/screens/layout.h"
-#include "game/services/petmanager.h"
+#include "game/screens/petmanager.h"
 #include "host/agent.h"
 #include "host/scene.h"
 #include "velm/gameui3/widgets.h"

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "game/screens/layout.h"
-#include "game/services/petmanager.h"
+#include "game/screens/petmanager.h"
 #include "host/agent.h"
 #include "velm/gfx/action.h"
 #include "velm/runtime/transition.h"

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "game/screens/pet_common.h"
-#include "game/services/petmanager.h"
+#include "game/screens/petmanager.h"
 #include "host/console.h"
-#include "velm/gfx/csa_player.h"
+#include "velm/gfx/armature/csa_player.h"
 #include "velm/gfx/effect_tables.h"
 
 namespace game {
@@ -47,7 +47,7 @@ void petinfo::enter() {
                   if (auto p = self()) {
                       // The dialogs' "shake" animates layer_bg; this panel's is layer_levelup.
                       velm::Value table = velm::loadEffectTable("shakeAction");
-                      auto symbols = std::make_shared<velm::Symbols>(*p->layout.symbols);
+                      auto symbols = std::make_shared<velm::KeyframeTargets>(*p->layout.symbols);
                       (*symbols)["layer_bg"] = (*p->layout.symbols)["layer_levelup"];
                       velm::setSymbols(table, symbols);
                       velm::Action::create(p->rtAgent, nullptr, table)->playAction("shake");

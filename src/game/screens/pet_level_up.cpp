@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "game/screens/pet_common.h"
+#include "game/screens/petmanager.h"
 #include "game/screens/stuff_prompt.h"
-#include "game/services/guidemanager.h"
-#include "game/services/petmanager.h"
-#include "game/services/record.h"
+#include "game/services/guide/guidemanager.h"
+#include "game/services/record/record.h"
 #include "host/console.h"
-#include "velm/gfx/csa_player.h"
+#include "velm/gfx/armature/csa_player.h"
 #include "velm/gfx/particle.h"
 #include "velm/runtime/transition.h"
 

@@ -9,8 +9,8 @@
 #include "game/screens/guide_symbols.h"
 #include "game/screens/pet_common.h"
 #include "game/screens/tittle_control.h"
-#include "game/services/guidemanager.h"
-#include "game/services/record.h"
+#include "game/services/guide/guidemanager.h"
+#include "game/services/record/record.h"
 #include "game/services/shopping.h"
 #include "host/console.h"
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "game/screens/pet_common.h"
-#include "game/services/record.h"
-#include "game/services/transition_ex.h"
+#include "game/screens/transition_ex.h"
+#include "game/services/record/record.h"
 #include "host/console.h"
 #include "velm/runtime/content_ex.h"
 

@@ -3,8 +3,8 @@
 
 #include "game/screens/screens.h"
 #include "game/screens/toolkit.h"
-#include "game/services/guidemanager.h"
-#include "game/services/record.h"
+#include "game/services/guide/guidemanager.h"
+#include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/files.h"
 #include "velm/runtime/director.h"

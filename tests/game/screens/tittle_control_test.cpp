@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "pet_support.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/ui/touch.h"
