@@ -1,5 +1,6 @@
 // The compiled-in widget types and the construction of child records.
 #include "velm/gameui3/ccb.h"
+#include "velm/gameui3/group.h"
 #include "velm/gameui3/widgets.h"
 
 namespace velm::gameui3 {
