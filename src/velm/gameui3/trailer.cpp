@@ -7,8 +7,8 @@
 
 #include "host/console.h"
 #include "velm/gameui3/widgets.h"
-#include "velm/gfx/progress_bar.h"
-#include "velm/gfx/text.h"
+#include "velm/gfx/primitives/progress_bar.h"
+#include "velm/gfx/text/text.h"
 #include "velm/runtime/async.h"
 #include "velm/runtime/display_ex.h"
 

@@ -4,7 +4,7 @@
 #include "velm/gameui3/ccb_converter.h"
 #include "velm/gameui3/group.h"
 #include "velm/gameui3/widgets.h"
-#include "velm/gfx/text.h"
+#include "velm/gfx/text/text.h"
 
 namespace {
 

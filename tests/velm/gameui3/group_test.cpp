@@ -64,7 +64,7 @@ protected:
             switches[key] = std::dynamic_pointer_cast<g3::ButtonSwitch>(layout.symbols->at(key));
         listen(*layout.selectors);
     }
-    void listen(g3::Selectors& s) {
+    void listen(velm::Selectors& s) {
         s.at("grp_ItemSelected")->add([this](const velm::Values& a) {
             log.push_back("selected " + text(a.at(0)) + " " + text(a.at(2)));
         });

@@ -7,7 +7,7 @@
 
 #include "support.h"
 #include "velm/gameui3/widgets.h"
-#include "velm/gfx/progress_bar.h"
+#include "velm/gfx/primitives/progress_bar.h"
 
 namespace {
 
