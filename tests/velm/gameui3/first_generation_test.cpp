@@ -3,6 +3,7 @@
 #include "support.h"
 #include "velm/gameui3/ccb_converter.h"
 #include "velm/gameui3/group.h"
+#include "velm/gameui3/lists.h"
 #include "velm/gameui3/widgets.h"
 #include "velm/gfx/text/text.h"
 
@@ -90,8 +91,18 @@ TEST_F(FirstGenerationTest, ClassesAreWidgetTypesFoundOnlyInTheRegistry) {
     host::ConsoleCapture console;
     auto r = build(oldNode("CCLayer", "", false, 0, 0, 480, 320, 0, 0, "",
                            oldNode("CCNode", "radio", false, 0, 0, 10, 10, 0, 0,
-                                   "<key>customClass</key><string>gameui3.Group</string>")));
+                                   "<key>customClass</key><string>gameui3.Group</string>") +
+                               oldNode("CCLayer", "list", false, 0, 0, 200, 100, 0, 0,
+                                       "<key>customClass</key><string>gameui3.ScrollView</string>",
+                                       oldNode("CCNode", "dropped", false, 0, 0, 1, 1, 0, 0))));
     EXPECT_TRUE(std::dynamic_pointer_cast<g3::Group>(r.symbols->at("radio")));
+    // A scroll view replaces the document's children by its container.
+    auto view = std::dynamic_pointer_cast<g3::ScrollView>(r.symbols->at("list"));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->childs.size(), 1u);
+    EXPECT_EQ(view->childs[0], view->container);
+    EXPECT_FALSE(r.symbols->count("dropped"));
+    EXPECT_EQ(view->contentHeight, 100);
     EXPECT_TRUE(console.contains("this type: gameui3.Group has not been supported yet."));
     try {
         build(oldNode("CCLayer", "", false, 0, 0, 480, 320, 0, 0, "",
