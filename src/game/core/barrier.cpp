@@ -6,9 +6,9 @@
 
 #include "game/core/board.h"
 #include "game/services/helpers.h"
-#include "game/services/record.h"
-#include "game/services/record_ops.h"
-#include "velm/gfx/csa_player.h"
+#include "game/services/record/record.h"
+#include "game/services/record/record_ops.h"
+#include "velm/gfx/armature/csa_player.h"
 
 namespace game::core {
 

@@ -11,10 +11,10 @@
 #include "game/data/define.h"
 #include "game/data/theme.h"
 #include "game/services/debugcfg.h"
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "host/console.h"
 #include "host/texture.h"
-#include "velm/gfx/rect.h"
+#include "velm/gfx/primitives/rect.h"
 #include "velm/runtime/display_ex.h"
 
 namespace game::core {

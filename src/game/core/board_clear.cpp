@@ -14,11 +14,11 @@
 #include "game/services/helpers.h"
 #include "host/console.h"
 #include "velm/gfx/animation.h"
-#include "velm/gfx/csa_player.h"
+#include "velm/gfx/armature/csa_player.h"
 #include "velm/gfx/effect_tables.h"
-#include "velm/gfx/font.h"
 #include "velm/gfx/particle.h"
-#include "velm/gfx/text.h"
+#include "velm/gfx/text/font.h"
+#include "velm/gfx/text/text.h"
 #include "velm/runtime/transition.h"
 
 namespace game::core {

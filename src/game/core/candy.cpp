@@ -10,7 +10,7 @@
 #include "game/data/define.h"
 #include "game/data/pet.h"
 #include "game/services/helpers.h"
-#include "velm/gfx/csa_player.h"
+#include "velm/gfx/armature/csa_player.h"
 #include "velm/runtime/transition.h"
 
 namespace game::core {

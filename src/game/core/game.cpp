@@ -7,7 +7,7 @@
 #include "game/core/flow.h"
 #include "game/core/result_screens.h"
 #include "game/data/define.h"
-#include "game/services/guidemanager.h"
+#include "game/services/guide/guidemanager.h"
 #include "host/console.h"
 #include "velm/runtime/display_ex.h"
 

@@ -7,9 +7,9 @@
 #include "game/core/board.h"
 #include "game/core/candy.h"
 #include "game/services/debugcfg.h"
-#include "game/services/guidemanager.h"
+#include "game/services/guide/guidemanager.h"
 #include "game/services/helpers.h"
-#include "velm/gfx/csa_player.h"
+#include "velm/gfx/armature/csa_player.h"
 
 namespace game::core {
 

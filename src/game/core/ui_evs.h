@@ -38,8 +38,9 @@ public:
     /// Disables / enables the touch of every prop slot.
     virtual void itemlockCCB() = 0;
     virtual void itemunlockCCB() = 0;
-    /// The in-level layout's named widgets (the endless variant reads `font_sybs`).
-    virtual std::shared_ptr<velm::Symbols> symbols() = 0;
+    /// The in-level layout's symbols by name, as the screen holds them (the endless variant reads
+    /// `font_sybs`).
+    virtual std::shared_ptr<velm::KeyframeTargets> symbols() = 0;
 };
 
 }  // namespace game::core

@@ -3,7 +3,7 @@
 
 #include "game/core/board.h"
 #include "game/data/define.h"
-#include "velm/gfx/csa_player.h"
+#include "velm/gfx/armature/csa_player.h"
 
 namespace game::core {
 

@@ -58,11 +58,11 @@ public:
     void unlockCCB() override;
     void itemlockCCB() override;
     void itemunlockCCB() override;
-    std::shared_ptr<velm::Symbols> symbols() override { return symbols_; }
+    std::shared_ptr<velm::KeyframeTargets> symbols() override { return symbols_; }
 
 private:
     std::array<int, 3> thresholds_;
-    std::shared_ptr<velm::Symbols> symbols_ = std::make_shared<velm::Symbols>();
+    std::shared_ptr<velm::KeyframeTargets> symbols_ = std::make_shared<velm::KeyframeTargets>();
 };
 
 /// The hint double's search: the first connectable piece (in cell order) with two joined,

@@ -7,8 +7,8 @@
 
 #include "game/core/candy.h"
 #include "game/core/flow.h"
-#include "game/services/guidemanager.h"
-#include "game/services/record.h"
+#include "game/services/guide/guidemanager.h"
+#include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/display.h"
 #include "host/files.h"
