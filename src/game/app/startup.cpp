@@ -6,6 +6,7 @@
 
 #include "game/screens/screens.h"
 #include "game/services/backspace.h"
+#include "game/services/context.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
@@ -27,10 +28,11 @@
 namespace game {
 
 namespace {
-std::unique_ptr<velm::ResourceMonitor>& monitor() {
-    static std::unique_ptr<velm::ResourceMonitor> m;
-    return m;
-}
+// The resource monitor that the configuration step starts, in the game context.
+struct Monitor {
+    std::unique_ptr<velm::ResourceMonitor> monitor;
+};
+std::unique_ptr<velm::ResourceMonitor>& monitor() { return context().states.get<Monitor>().monitor; }
 }  // namespace
 
 void config() {
@@ -69,9 +71,6 @@ void mainStep() {
     registerScreens();
     installLayoutToolkit();
     installCloudTransition();
-    // Back-key handlers leave with the scene that registered them.
-    backspace().setSceneAgentProvider(
-        []() -> host::Agent* { return velm::director().currentRuntimeAgent().get(); });
     const DebugConfig& d = debugcfg();
     // Without the preload, sheets still load on first request.
     // The preload hands its layout documents to the toolkit's cache.
