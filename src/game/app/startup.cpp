@@ -6,7 +6,6 @@
 
 #include "game/screens/screens.h"
 #include "game/services/backspace.h"
-#include "game/services/context.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
@@ -19,6 +18,7 @@
 #include "velm/runtime/audio_manager.h"
 #include "velm/runtime/base_library.h"
 #include "velm/runtime/content_ex.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/director.h"
 #include "velm/runtime/log.h"
 #include "velm/runtime/memory.h"
@@ -26,14 +26,6 @@
 #include "velm/ui/touch.h"
 
 namespace game {
-
-namespace {
-// The resource monitor that the configuration step starts, in the game context.
-struct Monitor {
-    std::unique_ptr<velm::ResourceMonitor> monitor;
-};
-std::unique_ptr<velm::ResourceMonitor>& monitor() { return context().states.get<Monitor>().monitor; }
-}  // namespace
 
 void config() {
     // Errors caught at the frame loop's boundary go to the console and the error log.
@@ -46,7 +38,7 @@ void config() {
     velm::setGlobal("Height", 1280);
     velm::setGlobal("debugcfg", velm::Value::table());
     host::rng().seed(static_cast<std::uint64_t>(host::epochSeconds()));
-    monitor() = std::make_unique<velm::ResourceMonitor>();
+    velm::context().monitor = std::make_unique<velm::ResourceMonitor>();
 }
 
 void mainStep() {

@@ -1,6 +1,6 @@
 // The library's context: the director and scene registry, the class registry, the load queue,
-// the error log and the audio wrapper, and the states of the library's other modules (stage
-// registry, gesture layer, caches, hooks), made and ended explicitly like the host's.
+// the error log, the audio wrapper and the resource monitor, and the states of the library's other modules
+// (stage registry, gesture layer, caches, hooks), made and ended explicitly like the host's.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "velm/runtime/director.h"
 #include "velm/runtime/loading.h"
 #include "velm/runtime/log.h"
+#include "velm/runtime/memory.h"
 
 namespace velm {
 
@@ -20,6 +21,9 @@ struct Context {
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
+    /// The resource monitor, when the configuration step started one: declared first, so that it
+    /// still reports what the rest of the context releases as it ends.
+    std::unique_ptr<ResourceMonitor> monitor;
     ClassRegistry classes;
     SceneRegistry scenes;
     Log errorLog;
