@@ -1,6 +1,7 @@
 // Files by URI, confined to their roots.
 #include "host/files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -113,10 +114,20 @@ bool writeBytesAtomic(std::string_view uri, std::string_view data) {
     if (WriteFailHook fail = context().writeFail; fail && fail(uri)) return false;
     auto p = resolve(uri);
     if (!p || p->filename().empty()) return false;
-    fs::path tmp = *p;
-    tmp += ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
+    // A fresh name beside the file (never an existing one), so the temporary cannot replace a
+    // file that happens to be named like it.
+    std::string tmpName = p->string() + ".tmp.XXXXXX";
+    int fd = ::mkstemp(tmpName.data());
+    if (fd < 0) return false;
+    fs::path tmp = tmpName;
+    ::fchmod(fd, 0644);
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        return false;
+    }
     bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(fileno(f)) == 0 && ok;
