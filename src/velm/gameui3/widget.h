@@ -71,7 +71,7 @@ public:
 
     /// Construction from a node record: fields copied, box and position resolved against the
     /// father, children constructed, the widget entered in the symbols under its name.
-    /// `record` must outlive the widget (records live in the cache for the program's life and
+    /// `record` must outlive the widget (records live in the cache for the library context's life and
     /// the widget holds `owner`).
     void initWithData(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record,
                       BuildContext& ctx, LayoutRecordPtr owner = nullptr);
