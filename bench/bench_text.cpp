@@ -53,7 +53,7 @@ std::string mixedText() {
 std::shared_ptr<velm::ttffont::Font> cjkFont() {
     host::setFileRoots({"/usr/share/fonts", "/tmp"});
     velm::ttffont::FontOptions o;
-    o.uri = "opentype/noto/NotoSansCJK-Regular.ttc";
+    o.uri = "truetype/droid/DroidSansFallbackFull.ttf";
     o.pixelWidth = 24;
     return velm::ttffont::Font::new_(o);
 }
@@ -103,7 +103,7 @@ void BM_TtfFirstDrawColdAtlas(benchmark::State& state) {
     auto keep = cjkFont();  // keeps the face loaded
     for (auto _ : state) {
         velm::ttffont::FontOptions o;
-        o.uri = "opentype/noto/NotoSansCJK-Regular.ttc";
+        o.uri = "truetype/droid/DroidSansFallbackFull.ttf";
         o.pixelWidth = 24;
         auto font = velm::ttffont::Font::new_(o);
         draw(font->generateRenderer(text, std::nullopt, 700));
@@ -117,7 +117,7 @@ BENCHMARK(BM_TtfFirstDrawColdAtlas)->Unit(benchmark::kMillisecond);
 void BM_TtfDrawSmallAtlasEvicting(benchmark::State& state) {
     host::setFileRoots({"/usr/share/fonts", "/tmp"});
     velm::ttffont::FontOptions o;
-    o.uri = "opentype/noto/NotoSansCJK-Regular.ttc";
+    o.uri = "truetype/droid/DroidSansFallbackFull.ttf";
     o.pixelWidth = 24;
     o.textureWidth = 256;
     o.textureHeight = 256;

@@ -298,7 +298,7 @@ TEST_F(TtfRealFaces, DejaVuEvictsInUploadOrder) {
 
 TEST_F(TtfRealFaces, CjkFaceLaysOutChineseAndLatin) {
     FontOptions o = sized(32);
-    o.uri = "opentype/noto/NotoSansCJK-Regular.ttc";
+    o.uri = "truetype/droid/DroidSansFallbackFull.ttf";
     auto font = Font::new_(o);
     const char* text = "\xE4\xB8\xAD\xE6\x96\x87 Ab";  // 中文 Ab
     host::Vec2 size = font->generateRenderer(text).size();
