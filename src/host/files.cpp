@@ -264,7 +264,6 @@ bool writeBytesAtomic(std::string_view uri, std::string_view data) {
         ::unlinkat(dir, tmp.c_str(), 0);
         return false;
     }
-    ::fsync(dir);  // the rename itself reaches the disk
     return true;
 }
 
