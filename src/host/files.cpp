@@ -2,26 +2,29 @@
 // links, lies inside its root, and writes never go through a link.
 #include "host/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "host/context.h"
 
 namespace host {
 
 namespace fs = std::filesystem;
 
 namespace {
-FileRoots g_roots;
-WriteFailHook g_writeFail = nullptr;
-
 constexpr std::string_view kRes = "res://";
 constexpr std::string_view kData = "@data://";
 
@@ -56,13 +59,13 @@ std::optional<Located> locate(std::string_view uri) {
     Located at;
     std::string_view rest;
     if (uri.substr(0, kRes.size()) == kRes) {
-        at.root = &g_roots.res;
+        at.root = &context().fileRoots.res;
         rest = uri.substr(kRes.size());
     } else if (isDataUri(uri)) {
-        at.root = &g_roots.data;
+        at.root = &context().fileRoots.data;
         rest = uri.substr(kData.size());
     } else if (uri.find("://") == std::string_view::npos && uri.find("##") == std::string_view::npos) {
-        at.root = &g_roots.res;
+        at.root = &context().fileRoots.res;
         rest = uri;
     } else {
         return std::nullopt;
@@ -149,12 +152,65 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+// The temporaries of atomic writes: "<name>.tmp." and six letters or digits, a fresh name each
+// time, so that a file that happens to be called like a temporary ("<name>.tmp", the updater's
+// journal) is never replaced.
+constexpr std::string_view kTmpTag = ".tmp.";
+constexpr std::size_t kTmpSuffix = 6;
+constexpr std::string_view kTmpLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+bool isTemporaryOf(std::string_view entry, std::string_view name) {
+    if (entry.size() != name.size() + kTmpTag.size() + kTmpSuffix) return false;
+    if (entry.substr(0, name.size()) != name || entry.substr(name.size(), kTmpTag.size()) != kTmpTag)
+        return false;
+    for (char c : entry.substr(name.size() + kTmpTag.size()))
+        if (kTmpLetters.find(c) == std::string_view::npos) return false;
+    return true;
+}
+
+// Removes what a write cut short left under a temporary's name (a crash before the rename), and
+// anything planted there: a link goes itself, never what it names.
+void removeStaleTemporaries(int dir, const std::string& name) {
+    int copy = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0) return;
+    DIR* listing = ::fdopendir(copy);
+    if (!listing) {
+        ::close(copy);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(listing))
+        if (isTemporaryOf(e->d_name, name)) stale.emplace_back(e->d_name);
+    ::closedir(listing);
+    for (const auto& entry : stale) ::unlinkat(dir, entry.c_str(), 0);
+}
+
+// Creates a new temporary for `name` exclusively (never through a link); `tmp` gets its name.
+Fd createTemporary(int dir, const std::string& name, std::string& tmp) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        unsigned char bytes[kTmpSuffix] = {};
+        if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
+            auto t = std::chrono::steady_clock::now().time_since_epoch().count() + attempt;
+            for (auto& b : bytes) b = static_cast<unsigned char>(t >>= 5);
+        }
+        tmp = name + std::string(kTmpTag);
+        for (unsigned char b : bytes) tmp += kTmpLetters[b % kTmpLetters.size()];
+        Fd fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                       0666));
+        if (fd || errno != EEXIST) return fd;
+    }
+    return Fd();
+}
+
 bool isRegular(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool writeRefused(std::string_view uri) { return !isDataUri(uri) || (g_writeFail && g_writeFail(uri)); }
+bool writeRefused(std::string_view uri) {
+    WriteFailHook fail = context().writeFail;
+    return !isDataUri(uri) || (fail && fail(uri));
+}
 
 }  // namespace
 
@@ -175,8 +231,8 @@ FileRoots FileRoots::fromEnvironment(const fs::path& exeDir) {
     return r;
 }
 
-void setFileRoots(FileRoots roots) { g_roots = std::move(roots); }
-const FileRoots& fileRoots() { return g_roots; }
+void setFileRoots(FileRoots roots) { context().fileRoots = std::move(roots); }
+const FileRoots& fileRoots() { return context().fileRoots; }
 
 bool isDataUri(std::string_view uri) { return uri.substr(0, kData.size()) == kData; }
 
@@ -249,11 +305,9 @@ bool writeBytesAtomic(std::string_view uri, std::string_view data) {
     auto parent = openParent(*at);
     if (!parent) return false;
     int dir = parent->dir.get();
-    const std::string tmp = parent->name + ".tmp";
-    // Whatever lies under the temporary's name (a stale one, or a planted link) goes first; the
-    // new one is created exclusively, so nothing is written through a link.
-    ::unlinkat(dir, tmp.c_str(), 0);
-    Fd fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
+    removeStaleTemporaries(dir, parent->name);
+    std::string tmp;
+    Fd fd = createTemporary(dir, parent->name, tmp);
     if (!fd) return false;
     bool ok = writeAll(fd.get(), data);
     ok = ::fsync(fd.get()) == 0 && ok;
@@ -324,8 +378,8 @@ bool renameFile(std::string_view from, std::string_view to, IfTaken ifTaken) {
 }
 
 WriteFailHook setWriteFailHook(WriteFailHook hook) {
-    auto old = g_writeFail;
-    g_writeFail = hook;
+    auto old = context().writeFail;
+    context().writeFail = hook;
     return old;
 }
 

@@ -43,10 +43,10 @@ inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(256) << 20;
 /// device, socket), a folder, a file whose real location is outside the root, or one larger than
 /// `maxBytes` (its size is checked before reading) is refused without blocking.
 std::optional<std::string> readBytes(std::string_view uri, std::uintmax_t maxBytes = kMaxFileBytes);
-/// Writes the whole file atomically: a temporary beside it (any stale one removed first, then
-/// created exclusively, never through a link), flushed, renamed over it. The rename replaces a
-/// link at the name itself, never what it points to. Only "@data://" is writable. Returns false
-/// on any failure, leaving the old file as it was.
+/// Writes the whole file atomically: a temporary beside it ("<name>.tmp." and six letters or
+/// digits, created exclusively and never through a link, after any stale ones are removed),
+/// flushed, renamed over it. The rename replaces a link at the name itself, never what it points
+/// to. Only "@data://" is writable. Returns false on any failure, leaving the old file as it was.
 bool writeBytesAtomic(std::string_view uri, std::string_view data);
 /// Creates a new file of the data area with this content; false when the name is taken.
 bool writeBytesNew(std::string_view uri, std::string_view data);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +51,9 @@ TEST_F(FilesTest, AtomicWriteReadAndDirectories) {
     EXPECT_TRUE(host::writeBytesAtomic("@data://f.txt", "one"));
     EXPECT_TRUE(host::writeBytesAtomic("@data://f.txt", "two"));
     EXPECT_EQ(host::readBytes("@data://f.txt"), "two");
-    EXPECT_FALSE(fs::exists(dir_ / "data/f.txt.tmp"));
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir_ / "data")) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"f.txt"});  // no temporary left behind
     EXPECT_FALSE(host::writeBytesAtomic("res://f.txt", "x"));
     EXPECT_FALSE(host::writeBytesAtomic("@data://missing/f.txt", "x"));
     EXPECT_FALSE(host::readBytes("@data://nope"));
@@ -105,13 +108,28 @@ protected:
     }
 };
 
-TEST_F(PlantedLinksTest, PlantedTemporaryLinkIsReplacedAndTheSaveLandsInside) {
-    fs::create_symlink(dir_ / "outside/secret", dir_ / "data/user.dat.tmp");
+TEST_F(PlantedLinksTest, PlantedTemporaryLinksAreNeverWrittenThroughAndTheSaveLandsInside) {
+    // Under the temporary's old fixed name, and under names of the temporaries' own form (what a
+    // write cut short leaves behind): those are removed first, the link itself and not its target.
+    for (const char* name : {"user.dat.tmp", "user.dat.tmp.AAAAAA", "user.dat.tmp.Zz0123"})
+        fs::create_symlink(dir_ / "outside/secret", dir_ / "data" / name);
+    put(dir_ / "data/user.dat.tmp.stale1", "left by a crash");
     ASSERT_TRUE(host::writeBytesAtomic("@data://user.dat", "save"));
     expectOutsideUntouched();
     EXPECT_FALSE(fs::is_symlink(dir_ / "data/user.dat"));
     EXPECT_EQ(slurp(dir_ / "data/user.dat"), "save");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "data/user.dat.tmp")));
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir_ / "data")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"filelink", "link", "user.dat", "user.dat.tmp"}));
+}
+
+TEST_F(FilesTest, AFileNamedLikeATemporaryIsNeverReplaced) {
+    put(dir_ / "data/index.tmp", "journal");  // the updater keeps its journal under such a name
+    ASSERT_TRUE(host::writeBytesAtomic("@data://index", "one"));
+    ASSERT_TRUE(host::writeBytesAtomic("@data://index", "two"));
+    EXPECT_EQ(slurp(dir_ / "data/index.tmp"), "journal");
+    EXPECT_EQ(slurp(dir_ / "data/index"), "two");
 }
 
 TEST_F(PlantedLinksTest, LinkAtTheSavedNameIsReplacedNotFollowed) {

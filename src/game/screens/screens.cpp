@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "game/screens/pet_home.h"
 #include "game/screens/stage_change.h"
 #include "game/services/helpers.h"
 #include "velm/runtime/director.h"
@@ -12,6 +13,7 @@ namespace game {
 void registerScreens() {
     velm::scenes().add("ui.loading", loadingScene);
     velm::scenes().add("ui.guide_showing", guideShowingScene);
+    velm::scenes().add("ui.pet_home", petHomeScene);
 }
 
 void installCloudTransition() {

@@ -12,7 +12,7 @@ namespace game {
 velm::Value loadingScene(const std::shared_ptr<host::Agent>& agent, const velm::Values& args);
 velm::Value guideShowingScene(const std::shared_ptr<host::Agent>& agent, const velm::Values& args);
 
-/// Registers "ui.loading" and "ui.guide_showing" with velm::scenes().
+/// Registers "ui.loading", "ui.guide_showing" and "ui.pet_home" with velm::scenes().
 void registerScreens();
 /// Makes the layout toolkit the builder of the screens' and the effect tables' layouts.
 void installLayoutToolkit();

@@ -18,7 +18,10 @@ ScreenLayout buildWithToolkit(const velm::LayoutRequest& request) {
         record->node = request.father;
         father = record;
     }
-    auto built = velm::gameui3::newCCB(request.agent, father, request.uri);
+    return screenLayoutOf(velm::gameui3::newCCB(request.agent, father, request.uri));
+}
+
+ScreenLayout screenLayoutOf(const velm::gameui3::LayoutResult& built) {
     ScreenLayout layout;
     layout.ccb = std::make_shared<ToolkitLayout>(built.ccb);
     layout.stage = built.ccb->stage;

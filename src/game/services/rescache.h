@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "host/agent.h"
-#include "velm/gfx/csa_bake.h"
+#include "velm/gfx/armature/csa_bake.h"
 
 namespace game {
 
@@ -63,6 +63,7 @@ private:
     std::map<std::string, std::map<std::string, Entry>> cache_;
 };
 
+/// The current game context's preloader and sheet cache.
 Rescache& rescache();
 
 }  // namespace game

@@ -3,14 +3,20 @@
 
 #include "velm/gameui3/doc_access.h"
 #include "velm/gfx/plist.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/uri.h"
 
 namespace velm::gameui3 {
 
 namespace {
 
-std::string gFilePath;
-std::optional<std::string> gFilterType;
+// What the last conversion read from, and the switches, in the library context.
+struct ReaderState {
+    std::string filePath;
+    std::optional<std::string> filterType;
+    Switches switches;
+};
+ReaderState& reader() { return context().states.get<ReaderState>(); }
 
 /// Version-4 shaped nodes name their editor class in `baseClass` and list their properties;
 /// first-generation nodes name it in `class` and keep a property map.
@@ -22,14 +28,14 @@ bool hasVersion4Shape(const Value& top) {
 
 Conversion convert(const Value& document, const std::string& name, std::optional<std::string> filterType,
                    ResList* resList) {
-    gFilterType = std::move(filterType);
+    reader().filterType = std::move(filterType);
     if (!document.isTable())
         throw Error(name + ": a layout document must be a dict, not " + detail::kindOf(document));
     Value version = document.get("fileVersion");
     if (!version.isNumber()) throw Error(name + ": the document has no fileVersion");
     Value top = document.get("nodeGraph");
     if (!top.isTable()) throw Error(name + ": the document has no nodeGraph");
-    detail::ReadContext ctx{name, gFilterType};
+    detail::ReadContext ctx{name, reader().filterType};
     Conversion out;
     if (hasVersion4Shape(top)) {
         out = detail::readVersion4(document, ctx, resList);
@@ -38,7 +44,7 @@ Conversion convert(const Value& document, const std::string& name, std::optional
     } else {
         throw Error(name + ": the top node has neither baseClass nor class");
     }
-    gFilterType = ctx.filterType;
+    reader().filterType = ctx.filterType;
     return out;
 }
 
@@ -47,7 +53,7 @@ Conversion convert(const Value& document, const std::string& name, std::optional
 Conversion convertCCBToVelmUI(std::string_view docUri, std::optional<std::string> filterType,
                               ResList* resList) {
     std::string abs = uri::absolute(docUri);
-    gFilePath = uri::dirname(abs);
+    reader().filePath = uri::dirname(abs);
     Value document = plist::parseUri(abs);
     Conversion out = convert(document, abs, std::move(filterType), resList);
     std::const_pointer_cast<LayoutRecord>(out.record)->uri = abs;
@@ -58,7 +64,7 @@ Conversion convertCCBDocument(const Value& document, std::optional<std::string> 
                               ResList* resList) {
     Value path = document.get("filepath");
     if (!path.isString()) throw Error("ccb table must take a property: \"filepath\"");
-    gFilePath = path.asString();
+    reader().filePath = path.asString();
     return convert(document, "layout document in " + path.asString(), std::move(filterType), resList);
 }
 
@@ -89,12 +95,9 @@ std::optional<std::string> numToBlendState(double number) {
     }
 }
 
-const std::string& lastFilePath() { return gFilePath; }
-const std::optional<std::string>& lastFilterType() { return gFilterType; }
+const std::string& lastFilePath() { return reader().filePath; }
+const std::optional<std::string>& lastFilterType() { return reader().filterType; }
 
-Switches& switches() {
-    static Switches s;
-    return s;
-}
+Switches& switches() { return reader().switches; }
 
 }  // namespace velm::gameui3

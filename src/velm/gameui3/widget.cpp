@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "velm/gameui3/ccb_converter.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/uri.h"
 #include "velm/ui/touch.h"
 
@@ -272,21 +273,18 @@ bool WidgetRegistry::contains(const std::string& type) const {
     return factories_.count(type) > 0 || aliases_.count(type) > 0;
 }
 
-WidgetRegistry& widgetTypes() {
-    static WidgetRegistry registry = [] {
-        WidgetRegistry r;
-        registerWidgetTypes(r);
-        return r;
-    }();
-    return registry;
-}
-
 namespace {
-PlaySoundHook& soundHook() {
-    static PlaySoundHook hook;
-    return hook;
-}
+// The widget types and the button sound, in the library context.
+struct WidgetTypes {
+    WidgetTypes() { registerWidgetTypes(registry); }
+    WidgetRegistry registry;
+    PlaySoundHook playSound;
+};
+WidgetTypes& types() { return context().states.get<WidgetTypes>(); }
+PlaySoundHook& soundHook() { return types().playSound; }
 }  // namespace
+
+WidgetRegistry& widgetTypes() { return types().registry; }
 
 PlaySoundHook setPlaySound(PlaySoundHook hook) {
     auto old = std::move(soundHook());

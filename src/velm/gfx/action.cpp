@@ -8,32 +8,29 @@
 #include <utility>
 
 #include "host/console.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/stdlib_ex.h"
 
 namespace velm {
 
 namespace {
 
-LayoutBuilder& layoutBuilder() {
-    static LayoutBuilder builder;
-    return builder;
-}
+// The player's hooks, in the library context.
+struct PlayerHooks {
+    LayoutBuilder layoutBuilder;
+    PlaySoundHook playSound;
+    SpriteMaker spriteMaker;
+    // Sprites stored on nodes by tracks with `act`; host nodes carry no script fields, so they
+    // live here beside the node and go with it.
+    std::vector<std::pair<std::weak_ptr<host::Node>, std::shared_ptr<KeyframeSprite>>> sprites;
+};
 
-PlaySoundHook& playSoundHook() {
-    static PlaySoundHook hook;
-    return hook;
-}
-
-SpriteMaker& spriteMaker() {
-    static SpriteMaker maker;
-    return maker;
-}
-
-// Sprites stored on nodes by tracks with `act`; host nodes carry no script fields, so they live
-// here beside the node and go with it.
+PlayerHooks& hooks() { return context().states.get<PlayerHooks>(); }
+LayoutBuilder& layoutBuilder() { return hooks().layoutBuilder; }
+PlaySoundHook& playSoundHook() { return hooks().playSound; }
+SpriteMaker& spriteMaker() { return hooks().spriteMaker; }
 std::vector<std::pair<std::weak_ptr<host::Node>, std::shared_ptr<KeyframeSprite>>>& nodeSprites() {
-    static std::vector<std::pair<std::weak_ptr<host::Node>, std::shared_ptr<KeyframeSprite>>> sprites;
-    return sprites;
+    return hooks().sprites;
 }
 
 void storeSprite(const std::shared_ptr<host::Node>& node, std::shared_ptr<KeyframeSprite> sprite) {
@@ -79,15 +76,17 @@ std::shared_ptr<KeyframeSprite> keyframeSpriteOf(const host::Node& node) {
     return nullptr;
 }
 
-void setSymbols(const Value& table, std::shared_ptr<Symbols> symbols) {
-    table.set("symbols", Value(std::make_shared<MapHandle<Symbols>>(std::move(symbols), "symbols")));
+void setSymbols(const Value& table, std::shared_ptr<KeyframeTargets> symbols) {
+    table.set("symbols", Value(std::make_shared<MapHandle<KeyframeTargets>>(std::move(symbols), "symbols")));
 }
 
 void setSelectors(const Value& table, std::shared_ptr<Selectors> selectors) {
     table.set("selectors", Value(std::make_shared<MapHandle<Selectors>>(std::move(selectors), "selectors")));
 }
 
-std::shared_ptr<Symbols> symbolsOf(const Value& table) { return mapField<Symbols>(table, "symbols"); }
+std::shared_ptr<KeyframeTargets> symbolsOf(const Value& table) {
+    return mapField<KeyframeTargets>(table, "symbols");
+}
 
 // ---- channels
 
@@ -395,7 +394,7 @@ std::shared_ptr<Action> Action::create(const std::shared_ptr<host::Agent>& agent
         self->symbols_ = symbolsOf(table);
         self->selectors_ = mapField<Selectors>(table, "selectors");
     }
-    if (!self->symbols_) self->symbols_ = std::make_shared<Symbols>();
+    if (!self->symbols_) self->symbols_ = std::make_shared<KeyframeTargets>();
     if (!self->selectors_) self->selectors_ = std::make_shared<Selectors>();
     table.set("preposition", Value::table());
 
