@@ -22,8 +22,13 @@ struct CachedSheet {
     double textureScale = 1;
 };
 
-const CachedSheet& cachedSheet(const std::string& key, const std::string& uri, const SheetOptions& options) {
+std::map<std::string, CachedSheet>& sheetCache() {
     static std::map<std::string, CachedSheet> cache;
+    return cache;
+}
+
+const CachedSheet& cachedSheet(const std::string& key, const std::string& uri, const SheetOptions& options) {
+    auto& cache = sheetCache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     PlistSheet s = loadPlistSheet(uri, options);
     CachedSheet c;
@@ -46,6 +51,8 @@ std::shared_ptr<Animation> fromCache(const CachedSheet& c, const std::string& ur
 std::string numberText(double n) { return Value(n).toString(); }
 
 }  // namespace
+
+void Animation::forgetSheets() { sheetCache().clear(); }
 
 std::shared_ptr<Animation> Animation::newWithPlist(const Value& uri, const SheetFps& fps, int flags,
                                                    std::optional<SheetActions> array) {

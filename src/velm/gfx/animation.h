@@ -39,6 +39,9 @@ public:
     /// Always raises "Use newWith/newWithPlist/newWithData instead!".
     [[noreturn]] static std::shared_ptr<Animation> new_();
 
+    /// Forgets every interpreted sheet (tests that give one URI different files).
+    static void forgetSheets();
+
     /// Stores the direction list (sprites made from it are DSprites).
     Animation& WithDirections(std::vector<Direction> dt);
 

@@ -1,6 +1,7 @@
 // The text presentation, its registration, and free texts of several lines.
 #include "velm/gfx/text/text.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "velm/gfx/text/ttffont.h"
@@ -42,7 +43,14 @@ void Text::setAnchor(double ax, double ay) {
     place();
 }
 
+namespace {
+std::uint64_t g_layouts = 0;
+}  // namespace
+
+std::uint64_t Text::layoutCount() { return g_layouts; }
+
 void Text::layout() {
+    ++g_layouts;
     renderer_ = font_ ? font_->generateRenderer(text_, lineHeight_, maxWidth_) : TextRenderer{};
     place();
 }
