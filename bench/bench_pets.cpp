@@ -8,6 +8,7 @@
 
 #include "game/screens/pet.h"
 #include "game/screens/pet_common.h"
+#include "game/screens/pet_home.h"
 #include "game/screens/tittle_control.h"
 #include "game/screens/toolkit.h"
 #include "game/services/record/record.h"

@@ -7,6 +7,7 @@
 #include "host/console.h"
 #include "host/options.h"
 #include "velm/gfx/resource.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/stdlib_ex.h"
 
 namespace velm {
@@ -22,13 +23,13 @@ struct CachedSheet {
     double textureScale = 1;
 };
 
-std::map<std::string, CachedSheet>& sheetCache() {
-    static std::map<std::string, CachedSheet> cache;
-    return cache;
-}
+// Interpreted sheets by key, in the library context.
+struct SheetCache {
+    std::map<std::string, CachedSheet> byKey;
+};
 
 const CachedSheet& cachedSheet(const std::string& key, const std::string& uri, const SheetOptions& options) {
-    auto& cache = sheetCache();
+    auto& cache = context().states.get<SheetCache>().byKey;
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     PlistSheet s = loadPlistSheet(uri, options);
     CachedSheet c;
@@ -51,8 +52,6 @@ std::shared_ptr<Animation> fromCache(const CachedSheet& c, const std::string& ur
 std::string numberText(double n) { return Value(n).toString(); }
 
 }  // namespace
-
-void Animation::forgetSheets() { sheetCache().clear(); }
 
 std::shared_ptr<Animation> Animation::newWithPlist(const Value& uri, const SheetFps& fps, int flags,
                                                    std::optional<SheetActions> array) {

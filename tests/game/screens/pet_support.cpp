@@ -7,7 +7,6 @@
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/files.h"
-#include "velm/gfx/animation.h"
 #include "velm/runtime/director.h"
 #include "velm/ui/touch.h"
 
@@ -16,7 +15,6 @@ namespace testsupport {
 void PetScreensTest::SetUp() {
     ScreensTest::SetUp();
     host::setFileRoots({std::filesystem::path(VELM_BINARY_DIR) / "src/game/app/res", dir_ / "data"});
-    velm::Animation::forgetSheets();  // sheets of other tests' folders under the same URIs
     game::installLayoutToolkit();
     game::registerScreens();
     game::installCloudTransition();
@@ -31,7 +29,6 @@ void PetScreensTest::TearDown() {
     agent->remove();
     game::setCloudFin({});
     game::resetGuideManager();
-    velm::Animation::forgetSheets();
     ScreensTest::TearDown();
 }
 

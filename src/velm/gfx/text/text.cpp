@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "velm/gfx/text/ttffont.h"
+#include "velm/runtime/context.h"
 
 namespace velm {
 
@@ -44,13 +45,16 @@ void Text::setAnchor(double ax, double ay) {
 }
 
 namespace {
-std::uint64_t g_layouts = 0;
+struct TextLayouts {
+    std::uint64_t count = 0;
+};
+std::uint64_t& layouts() { return context().states.get<TextLayouts>().count; }
 }  // namespace
 
-std::uint64_t Text::layoutCount() { return g_layouts; }
+std::uint64_t Text::layoutCount() { return layouts(); }
 
 void Text::layout() {
-    ++g_layouts;
+    ++layouts();
     renderer_ = font_ ? font_->generateRenderer(text_, lineHeight_, maxWidth_) : TextRenderer{};
     place();
 }
