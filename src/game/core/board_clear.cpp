@@ -378,9 +378,15 @@ void Board::enemyUseSkill(Callback callback) {
 }
 
 void Board::boxUseSkill(Callback callback) {
+    // The walk goes over a snapshot; an occupant that an earlier skill removed is not asked.
     auto all = occupants();
     auto parts = joinParts(all.size(), std::move(callback), "occupant skill");
-    for (std::size_t i = 0; i < all.size(); ++i) all[i]->checkSkill(parts[i]);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i]->removed)
+            parts[i]();
+        else
+            all[i]->checkSkill(parts[i]);
+    }
 }
 
 std::vector<std::shared_ptr<Box>> Board::getCanMoveCandyList() const {
