@@ -1,6 +1,7 @@
 // The reader front of layout documents: parse, choose the reader by shape, blend factor names.
 #include "velm/gameui3/ccb_converter.h"
 
+#include "host/console.h"
 #include "velm/gameui3/doc_access.h"
 #include "velm/gfx/plist.h"
 #include "velm/runtime/context.h"
@@ -66,6 +67,33 @@ Conversion convertCCBDocument(const Value& document, std::optional<std::string> 
     if (!path.isString()) throw Error("ccb table must take a property: \"filepath\"");
     reader().filePath = path.asString();
     return convert(document, "layout document in " + path.asString(), std::move(filterType), resList);
+}
+
+namespace {
+
+LayoutRecordPtr convertOlder(const Value& document, const std::string& name) {
+    if (!document.isTable())
+        throw Error(name + ": a layout document must be a dict, not " + detail::kindOf(document));
+    if (!document.get("nodeGraph").isTable()) throw Error(name + ": the document has no nodeGraph");
+    detail::ReadContext ctx{name, std::nullopt};
+    Conversion out = detail::readVersion1(document, ctx, true);
+    host::print("=====CCB\t" + name + "\tloaded");
+    return out.record;
+}
+
+}  // namespace
+
+LayoutRecordPtr convertCCBToVelmUI_2_1(std::string_view docUri) {
+    std::string abs = uri::absolute(docUri);
+    LayoutRecordPtr record = convertOlder(plist::parseUri(abs), abs);
+    std::const_pointer_cast<LayoutRecord>(record)->uri = abs;
+    return record;
+}
+
+LayoutRecordPtr convertCCBDocument_2_1(const Value& document) {
+    Value path = document.get("filepath");
+    if (!path.isString()) throw Error("ccb table must take a property: \"filepath\"");
+    return convertOlder(document, "layout document in " + path.asString());
 }
 
 std::optional<std::string> numToBlendState(double number) {
