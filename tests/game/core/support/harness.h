@@ -26,6 +26,11 @@ struct HarnessOptions {
     std::array<int, 3> thresholds = {1000, 3000, 6000};
     bool checkInvariants = true;
     bool start = true;  // call `start` at once
+    /// The real parts of the core (pets, enemies, blasts, hint, win sequence, props, obstacles)
+    /// in place of the doubles; the screens stay stand-ins.
+    bool real = false;
+    /// The endless variant in place of `Game`.
+    bool endless = false;
     /// Changes to the doubles' parts before the game is made.
     std::function<void(CoreParts&)> parts;
 };
