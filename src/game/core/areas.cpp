@@ -85,7 +85,8 @@ std::vector<std::vector<BombEntry>> bombAreaCells(int kind, int skillPower, int 
 }
 
 std::array<std::optional<int>, 5> crossCells(int cell) {
-    static constexpr std::array<std::pair<int, int>, 5> offsets = {{{0, 0}, {0, -1}, {-1, 0}, {0, 1}, {1, 0}}};
+    static constexpr std::array<std::pair<int, int>, 5> offsets = {
+        {{0, 0}, {0, -1}, {-1, 0}, {0, 1}, {1, 0}}};
     CellPos at = cellPos(cell);
     std::array<std::optional<int>, 5> out;
     for (std::size_t i = 0; i < offsets.size(); ++i)

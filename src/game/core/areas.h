@@ -36,7 +36,8 @@ struct BombEntry {
 /// cells inside the inner window in ring and table order, each followed by the walls on its
 /// sides (below, above, right, left) that the area does not hold yet. Cells outside the window
 /// give no entry and no wall.
-std::vector<std::vector<BombEntry>> bombAreaCells(int kind, int skillPower, int w, int h, const WallGrid& walls);
+std::vector<std::vector<BombEntry>> bombAreaCells(int kind, int skillPower, int w, int h,
+                                                  const WallGrid& walls);
 
 /// The small bomb's cross at a cell: the cell, above, left, below, right, those inside the inner
 /// window, in this order.

@@ -32,7 +32,8 @@ std::shared_ptr<Attack> Attack::make(Board& board, std::shared_ptr<host::Agent> 
     return a;
 }
 
-std::shared_ptr<Attack> Attack::create(Board& board, std::shared_ptr<host::Agent> agent, const AttackArgs& args) {
+std::shared_ptr<Attack> Attack::create(Board& board, std::shared_ptr<host::Agent> agent,
+                                       const AttackArgs& args) {
     auto a = make(board, std::move(agent), args, false,
                   args.attackDis.value_or("unit" + std::to_string(args.candyIndex) + "_active"), 1);
     // Behind its siblings: projectiles already on their way stay in front.
@@ -46,14 +47,16 @@ std::shared_ptr<Attack> Attack::newPetSkill(Board& board, std::shared_ptr<host::
                                             const AttackArgs& args) {
     const auto& up = data::define().action.petFlyToBoxUp;
     return make(board, std::move(agent), args, false,
-                args.attackDis.value_or("unit" + std::to_string(args.candyIndex) + "_wait"), up.scale0.value_or(0.4));
+                args.attackDis.value_or("unit" + std::to_string(args.candyIndex) + "_wait"),
+                up.scale0.value_or(0.4));
 }
 
 std::shared_ptr<Attack> Attack::newEnemySkill(Board& board, std::shared_ptr<host::Agent> agent,
                                               const AttackArgs& args) {
     const auto& up = data::define().action.enemyFlyToBoxUp;
     return make(board, std::move(agent), args, true,
-                args.attackDis.value_or(args.dis + "_life" + std::to_string(args.life)), up.scale0.value_or(1));
+                args.attackDis.value_or(args.dis + "_life" + std::to_string(args.life)),
+                up.scale0.value_or(1));
 }
 
 velm::csa::CSA* Attack::display() const { return node ? velm::csa::csaOf(*node) : nullptr; }
@@ -83,19 +86,20 @@ void Attack::boxFlyToEnemy(double x, double y) {
     auto enemy = board_->getEnemy();
     auto p = node->position();
     auto self = shared_from_this();
-    leg(p.x, p.y - a.boxFlyToEnemyUp.y, a.boxFlyToEnemyUp.time, 1, a.boxFlyToEnemyUp.scale, [self, enemy, x, y] {
-        const auto& b = data::define().action.boxFlyToEnemy;
-        self->leg(x, y, b.time, data::define().action.boxFlyToEnemyUp.scale, b.scale, [self, enemy] {
-            Board* board = self->board_;
-            auto done = [board] { board->boxAttackDec(); };
-            if (enemy)
-                enemy->attacked(self, done);
-            else {
-                self->remove();
-                done();
-            }
+    leg(p.x, p.y - a.boxFlyToEnemyUp.y, a.boxFlyToEnemyUp.time, 1, a.boxFlyToEnemyUp.scale,
+        [self, enemy, x, y] {
+            const auto& b = data::define().action.boxFlyToEnemy;
+            self->leg(x, y, b.time, data::define().action.boxFlyToEnemyUp.scale, b.scale, [self, enemy] {
+                Board* board = self->board_;
+                auto done = [board] { board->boxAttackDec(); };
+                if (enemy)
+                    enemy->attacked(self, done);
+                else {
+                    self->remove();
+                    done();
+                }
+            });
         });
-    });
 }
 
 void Attack::boxFlyToPet(double x, double y, Callback callback) {
@@ -106,11 +110,12 @@ void Attack::boxFlyToPet(double x, double y, Callback callback) {
     leg(p.x, p.y - a.boxFlyToPetUp.y, a.boxFlyToPetUp.time, 1, a.boxFlyToPetUp.scale,
         [self, x, y, callback = std::move(callback)] {
             const auto& a2 = data::define().action;
-            self->leg(x, y, a2.boxFlyToPet.time, a2.boxFlyToPetUp.scale, a2.boxFlyToPet.scale, [self, callback] {
-                self->board_->boxAttackDec();
-                if (auto* d = self->display()) d->changeAction(self->defultAction);
-                if (callback) callback();
-            });
+            self->leg(x, y, a2.boxFlyToPet.time, a2.boxFlyToPetUp.scale, a2.boxFlyToPet.scale,
+                      [self, callback] {
+                          self->board_->boxAttackDec();
+                          if (auto* d = self->display()) d->changeAction(self->defultAction);
+                          if (callback) callback();
+                      });
         });
 }
 
@@ -155,10 +160,11 @@ void Attack::enemyFlyToBoxUp(Callback callback) {
     const auto& up = data::define().action.enemyFlyToBoxUp;
     auto p = node->position();
     auto self = shared_from_this();
-    leg(p.x + up.x, p.y + up.y, up.time, up.scale0.value_or(1), up.scale, [self, callback = std::move(callback)] {
-        if (auto* parent = self->node->parent()) parent->addChild(self->node);
-        if (callback) callback();
-    });
+    leg(p.x + up.x, p.y + up.y, up.time, up.scale0.value_or(1), up.scale,
+        [self, callback = std::move(callback)] {
+            if (auto* parent = self->node->parent()) parent->addChild(self->node);
+            if (callback) callback();
+        });
 }
 
 void Attack::enemyFlyToBox(double x1, double y1, Callback callback) {

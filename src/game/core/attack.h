@@ -36,7 +36,8 @@ class Attack : public std::enable_shared_from_this<Attack> {
 public:
     /// `new`: a cleared candy's projectile, behind the other projectiles, standing in "unit" +
     /// code + "_active"; it holds one count of the board's attack counter until its flight ends.
-    static std::shared_ptr<Attack> create(Board& board, std::shared_ptr<host::Agent> agent, const AttackArgs& args);
+    static std::shared_ptr<Attack> create(Board& board, std::shared_ptr<host::Agent> agent,
+                                          const AttackArgs& args);
     /// A pet's skill candy at scale 0.4, standing in "unit" + code + "_wait"; not counted.
     static std::shared_ptr<Attack> newPetSkill(Board& board, std::shared_ptr<host::Agent> agent,
                                                const AttackArgs& args);
@@ -71,8 +72,9 @@ public:
 
 private:
     Attack(Board& board, std::shared_ptr<host::Agent> agent) : rtAgent(std::move(agent)), board_(&board) {}
-    static std::shared_ptr<Attack> make(Board& board, std::shared_ptr<host::Agent> agent, const AttackArgs& args,
-                                        bool barrierSheet, std::string action, double scale);
+    static std::shared_ptr<Attack> make(Board& board, std::shared_ptr<host::Agent> agent,
+                                        const AttackArgs& args, bool barrierSheet, std::string action,
+                                        double scale);
     velm::csa::CSA* display() const;
     /// One leg: a linear move to (x, y) and a linear scale from s0 to s1 over `time`.
     void leg(double x, double y, double time, double s0, double s1, Callback done);

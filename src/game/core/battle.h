@@ -31,9 +31,9 @@ LifePreview previewLife(double life, double atk);
 /// `next` on, in order), the wave it then wounds (with the damage it takes) or none when every
 /// following wave fell.
 struct Overflow {
-    int killed = 0;                  // waves that die at once without being shown
-    std::optional<int> wounded;      // index in `lives` of the wave that comes on, if any
-    double damage = 0;               // the overflow that wave previews and loses
+    int killed = 0;              // waves that die at once without being shown
+    std::optional<int> wounded;  // index in `lives` of the wave that comes on, if any
+    double damage = 0;           // the overflow that wave previews and loses
     bool operator==(const Overflow&) const = default;
 };
 /// `lives` are the lives of the waves from the next one on; a wave dies when the overflow is at

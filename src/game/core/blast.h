@@ -50,7 +50,8 @@ public:
 
 private:
     /// Rings 0.3 s apart, ring 0 at once; `callback` once the last ring started.
-    void byRings(Board& board, const SkillArea& area, std::function<void(const AreaEntry&)> goOff, Callback callback);
+    void byRings(Board& board, const SkillArea& area, std::function<void(const AreaEntry&)> goOff,
+                 Callback callback);
     Board& board_;
 };
 

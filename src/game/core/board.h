@@ -168,7 +168,8 @@ public:
     std::shared_ptr<Box> newBarrierOfKind(int index, std::string_view kind);
     /// The same obstacle made at the cell without storing it; `life` in place of the row's (an
     /// enemy skill's barrier).
-    std::shared_ptr<Box> makeBarrier(int index, std::string_view kind, std::optional<double> life = std::nullopt);
+    std::shared_ptr<Box> makeBarrier(int index, std::string_view kind,
+                                     std::optional<double> life = std::nullopt);
 
     // ---- fields (the names of the design)
     std::shared_ptr<const GameData> gameData;

@@ -17,7 +17,7 @@ void registerCoreParts() {
     auto& parts = coreParts();
     parts.newPet = [](Board& board, int slot, const data::PetRecord* petcfg, std::optional<int> level,
                       std::shared_ptr<host::Agent> agent) -> std::shared_ptr<Pet> {
-        return std::make_shared<BoardPet>(board, slot, petcfg, level, std::move(agent));
+        return BoardPet::create(board, slot, petcfg, level, std::move(agent));
     };
     parts.newPetSkill = [](Board& board, const std::vector<PetInfo>& infos,
                            std::shared_ptr<host::Agent> agent) -> std::shared_ptr<PetSkillPanel> {
@@ -29,9 +29,15 @@ void registerCoreParts() {
         map->createDisplay();
         return map;
     };
-    parts.newBlasts = [](Board& board) -> std::shared_ptr<Blasts> { return std::make_shared<BoardBlasts>(board); };
-    parts.newHint = [](Board& board) -> std::shared_ptr<HintShuffle> { return std::make_shared<Hint>(board); };
-    parts.newWin = [](Board& board) -> std::shared_ptr<WinSequence> { return std::make_shared<WinBonus>(board); };
+    parts.newBlasts = [](Board& board) -> std::shared_ptr<Blasts> {
+        return std::make_shared<BoardBlasts>(board);
+    };
+    parts.newHint = [](Board& board) -> std::shared_ptr<HintShuffle> {
+        return std::make_shared<Hint>(board);
+    };
+    parts.newWin = [](Board& board) -> std::shared_ptr<WinSequence> {
+        return std::make_shared<WinBonus>(board);
+    };
     parts.newItem = [](Game& game) -> std::shared_ptr<Props> { return std::make_shared<Item>(game); };
     registerObstacles();
 }

@@ -1,11 +1,12 @@
 // `WaveEnemy`: one enemy's life, hits, death, immunity and skill.
+#include "game/core/enemy.h"
+
 #include <cmath>
 
 #include "game/core/attack.h"
 #include "game/core/battle.h"
 #include "game/core/blast.h"
 #include "game/core/board.h"
-#include "game/core/enemy.h"
 #include "game/core/enemy_skill.h"
 #include "game/core/looks.h"
 #include "game/data/barrier.h"
@@ -60,22 +61,24 @@ void WaveEnemy::createDisplay() {
     node->setPosition(place.x, place.y);
     node->setVisible(false);
     displayNode = node->newNode();
-    figure_ = newArmature(*displayNode, rtAgent, rescache().getCsaSheet("enemy", armatureId), std::string("wait"));
+    figure_ =
+        newArmature(*displayNode, rtAgent, rescache().getCsaSheet("enemy", armatureId), std::string("wait"));
     lifeNode = node->newNode();
     lifeNode->setPosition(0, -200);
     lifeNode->newPresentationNode(
         std::make_shared<host::ImageRect>(host::Texture::fromUri("res://ani/game/enemy/lifebar1.png")));
-    lifeBar2_ = lifeNode->newPresentationNode(
-        velm::gfx::ProgressBar::newWithTexture("res://ani/game/enemy/lifebar2.png", std::nullopt, 100, 100, 174, 22));
-    lifeBar3_ = lifeNode->newPresentationNode(
-        velm::gfx::ProgressBar::newWithTexture("res://ani/game/enemy/lifebar3.png", std::nullopt, 100, 100, 174, 22));
+    lifeBar2_ = lifeNode->newPresentationNode(velm::gfx::ProgressBar::newWithTexture(
+        "res://ani/game/enemy/lifebar2.png", std::nullopt, 100, 100, 174, 22));
+    lifeBar3_ = lifeNode->newPresentationNode(velm::gfx::ProgressBar::newWithTexture(
+        "res://ani/game/enemy/lifebar3.png", std::nullopt, 100, 100, 174, 22));
     lifeNum = numberText(*lifeNode, "0/" + whole(recordLife));
     lifeNum->setPosition(0, data::define().action.enemyLifeShow.y);
     lifeNum->setVisible(false);
     if (ignore) {
         auto holder = node->newNode();
         holder->setPosition(0, -50);
-        auto candy = newArmature(*holder, rtAgent, b.getCandySheet(), "unit" + std::to_string(*ignore) + "_wait");
+        auto candy =
+            newArmature(*holder, rtAgent, b.getCandySheet(), "unit" + std::to_string(*ignore) + "_wait");
         candy->setScale(0.8);
         ignoreDisplay = newArmature(*holder, rtAgent, b.getCandySheet(), std::string("unit_shield_wait"));
         ignoreDisplay->setScale(1.5);
@@ -96,7 +99,9 @@ void WaveEnemy::changeAction(const std::string& act) {
         if (p->checkAction(act)) p->changeAction(act);
 }
 
-void WaveEnemy::playAction(const std::string& act, Callback onOver) { playOnce(figure_, act, std::move(onOver)); }
+void WaveEnemy::playAction(const std::string& act, Callback onOver) {
+    playOnce(figure_, act, std::move(onOver));
+}
 
 // ---- appearance and life
 
@@ -122,6 +127,17 @@ void WaveEnemy::setBars(double lifePercent, double previewPercent) {
     if (auto* bar = barOf(lifeBar3_)) bar->setValue(previewPercent);
 }
 
+std::pair<double, double> WaveEnemy::bars() const {
+    auto* life = barOf(lifeBar2_);
+    auto* preview = barOf(lifeBar3_);
+    return {life ? life->getValue() : 0, preview ? preview->getValue() : 0};
+}
+
+std::pair<std::string, bool> WaveEnemy::previewText() const {
+    auto* text = lifeNum ? lifeNum->presentationAs<velm::Text>() : nullptr;
+    return {text ? text->text() : "", lifeNum && lifeNum->isVisible()};
+}
+
 void WaveEnemy::updateLife() {
     double p = std::max(life, 0.0) / maxLife * 100;
     setBars(p, p);
@@ -137,16 +153,17 @@ void WaveEnemy::calcAttack(double atk) {
 void WaveEnemy::showLife(double atk) {
     lastBloodNum = caclBloodNum;
     caclBloodNum = atk;
-    if (auto* text = lifeNum->presentationAs<velm::Text>()) text->setText(std::string_view(whole(atk) + "/" + whole(recordLife)));
+    if (auto* text = lifeNum->presentationAs<velm::Text>())
+        text->setText(std::string_view(whole(atk) + "/" + whole(recordLife)));
     lifeNum->setVisible(true);
     if (atk > lastBloodNum) {
         const auto& show = data::define().action.enemyLifeShow;
         if (grow_) grow_->cancel();
         std::weak_ptr<host::Node> weak = lifeNum;
         grow_ = tr::change(rtAgent, show.time1 + show.time2, tr::setter([weak](double s) {
-                                    if (auto n = weak.lock()) n->setScale(s);
-                                }),
-                                1.0, show.scale);
+                               if (auto n = weak.lock()) n->setScale(s);
+                           }),
+                           1.0, show.scale);
     }
 }
 
@@ -248,7 +265,8 @@ void WaveEnemy::hitNumber(Board& board, double x, double y, double point) {
     auto text = numberText(*board.enemyStage, hitText(point));
     text->setPosition(x, y);
     HitLook look = hitLook(board.getComb());
-    if (look.tint) text->setMaskColor({float((*look.tint)[0]), float((*look.tint)[1]), float((*look.tint)[2]), 1});
+    if (look.tint)
+        text->setMaskColor({float((*look.tint)[0]), float((*look.tint)[1]), float((*look.tint)[2]), 1});
     text->setScale(look.scale);
     riseAndFade(board.rtAgent, text);
 }

@@ -57,6 +57,11 @@ public:
     void useSkill(int sid, Callback callback);
     void changeAction(const std::string& act);
     void playAction(const std::string& act, Callback onOver = {});
+    Map& map() const { return map_; }
+    /// The life bar's and the preview bar's values, in percent of `maxLife`.
+    std::pair<double, double> bars() const;
+    /// The preview number as shown ("240/500"), and whether it shows.
+    std::pair<std::string, bool> previewText() const;
 
     int enemyIndex = 0;
     double life = 0;

@@ -3,6 +3,7 @@
 
 #include "game/core/attack.h"
 #include "game/core/board.h"
+#include "game/core/candy.h"
 #include "game/core/looks.h"
 #include "game/core/obstacles.h"
 #include "host/console.h"
@@ -65,12 +66,18 @@ void throwEnemySkill(const ThrowArgs& args) {
 
 void landEnemyBarrier(Board& board, const ThrowReport& landing, bool cover) {
     auto now = board.getBox(landing.cell);
+    // A candy that a chain or a blast is clearing holds the board's attack counter until its
+    // vanishing ends: a barrier never takes its place, nor lies over it.
+    Candy* candy = now ? now->asCandy() : nullptr;
+    bool live = candy && candy->life > 0 && !candy->barrier;
     if (cover) {
-        board.pushBarrier(landing.cell, landing.barrier);
+        if (live)
+            board.pushBarrier(landing.cell, landing.barrier);
+        else
+            landing.barrier->remove();
         return;
     }
-    if (now && !now->asCandy()) {
-        // The candy went meanwhile and something else took the cell.
+    if (now && !live) {
         landing.barrier->remove();
         return;
     }

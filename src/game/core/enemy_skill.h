@@ -24,10 +24,10 @@ struct ThrowReport {
         return r;
     }
     Kind kind = attack;
-    Callback next;                // attack: starts the flight
-    int cell = 0;                 // landed: the target's cell
-    std::shared_ptr<Box> candy;   // landed: the target
-    std::shared_ptr<Box> barrier; // landed: the barrier, built in the cell (not yet stored)
+    Callback next;                 // attack: starts the flight
+    int cell = 0;                  // landed: the target's cell
+    std::shared_ptr<Box> candy;    // landed: the target
+    std::shared_ptr<Box> barrier;  // landed: the barrier, built in the cell (not yet stored)
 };
 
 struct ThrowArgs {
@@ -44,9 +44,9 @@ struct ThrowArgs {
 /// the target unlocked and the landing reported. No target, or a seventh slug, reports "fail".
 void throwEnemySkill(const ThrowArgs& args);
 
-/// Lays a landed barrier: a cover over what stands in the cell now (or alone in an empty
-/// cell); any other barrier in place of the candy there. A barrier that finds the cell taken by
-/// an occupant that is no candy is dropped.
+/// Lays a landed barrier: a cover over the candy in the cell, any other barrier in its place (or
+/// in the cell left empty). A barrier that finds no standing uncovered candy there (the target
+/// was chained meanwhile and something else took the cell, or it is being cleared) is dropped.
 void landEnemyBarrier(Board& board, const ThrowReport& landing, bool cover);
 
 }  // namespace game::core

@@ -21,7 +21,8 @@ Callback once(Callback fn, std::string_view what);
 void calledTwice(std::string_view what);
 /// `once` for continuations with arguments (`onceWith<PropError>(...)`).
 template <class... Args>
-std::function<void(Args...)> onceWith(std::type_identity_t<std::function<void(Args...)>> fn, std::string_view what) {
+std::function<void(Args...)> onceWith(std::type_identity_t<std::function<void(Args...)>> fn,
+                                      std::string_view what) {
     auto called = std::make_shared<bool>(false);
     return [called, fn = std::move(fn), what = std::string(what)](Args... args) {
         if (*called) {

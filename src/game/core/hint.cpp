@@ -88,9 +88,11 @@ void Hint::shuffle(const std::vector<std::pair<int, int>>& plan, Callback callba
 }
 
 std::array<double, 4> swirlStages(host::Random& random) {
-    static constexpr std::array<std::pair<double, double>, 4> ranges = {{{0, 0.3}, {0.2, 0.3}, {0.6, 0.8}, {0.7, 1}}};
+    static constexpr std::array<std::pair<double, double>, 4> ranges = {
+        {{0, 0.3}, {0.2, 0.3}, {0.6, 0.8}, {0.7, 1}}};
     std::array<double, 4> out{};
-    for (int i = 0; i < 4; ++i) out[i] = ranges[i].first + (ranges[i].second - ranges[i].first) * random.uniform();
+    for (int i = 0; i < 4; ++i)
+        out[i] = ranges[i].first + (ranges[i].second - ranges[i].first) * random.uniform();
     return out;
 }
 
@@ -149,7 +151,8 @@ void Hint::changeCandyAction(const std::vector<std::pair<int, int>>& plan, Callb
                 ++p.stage;
                 std::tie(p.length0, p.angle0) = polar(box->getPosition());
                 if (p.stage < 4) {
-                    auto [l, a] = swirlPolar(p.stage, 0, p.stages[p.stage], p.length0, p.angle0, p.length1, p.angle1);
+                    auto [l, a] =
+                        swirlPolar(p.stage, 0, p.stages[p.stage], p.length0, p.angle0, p.length1, p.angle1);
                     box->setPosition(kCentre.x + l * std::cos(a), kCentre.y + l * std::sin(a));
                     std::tie(p.length0, p.angle0) = polar(box->getPosition());
                 }
@@ -159,8 +162,8 @@ void Hint::changeCandyAction(const std::vector<std::pair<int, int>>& plan, Callb
                 p.done = true;
                 continue;
             }
-            auto [l, a] = swirlPolar(p.stage, time - p.start, p.stages[p.stage], p.length0, p.angle0, p.length1,
-                                     p.angle1);
+            auto [l, a] = swirlPolar(p.stage, time - p.start, p.stages[p.stage], p.length0, p.angle0,
+                                     p.length1, p.angle1);
             box->setPosition(kCentre.x + l * std::cos(a), kCentre.y + l * std::sin(a));
         }
     });

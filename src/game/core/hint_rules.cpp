@@ -52,9 +52,8 @@ std::vector<Triple> hintTriples(const HintBoard& board, const WallGrid& walls) {
     for (int s = 1; s <= kCells; ++s) {
         const HintCell& c = board[s];
         if (!c.colour || !c.connectable) continue;
-        auto mates = joinedNeighbours(s, walls, [&](int n) {
-            return board[n].connectable && board[n].colour == c.colour;
-        });
+        auto mates = joinedNeighbours(
+            s, walls, [&](int n) { return board[n].connectable && board[n].colour == c.colour; });
         if (mates.size() < 2) continue;
         int first = mates.front(), last = mates.back();
         if (!board[first].startable && !board[last].startable) {
@@ -105,7 +104,8 @@ std::optional<ShufflePlan> planShuffle(const HintBoard& board, const WallGrid& w
         return std::nullopt;
     std::array<int, 3> pieces{ofColour[0], ofColour[1], ofColour[2]};
     if (std::none_of(pieces.begin(), pieces.end(), [&](int c) { return board[c].startable; }))
-        pieces[2] = *std::find_if(ofColour.begin(), ofColour.end(), [&](int c) { return board[c].startable; });
+        pieces[2] =
+            *std::find_if(ofColour.begin(), ofColour.end(), [&](int c) { return board[c].startable; });
     // A piece of the colour already on a target stays there.
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)

@@ -153,7 +153,8 @@ void Item::doBroom() {
     std::vector<std::shared_ptr<Box>> list;
     for (auto& box : board_.occupants())
         if (box->isEnemySkill()) list.push_back(box);
-    auto chosen = std::make_shared<std::vector<std::pair<std::shared_ptr<Box>, std::shared_ptr<host::Node>>>>();
+    auto chosen =
+        std::make_shared<std::vector<std::pair<std::shared_ptr<Box>, std::shared_ptr<host::Node>>>>();
     for (int k = 0; k < n && !list.empty(); ++k) {
         auto i = host::rng().random(static_cast<std::int64_t>(list.size())) - 1;
         auto barrier = list[i];
@@ -234,11 +235,10 @@ void Item::doShovel(std::optional<int> cell, std::function<void(PropError)> done
     };
     try {
         velm::Value table = velm::loadEffectTable("spadeAction");
-        auto player = velm::Action::create(rtAgent_, velm::LayoutParent(place), table,
-                                           [occupant](const velm::LayoutBuild& build) {
-                                               if (build.symbols)
-                                                   (*build.symbols)["img_candy"] = velm::KeyframeTarget(occupant->node);
-                                           });
+        auto player = velm::Action::create(
+            rtAgent_, velm::LayoutParent(place), table, [occupant](const velm::LayoutBuild& build) {
+                if (build.symbols) (*build.symbols)["img_candy"] = velm::KeyframeTarget(occupant->node);
+            });
         auto keep = std::make_shared<std::shared_ptr<velm::Action>>(player);
         player->playAction("action", [keep, finish] {
             if (*keep) (*keep)->remove();

@@ -29,17 +29,26 @@ velm::csa::CSA* playerOf(const std::shared_ptr<host::Node>& node) {
     return node ? velm::csa::csaOf(*node) : nullptr;
 }
 
-void playOnce(const std::shared_ptr<host::Node>& node, const std::string& action, std::function<void()> done) {
+void playOnce(const std::shared_ptr<host::Node>& node, const std::string& action,
+              std::function<void()> done) {
+    playOnce(node, action, done, done);
+}
+
+void playOnce(const std::shared_ptr<host::Node>& node, const std::string& action,
+              std::function<void()> onOver, std::function<void()> onCancel) {
     auto* player = playerOf(node);
     if (!player || !player->checkAction(action)) {
-        if (done) done();
+        if (onOver) onOver();
         return;
     }
     auto fired = std::make_shared<bool>(false);
-    auto over = [fired, done = std::move(done)] {
-        if (!std::exchange(*fired, true) && done) done();
+    auto over = [fired, onOver = std::move(onOver)] {
+        if (!std::exchange(*fired, true) && onOver) onOver();
     };
-    player->playAction(action, over, over);
+    auto cancel = [fired, onCancel = std::move(onCancel)] {
+        if (!std::exchange(*fired, true) && onCancel) onCancel();
+    };
+    player->playAction(action, over, cancel);
 }
 
 std::shared_ptr<velm::Font> numberFont() {

@@ -24,12 +24,18 @@ namespace game::core {
 std::shared_ptr<const velm::csa::ArmatureSheet> armature(const CsaSheetPtr& sheet);
 /// A new child of `parent` showing the sheet, looping `action` when given.
 std::shared_ptr<host::Node> newArmature(host::Node& parent, const std::shared_ptr<host::Agent>& agent,
-                                        const CsaSheetPtr& sheet, const std::optional<std::string>& action = {});
+                                        const CsaSheetPtr& sheet,
+                                        const std::optional<std::string>& action = {});
 /// The player on a node made by `newArmature` (null for none).
 velm::csa::CSA* playerOf(const std::shared_ptr<host::Node>& node);
 /// Plays `action` once on the node's player and calls `done` once, at its end or when it is
 /// cancelled; at once when the node has no player or the sheet lacks the action.
 void playOnce(const std::shared_ptr<host::Node>& node, const std::string& action, std::function<void()> done);
+/// The same with what runs at the end apart from what runs when another action cancels it. A
+/// cancelled one-shot must not choose an action or pause the player: the action that cancelled
+/// it would then not start.
+void playOnce(const std::shared_ptr<host::Node>& node, const std::string& action,
+              std::function<void()> onOver, std::function<void()> onCancel);
 
 /// The bitmap number font of points, life and hit numbers ("res://ani/bmfont/quorvelin.fnt").
 std::shared_ptr<velm::Font> numberFont();

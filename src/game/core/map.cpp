@@ -17,7 +17,8 @@ Map::Map(Board& board, const std::vector<EnemyWave>& enemyData, std::shared_ptr<
 
 void Map::createDisplay() {
     // The scenery of the board's theme, standing at the start of its one action.
-    display = newArmature(*stage, rtAgent, rescache().getCsaSheet("map", board.getTheme()), std::string("ceshi"));
+    display =
+        newArmature(*stage, rtAgent, rescache().getCsaSheet("map", board.getTheme()), std::string("ceshi"));
     if (auto* player = playerOf(display)) player->pause();
 }
 
@@ -61,10 +62,13 @@ void Map::nextMap(Callback done) {
     }
     player->resume();
     std::weak_ptr<host::Node> weak = display;
-    playOnce(display, "ceshi", [weak, done] {
-        if (auto* p = playerOf(weak.lock())) p->pause();
-        if (done) done();
-    });
+    playOnce(
+        display, "ceshi",
+        [weak, done] {
+            if (auto* p = playerOf(weak.lock())) p->pause();
+            if (done) done();
+        },
+        done);
 }
 
 void Map::round() {

@@ -36,10 +36,12 @@ void GemKey::readyIgnite() {
     if (auto* d = display()) {
         d->resume();
         std::weak_ptr<Box> weak = weakSelf();
-        playOnce(displayNode, dis + "_tishi", [weak] {
-            if (auto self = std::static_pointer_cast<GemKey>(weak.lock()))
-                if (auto* p = self->display()) p->pause();
-        });
+        playOnce(displayNode, dis + "_tishi",
+                 [weak] {
+                     if (auto self = std::static_pointer_cast<GemKey>(weak.lock()))
+                         if (auto* p = self->display()) p->pause();
+                 },
+                 {});
     }
 }
 
@@ -238,9 +240,7 @@ void Slug::useSkill(Callback callback) {
             if (Candy* eaten = c->asCandy()) eaten->deleteCandy();
         if (auto self = std::static_pointer_cast<Slug>(weak.lock()); self && !self->removed) {
             self->setPosition();
-            playOnce(self->displayNode, "slug_att", [weak] {
-                if (auto s = std::static_pointer_cast<Slug>(weak.lock()); s && !s->removed) s->initAction();
-            });
+            playOnce(self->displayNode, "slug_att", {});
         }
         callback();
     });
@@ -281,7 +281,8 @@ void registerObstacles() {
     };
     kinds["Factory"] = make([](const ObstacleArgs& a) { return std::make_shared<Factroy>(a); });
     kinds["Grass"] = make([](const ObstacleArgs& a) { return std::make_shared<Grass>(a); });
-    kinds["Gem"] = make([](const ObstacleArgs& a) { return std::make_shared<GemKey>(a, "ingame_get_diamond"); });
+    kinds["Gem"] =
+        make([](const ObstacleArgs& a) { return std::make_shared<GemKey>(a, "ingame_get_diamond"); });
     kinds["Key"] = make([](const ObstacleArgs& a) { return std::make_shared<GemKey>(a, "ingame_get_key"); });
     kinds["Chest"] = make([](const ObstacleArgs& a) { return std::make_shared<Chest>(a); });
     kinds["Bomb"] = make([](const ObstacleArgs& a) { return std::make_shared<BombObstacle>(a); });

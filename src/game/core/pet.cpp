@@ -44,7 +44,13 @@ BoardPet::BoardPet(Board& board, int slot, const data::PetRecord* cfg, std::opti
     if (!petcfg) level_.reset();
     node = board.petStage->newNode();
     node->setPosition(135 + 120.0 * slot, 20);
-    createDisplay();
+}
+
+std::shared_ptr<BoardPet> BoardPet::create(Board& board, int slot, const data::PetRecord* petcfg,
+                                           std::optional<int> level, std::shared_ptr<host::Agent> agent) {
+    auto pet = std::make_shared<BoardPet>(board, slot, petcfg, level, std::move(agent));
+    pet->createDisplay();
+    return pet;
 }
 
 PetSkill* BoardPet::panel() const { return dynamic_cast<PetSkill*>(board_.petSkillInfo()); }
@@ -320,7 +326,8 @@ void BoardPet::setPowerUp(std::optional<double> factor) {
     puAction = newArmature(*node, rtAgent, board_.getCandySheet(), std::string("unit_shenmiyaoshui"));
     puAction->setAlpha(2);
     // Behind the pet.
-    if (auto& kids = node->children(); kids.front() != puAction) node->insertBefore(puAction, kids.front().get());
+    if (auto& kids = node->children(); kids.front() != puAction)
+        node->insertBefore(puAction, kids.front().get());
 }
 
 double BoardPet::getAttackNumber() const {

@@ -32,6 +32,9 @@ class PetSkill;
 /// One slot: round state (energy, the collected projectiles, the power-up) and its view.
 class BoardPet final : public Pet, public std::enable_shared_from_this<BoardPet> {
 public:
+    /// The slot with its look, tappable where it should be.
+    static std::shared_ptr<BoardPet> create(Board& board, int slot, const data::PetRecord* petcfg,
+                                            std::optional<int> level, std::shared_ptr<host::Agent> agent);
     BoardPet(Board& board, int slot, const data::PetRecord* petcfg, std::optional<int> level,
              std::shared_ptr<host::Agent> agent);
     void createDisplay();
@@ -116,6 +119,7 @@ private:
     bool ownedSlot(int i) const { return i >= 1 && i <= 5 && skills[i - 1].level && skills[i - 1].name; }
     std::shared_ptr<host::Node> symbol(const std::string& name) const;
     void setVisible(const std::string& name, bool visible);
+    void setTouch(bool enabled);
 
     Board& board_;
     std::shared_ptr<host::Agent> rtAgent_;

@@ -6,6 +6,7 @@
 #include "velm/gameui3/gameui3.h"
 #include "velm/gameui3/widgets.h"
 #include "velm/gfx/primitives/wheel_progress.h"
+#include "velm/ui/touch.h"
 
 namespace game::core {
 
@@ -59,7 +60,8 @@ void PetSkill::createDisplay() {
     auto setText = [this](const std::string& name, const std::string& text) {
         auto it = symbols_->find(name);
         if (it == symbols_->end()) return;
-        if (auto* label = dynamic_cast<velm::gameui3::Label*>(it->second.get())) label->setText(velm::Value(text));
+        if (auto* label = dynamic_cast<velm::gameui3::Label*>(it->second.get()))
+            label->setText(velm::Value(text));
     };
     int level = board_.gameCore ? board_.gameCore->level() : 0;
     for (int i = 1; i <= 5; ++i) {
@@ -67,16 +69,19 @@ void PetSkill::createDisplay() {
         std::string n = std::to_string(i);
         if (ownedSlot(i)) {
             int kind = info.skillType.value_or(1);
-            std::string image = "res://ani/ui/s9/skill_black_" + std::to_string(kind == 4 ? 3 : kind) + ".png";
+            std::string image =
+                "res://ani/ui/s9/skill_black_" + std::to_string(kind == 4 ? 3 : kind) + ".png";
             if (auto holder = symbol("skill_" + n)) {
                 int code = kind * 10 + info.candyType.value_or(i);
-                auto candy = newArmature(*holder, rtAgent_, board_.getCandySheet(), "unit" + std::to_string(code) + "_wait");
+                auto candy = newArmature(*holder, rtAgent_, board_.getCandySheet(),
+                                         "unit" + std::to_string(code) + "_wait");
                 candy->setScale(0.7);
             }
             if (auto holder = symbol("skill_bg_" + n)) {
                 for (auto* wheel : {&pending_[i], &collected_[i]}) {
                     try {
-                        *wheel = holder->newPresentationNode(velm::gfx::WheelProgress::create(image, kWheelTexture, 1));
+                        *wheel = holder->newPresentationNode(
+                            velm::gfx::WheelProgress::create(image, kWheelTexture, 1));
                         (*wheel)->setScale(-kWheelRadius, kWheelRadius);
                     } catch (const velm::Error& e) {
                         host::print(e.what());
@@ -89,7 +94,8 @@ void PetSkill::createDisplay() {
             setVisible("price" + n, false);
         } else {
             setVisible("price" + n, level >= kPriceLevel);
-            for (const char* hidden : {"pet", "skill_light_", "skill_", "skill_bg_", "level_bg_", "fnt_petlevel_"})
+            for (const char* hidden :
+                 {"pet", "skill_light_", "skill_", "skill_bg_", "level_bg_", "fnt_petlevel_"})
                 setVisible(hidden + n, false);
             setText("fnt_petname_" + n, "未知");
         }
@@ -109,7 +115,15 @@ void PetSkill::active() {
     }
 }
 
+void PetSkill::setTouch(bool enabled) {
+    // Closed, the panel only shows the energy wheels: touches pass to the pets and the board.
+    auto root = ccb_ ? ccb_->getNode() : nullptr;
+    if (auto touch = root ? velm::ui::gesture().touchNodeOf(root.get()) : nullptr)
+        enabled ? touch->enable() : touch->disable();
+}
+
 void PetSkill::show() {
+    setTouch(true);
     for (const char* name : {"layer_petname", "layer_petattck", "layer_light", "layer_mask", "bt_touch"})
         setVisible(name, true);
     for (int i = 1; i <= 5; ++i)
@@ -121,7 +135,8 @@ void PetSkill::show() {
 }
 
 void PetSkill::hide() {
-    for (const char* name : {"layer_petlevel", "layer_petname", "layer_petattck", "layer_light", "layer_mask", "bt_touch"})
+    for (const char* name :
+         {"layer_petlevel", "layer_petname", "layer_petattck", "layer_light", "layer_mask", "bt_touch"})
         setVisible(name, false);
     for (int i = 1; i <= 5; ++i)
         if (ownedSlot(i) && !skillVisible[i]) {
@@ -129,6 +144,7 @@ void PetSkill::hide() {
             setVisible("skill_bg_" + std::to_string(i), false);
         }
     allVisible = false;
+    setTouch(false);
 }
 
 void PetSkill::updateEnergy(int i, int readyEnergy, int energy) {

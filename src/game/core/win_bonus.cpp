@@ -124,8 +124,8 @@ void WinBonus::bonusFly(const std::shared_ptr<Box>& piece, Callback callback) {
         callback();
     };
     if (emit)
-        velm::transition::moveTo(board_.rtAgent, std::static_pointer_cast<host::Node>(emit), kStarFlight, to.x, to.y,
-                                 [land](const velm::transition::Handle&) { land(); });
+        velm::transition::moveTo(board_.rtAgent, std::static_pointer_cast<host::Node>(emit), kStarFlight,
+                                 to.x, to.y, [land](const velm::transition::Handle&) { land(); });
     else
         board_.rtAgent->setTimeout(land, kStarFlight);
 }
@@ -181,9 +181,12 @@ void WinBonus::bonusStep(Callback callback) {
                             mark->setPosition(at.x, at.y);
                             candy->itemBombDisplay = mark;
                             std::weak_ptr<host::Node> weakMark = mark;
-                            playOnce(mark, "unit_zhadan2_down", [weakMark] {
-                                if (auto* p = playerOf(weakMark.lock())) p->changeAction("unit_zhadan2_wait");
-                            });
+                            playOnce(mark, "unit_zhadan2_down",
+                                     [weakMark] {
+                                         if (auto* p = playerOf(weakMark.lock()))
+                                             p->changeAction("unit_zhadan2_wait");
+                                     },
+                                     {});
                         }
                         end();
                     });

@@ -65,10 +65,10 @@ TEST(Areas, ALineOfPowerSevenCoversItsRowOrColumnInsideTheWindow) {
 TEST(Areas, WallsOfTheAreaAreListedOnceInTheRingThatFirstReachesThem) {
     WallGrid walls;
     int centre = cellIndex(6, 5);
-    walls.setRight(centre, true);               // between the centre and its right neighbour
-    walls.setDown(cellIndex(3, 5), true);       // below a cell on the window's edge
-    walls.setRight(cellIndex(2, 5), true);      // on the window's outer side of column 3
-    walls.setDown(cellIndex(6, 8), true);       // below row 8: outside neighbour, inside cell
+    walls.setRight(centre, true);           // between the centre and its right neighbour
+    walls.setDown(cellIndex(3, 5), true);   // below a cell on the window's edge
+    walls.setRight(cellIndex(2, 5), true);  // on the window's outer side of column 3
+    walls.setDown(cellIndex(6, 8), true);   // below row 8: outside neighbour, inside cell
     auto rings = bombAreaCells(3, 7, 6, 5, walls);
     std::vector<std::pair<int, int>> seen;
     int ringOfCentreWall = -1;
@@ -91,7 +91,8 @@ TEST(Areas, WallsOfTheAreaAreListedOnceInTheRingThatFirstReachesThem) {
     auto vertical = bombAreaCells(4, 7, 6, 5, walls);
     bool below = false;
     for (const auto& ring : vertical)
-        for (const auto& e : ring) below = below || e.wall == std::pair<int, int>{cellIndex(6, 8), cellIndex(6, 9)};
+        for (const auto& e : ring)
+            below = below || e.wall == std::pair<int, int>{cellIndex(6, 8), cellIndex(6, 9)};
     EXPECT_TRUE(below);
 }
 
@@ -118,7 +119,8 @@ TEST(Areas, AMorphAreaTakesTheAcceptedCellsOfItsRingsOnce) {
 
 TEST(Areas, TheSmallBombCrossKeepsOnlyWindowCellsInItsOrder) {
     EXPECT_EQ(smallBombCross(cellIndex(6, 5)),
-              (std::vector<int>{cellIndex(6, 5), cellIndex(6, 4), cellIndex(5, 5), cellIndex(6, 6), cellIndex(7, 5)}));
+              (std::vector<int>{cellIndex(6, 5), cellIndex(6, 4), cellIndex(5, 5), cellIndex(6, 6),
+                                cellIndex(7, 5)}));
     // Column 3: the left neighbour in column 2 takes no part.
     EXPECT_EQ(smallBombCross(cellIndex(3, 5)),
               (std::vector<int>{cellIndex(3, 5), cellIndex(3, 4), cellIndex(3, 6), cellIndex(4, 5)}));

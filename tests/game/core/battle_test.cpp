@@ -15,7 +15,8 @@ TEST(Battle, PetAttackRoundsUpAfterThePowerUpOfTheLevelPart) {
         int attack;
     };
     // The first pet: baseAct 90, addAct 15.
-    for (auto c : {Case{1, {}, 105}, Case{1, 1.2, 108}, Case{5, {}, 165}, Case{5, 1.2, 180}, Case{20, 1.2, 450}})
+    for (auto c :
+         {Case{1, {}, 105}, Case{1, 1.2, 108}, Case{5, {}, 165}, Case{5, 1.2, 180}, Case{20, 1.2, 450}})
         EXPECT_EQ(petAttack(90, 15, c.level, c.powerUp), c.attack) << c.level;
     EXPECT_EQ(petAttack(91, 13, 3, 1.2), 138);  // 91 + 46.8 = 137.8, rounded up
     EXPECT_EQ(skillPowerOf(3), 3);
@@ -35,12 +36,12 @@ TEST(Battle, OverflowKillsTheWavesItCoversAndWoundsTheNext) {
         Overflow expected;
     };
     const Case cases[] = {
-        {{300, 1000}, 400, {1, 1, 100}},   // 500/300/1000 with a 900 preview against the first
-        {{300, 1000}, 0, {0, 0, 0}},       // no overflow: the next wave simply comes on
-        {{300, 1000}, 200, {0, 0, 200}},   // wounds the next wave
-        {{300, 1000}, 300, {1, 1, 0}},     // exactly its life: dead, the third comes on whole
-        {{300, 1000}, 5000, {2, {}, 0}},   // every following wave falls
-        {{}, 100, {0, {}, 0}},             // no wave left
+        {{300, 1000}, 400, {1, 1, 100}},  // 500/300/1000 with a 900 preview against the first
+        {{300, 1000}, 0, {0, 0, 0}},      // no overflow: the next wave simply comes on
+        {{300, 1000}, 200, {0, 0, 200}},  // wounds the next wave
+        {{300, 1000}, 300, {1, 1, 0}},    // exactly its life: dead, the third comes on whole
+        {{300, 1000}, 5000, {2, {}, 0}},  // every following wave falls
+        {{}, 100, {0, {}, 0}},            // no wave left
     };
     for (const auto& c : cases) EXPECT_EQ(overflowInto(c.lives, c.blood), c.expected) << c.blood;
 }

@@ -28,7 +28,8 @@ TEST(LossBoost, TheMostNeededColourGainsByTheLossesUpToThirtyPercent) {
         std::optional<double> loseNum;
         double factor;
     };
-    for (auto c : {Case{1, 1.10}, Case{2, 1.15}, Case{3, 1.20}, Case{4, 1.25}, Case{5, 1.30}, Case{7, 1.30}}) {
+    for (auto c :
+         {Case{1, 1.10}, Case{2, 1.15}, Case{3, 1.20}, Case{4, 1.25}, Case{5, 1.30}, Case{7, 1.30}}) {
         auto f = lossBoostFactors(m, rec, c.loseNum, noPets, r);
         EXPECT_DOUBLE_EQ(f[1], c.factor) << *c.loseNum;
         EXPECT_EQ(f[0], 1);

@@ -7,14 +7,14 @@
 
 #include "game/core/candy.h"
 #include "game/core/core_parts.h"
-#include "game/core/game_endless.h"
-#include "velm/gameui3/gameui3.h"
 #include "game/core/flow.h"
+#include "game/core/game_endless.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/display.h"
 #include "host/files.h"
+#include "velm/gameui3/gameui3.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/ui/touch.h"
@@ -66,6 +66,9 @@ PlayHarness::PlayHarness(GameData data, HarnessOptions options) : options_(optio
     if (options.real) registerCoreParts();
     velm::gameui3::installLayoutBuilder();
     if (options.parts) options.parts(coreParts());
+    if (options.guidesDone)
+        for (int guide : {3, 4, 5, 6, 8, 12}) game::record().setGuideCompleted(guide);
+    if (options.record) options.record(game::record());
 
     ui_ = std::make_shared<RecordingUi>(options.thresholds);
     stage_ = velm::display::newStage2D();
