@@ -13,7 +13,9 @@ struct FlurryState {
 };
 FlurryState& state() { return context().states.get<FlurryState>(); }
 
-std::string sceneName(const Value& module) { return module.isString() ? module.asString() : module.toString(); }
+std::string sceneName(const Value& module) {
+    return module.isString() ? module.asString() : module.toString();
+}
 
 }  // namespace
 

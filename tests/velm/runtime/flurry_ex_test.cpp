@@ -28,7 +28,8 @@ protected:
     void SetUp() override {
         context = velm::createContext();
         for (const char* name : {"a", "b"})
-            velm::scenes().add(name, [](const std::shared_ptr<host::Agent>&, const velm::Values&) { return Value(); });
+            velm::scenes().add(
+                name, [](const std::shared_ptr<host::Agent>&, const velm::Values&) { return Value(); });
     }
     void TearDown() override { velm::destroyContext(context); }
     host::ManualLoop loop;

@@ -301,8 +301,11 @@ TEST(StdlibEx, TobooleanAndIsFunction) {
     struct Case {
         velm::Value v;
         bool truth;
-    } cases[] = {{velm::Value(), false}, {velm::Value(false), false}, {velm::Value(0), true},
-                 {velm::Value(""), true}, {velm::Value::table(), true}};
+    } cases[] = {{velm::Value(), false},
+                 {velm::Value(false), false},
+                 {velm::Value(0), true},
+                 {velm::Value(""), true},
+                 {velm::Value::table(), true}};
     for (const auto& c : cases) EXPECT_EQ(velm::toboolean(c.v), c.truth) << c.v.typeName();
 
     class Callable final : public velm::Object {
@@ -311,8 +314,10 @@ TEST(StdlibEx, TobooleanAndIsFunction) {
         bool isCallable() const override { return true; }
     };
     EXPECT_TRUE(velm::is_function(velm::nopFunction()));
-    EXPECT_TRUE(velm::is_function(velm::Value(std::static_pointer_cast<velm::Opaque>(std::make_shared<Callable>()))));
-    EXPECT_FALSE(velm::is_function(velm::Value(std::static_pointer_cast<velm::Opaque>(std::make_shared<velm::Object>()))));
+    EXPECT_TRUE(
+        velm::is_function(velm::Value(std::static_pointer_cast<velm::Opaque>(std::make_shared<Callable>()))));
+    EXPECT_FALSE(velm::is_function(
+        velm::Value(std::static_pointer_cast<velm::Opaque>(std::make_shared<velm::Object>()))));
     EXPECT_FALSE(velm::is_function(velm::Value::table()));
     EXPECT_FALSE(velm::is_function(velm::Value("f")));
 }
