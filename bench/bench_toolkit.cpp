@@ -85,16 +85,16 @@ void BM_ListOf200RowsScrolled(benchmark::State& state) {
     f.x = 0, f.y = 140;
     auto view = g3::newScrollView(s.agent, father, f);
     constexpr int kRows = 200;
-    auto list = g3::newListView(s.agent, view->container, kRows, 1, kRows, 0,
-                                [&](g3::ListView&, int position, int, int) {
-                                    auto item = std::make_shared<g3::ListItem>();
-                                    item->ccb = build(s, view->container, layerRecord(700, 80, position / 200.0));
-                                    std::weak_ptr<g3::UIBase> row = item->ccb;
-                                    item->setPosition = [row](double x, double y) {
-                                        if (auto r = row.lock()) r->setPosition(x, y);
-                                    };
-                                    return item;
-                                });
+    auto list = g3::newListView(
+        s.agent, view->container, kRows, 1, kRows, 0, [&](g3::ListView&, int position, int, int) {
+            auto item = std::make_shared<g3::ListItem>();
+            item->ccb = build(s, view->container, layerRecord(700, 80, position / 200.0));
+            std::weak_ptr<g3::UIBase> row = item->ccb;
+            item->setPosition = [row](double x, double y) {
+                if (auto r = row.lock()) r->setPosition(x, y);
+            };
+            return item;
+        });
     list->setItemPosition(720, kRows * 90.0);
     view->setContentSize(std::nullopt, kRows * 90.0);
     view->setScroll();

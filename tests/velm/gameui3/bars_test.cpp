@@ -14,12 +14,7 @@ class BarsTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        stage = velm::display::newStage2D();
-        father = std::make_shared<g3::FatherRecord>();
-        father->node = stage->root();
-        father->width = 720, father->height = 1280;
-        father->anchorx = father->anchory = -0.5;
-        father->baseuri = "res://ani";
+        father = stageFather(stage);
     }
     std::shared_ptr<g3::BarView> built(std::shared_ptr<g3::BarView> bar) {
         velm::Selectors selectors;

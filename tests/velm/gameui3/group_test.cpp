@@ -18,11 +18,7 @@ std::string text(const velm::Value& v) {
 
 /// A layout whose group "grp" holds the switches a, b, c, 200 apart on one row.
 std::shared_ptr<g3::LayoutRecord> groupRecord() {
-    auto record = std::make_shared<g3::LayoutRecord>();
-    record->stageWidth = 720, record->stageHeight = 1280;
-    record->root.type = "CCB";
-    record->root.data.anchorx = record->root.data.anchory = -0.5;
-    record->root.data.scaleWidth = record->root.data.scaleHeight = 1;
+    auto record = screenRecord();
     g3::NodeRecord group;
     group.type = "gameui3.Group";
     group.name = "grp";
