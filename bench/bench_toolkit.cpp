@@ -38,7 +38,10 @@ struct Scene {
     Scene() {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        fs::create_symlink(fs::path(VELM_THIRDPARTY_DIR) / "spritesheet", dir / "tp");
+        // Copied, not linked: files are read only when they really lie inside the resource root.
+        fs::create_directories(dir / "tp");
+        for (const char* f : {"animated_particles.plist", "animated_particles.png"})
+            fs::copy_file(fs::path(VELM_THIRDPARTY_DIR) / "spritesheet" / f, dir / "tp" / f);
         host::setFileRoots({dir, dir / "data"});
         host::display().setViewSize(720, 1280);
         host::display().renderList().clear();
@@ -99,7 +102,8 @@ void BM_ListOf200RowsScrolled(benchmark::State& state) {
     view->setContentSize(std::nullopt, kRows * 90.0);
     view->setScroll();
     view->setScissor();
-    int frame = 0;
+    int frame = 0, moving = 0;
+    double last = view->scrollValue();
     for (auto _ : state) {
         // Every 40 frames a flick of 300 pixels over 6 frames, up and down by turns; the run-out
         // and the bounds in between.
@@ -111,9 +115,10 @@ void BM_ListOf200RowsScrolled(benchmark::State& state) {
         if (phase == 7) velm::ui::gesture().touch(1, "up", 360, 600 + dir * 300, t);
         s.frame();
         ++frame;
+        if (view->scrollValue() != last) ++moving, last = view->scrollValue();
     }
-    benchmark::DoNotOptimize(view->scrollValue());
     state.counters["rows"] = kRows;
+    state.counters["moving frames"] = moving;
 }
 BENCHMARK(BM_ListOf200RowsScrolled)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
