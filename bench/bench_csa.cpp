@@ -10,7 +10,7 @@
 #include "host/renderer.h"
 #include "host/scene.h"
 #include "host/sdl/sdl_window.h"
-#include "velm/gfx/csa_player.h"
+#include "velm/gfx/armature/csa_player.h"
 
 namespace {
 

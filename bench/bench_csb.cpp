@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "velm/gfx/armature.h"
-#include "velm/gfx/csa_bake.h"
-#include "velm/gfx/csb.h"
+#include "velm/gfx/armature/armature.h"
+#include "velm/gfx/armature/csa_bake.h"
+#include "velm/gfx/armature/csb.h"
 
 namespace {
 

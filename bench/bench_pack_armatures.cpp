@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/files.h"
-#include "velm/gfx/csa_bake.h"
+#include "velm/gfx/armature/csa_bake.h"
 
 namespace {
 

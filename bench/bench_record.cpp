@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "host/console.h"
 #include "host/files.h"
 

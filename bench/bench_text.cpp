@@ -5,7 +5,7 @@
 
 #include "host/files.h"
 #include "host/renderer.h"
-#include "velm/gfx/ttffont.h"
+#include "velm/gfx/text/ttffont.h"
 
 namespace {
 

@@ -13,19 +13,25 @@ if(VELM_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# velm_library(NAME DIR [DEPS ...]): one static library per source folder, built from
-# every .cpp in it; dependencies point one way (host <- velm <- game).
+# velm_library(NAME [FAMILIES dir...] [DEPS ...] [PRIVATE_DEPS ...]): one static library per source
+# folder, built from every .cpp in it and in the family subfolders it names; dependencies point one
+# way (host <- velm <- game).
 function(velm_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "FAMILIES;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(family ${ARG_FAMILIES})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${family}/*.cpp)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE velm_warnings ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# velm_test(NAME DIR DEPS...): one GoogleTest executable from every *_test.cpp in DIR.
+# velm_test(NAME DIR DEPS...): one GoogleTest executable from every *_test.cpp and *_support.cpp
+# in DIR and its subfolders (which mirror a library's family folders).
 function(velm_test name dir)
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_support.cpp)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_support.cpp)
   if(NOT srcs)
     return()
   endif()

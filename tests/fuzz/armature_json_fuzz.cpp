@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "velm/gfx/armature.h"
-#include "velm/gfx/csa_bake.h"
-#include "velm/gfx/csb.h"
+#include "velm/gfx/armature/armature.h"
+#include "velm/gfx/armature/csa_bake.h"
+#include "velm/gfx/armature/csb.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "velm/gfx/bmfont.h"
+#include "velm/gfx/text/bmfont.h"
 #include "velm/runtime/value.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

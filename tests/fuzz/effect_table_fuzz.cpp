@@ -11,8 +11,8 @@
 namespace {
 
 // A node for every track symbol the table names, so the setters run too.
-std::shared_ptr<velm::Symbols> symbolsFor(const velm::Value& table) {
-    auto symbols = std::make_shared<velm::Symbols>();
+std::shared_ptr<velm::KeyframeTargets> symbolsFor(const velm::Value& table) {
+    auto symbols = std::make_shared<velm::KeyframeTargets>();
     for (auto& [key, section] : table.asTable()->entries()) {
         if (!section.isTable()) continue;
         for (auto& track : section.asTable()->listPart()) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "game/services/guidemanager.h"
+#include "game/services/guide/guidemanager.h"
 
 namespace {
 void checkArg(const game::GuideArg& a) {

@@ -6,8 +6,8 @@
 
 #include "host/agent.h"
 #include "host/files.h"
-#include "velm/gfx/csb.h"
-#include "velm/gfx/node_armature.h"
+#include "velm/gfx/armature/csb.h"
+#include "velm/gfx/armature/node_armature.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool rooted = [] {

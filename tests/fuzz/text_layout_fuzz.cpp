@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host/renderer.h"
-#include "velm/gfx/font.h"
-#include "velm/gfx/ttffont.h"
+#include "velm/gfx/text/font.h"
+#include "velm/gfx/text/ttffont.h"
 #include "velm/runtime/stdlib_ex.h"
 #include "velm/runtime/value.h"
 

@@ -11,9 +11,9 @@
 #include "csbwrite.h"
 #include "frames.h"
 #include "packlib.h"
-#include "velm/gfx/armature.h"
-#include "velm/gfx/csa_bake.h"
-#include "velm/gfx/csb.h"
+#include "velm/gfx/armature/armature.h"
+#include "velm/gfx/armature/csa_bake.h"
+#include "velm/gfx/armature/csb.h"
 #include "velm/gfx/plist.h"
 
 namespace pack {

@@ -7,7 +7,7 @@
 
 #include "atlas.h"
 #include "bmgen.h"
-#include "velm/gfx/bmfont.h"
+#include "velm/gfx/text/bmfont.h"
 
 namespace pack {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/files.h"
-#include "velm/gfx/csa_bake.h"
+#include "velm/gfx/armature/csa_bake.h"
 
 namespace {
 

@@ -646,14 +646,16 @@ void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
          [](cairo_t* cr, int w, int h, const Params& a) { drawBoardPiece(cr, w, h, a.spec, a.ctx); }},
         {"scene",
          [](cairo_t* cr, int w, int h, const Params& a) { drawScenePiece(cr, w, h, a.spec, a.ctx); }},
+        {"layers", [](cairo_t* cr, int w, int h, const Params& a) { drawLayers(cr, w, h, a.spec, a.ctx); }},
+        {"text", [](cairo_t* cr, int w, int h, const Params& a) { drawText(cr, w, h, a.spec, a.ctx); }},
+        {"symbol", [](cairo_t* cr, int w, int h, const Params& a) { drawSymbol(cr, w, h, a.spec, a.ctx); }},
+        {"shadow", [](cairo_t* cr, int w, int h, const Params& a) { drawShadow(cr, w, h, a.spec, a.ctx); }},
     };
     std::string name = spec.at("draw").get<std::string>();
     auto it = recipes.find(name);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
-    if (it != recipes.end())
-        it->second(cr, w, h, Params{spec, ctx});
-    else if (!drawUiRecipe(cr, w, h, spec, ctx))
-        throw std::runtime_error("unknown recipe " + name);
+    if (it == recipes.end()) throw std::runtime_error("unknown recipe " + name);
+    it->second(cr, w, h, Params{spec, ctx});
 }
 
 }  // namespace pack

@@ -31,8 +31,11 @@ public:
 /// Throws std::runtime_error for an unknown recipe or a bad parameter.
 void drawRecipe(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx);
 
-/// The recipes of the interface sheets (drawui.cpp): false when `draw` names none of them.
-bool drawUiRecipe(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx);
+/// The recipes of the interface sheets (drawui.cpp): "layers", "text", "symbol" and "shadow".
+void drawLayers(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx);
+void drawText(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx);
+void drawSymbol(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx);
+void drawShadow(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx);
 
 /// The recipes "board" (world_board.cpp: monsters, obstacles, walls) and "scene"
 /// (world_scene.cpp: win, lose and appraisal pieces, backdrops, level marker, glow), by `shape`.

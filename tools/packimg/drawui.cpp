@@ -37,35 +37,6 @@ std::string textOf(const json& spec, const char* key, const std::string& fallbac
     return spec.contains(key) ? spec.at(key).get<std::string>() : fallback;
 }
 
-/// "layers": each entry of `layers` is a recipe of its own, drawn in its `box` [x, y, w, h]
-/// (the whole image when absent), in order.
-void drawLayers(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
-    for (const json& layer : spec.at("layers")) {
-        double x = 0, y = 0, lw = w, lh = h;
-        if (layer.contains("box")) {
-            const json& b = layer.at("box");
-            x = b.at(0).get<double>(), y = b.at(1).get<double>(), lw = b.at(2).get<double>(),
-            lh = b.at(3).get<double>();
-        }
-        if (lw < 1 || lh < 1) throw std::runtime_error("bad layer box");
-        cairo_save(cr);
-        cairo_translate(cr, x, y);
-        cairo_rectangle(cr, 0, 0, lw, lh);
-        cairo_clip(cr);
-        cairo_new_path(cr);
-        drawRecipe(cr, int(std::lround(lw)), int(std::lround(lh)), layer, ctx);
-        cairo_restore(cr);
-    }
-}
-
-/// "text": `text` in `font` at `px` (a share of the height), filled with `colour` over an outline.
-void drawText(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
-    Rgb c = colourOf(spec, ctx, "colour", kGold);
-    double px = h * (spec.contains("px") ? spec.at("px").get<double>() : 0.7);
-    outlinedText(cr, ctx, textOf(spec, "font", "DejaVuSans-Bold.ttf"), spec.at("text").get<std::string>(), px,
-                 w / 2.0, h / 2.0, c, colourOf(spec, ctx, "outline", darker(c, 0.6)));
-}
-
 void gemPath(cairo_t* cr, const Unit& u) {
     cairo_move_to(cr, u.x(-0.22), u.y(-0.3));
     cairo_line_to(cr, u.x(0.22), u.y(-0.3));
@@ -506,6 +477,37 @@ void droplet(cairo_t* cr, const Unit& u, Rgb c) {
     glossyFill(cr, c, u.cx, u.y(0.08), u.d(0.36), u.d(0.05));
 }
 
+}  // namespace
+
+/// "layers": each entry of `layers` is a recipe of its own, drawn in its `box` [x, y, w, h]
+/// (the whole image when absent), in order.
+void drawLayers(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
+    for (const json& layer : spec.at("layers")) {
+        double x = 0, y = 0, lw = w, lh = h;
+        if (layer.contains("box")) {
+            const json& b = layer.at("box");
+            x = b.at(0).get<double>(), y = b.at(1).get<double>(), lw = b.at(2).get<double>(),
+            lh = b.at(3).get<double>();
+        }
+        if (lw < 1 || lh < 1) throw std::runtime_error("bad layer box");
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rectangle(cr, 0, 0, lw, lh);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        drawRecipe(cr, int(std::lround(lw)), int(std::lround(lh)), layer, ctx);
+        cairo_restore(cr);
+    }
+}
+
+/// "text": `text` in `font` at `px` (a share of the height), filled with `colour` over an outline.
+void drawText(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
+    Rgb c = colourOf(spec, ctx, "colour", kGold);
+    double px = h * (spec.contains("px") ? spec.at("px").get<double>() : 0.7);
+    outlinedText(cr, ctx, textOf(spec, "font", "DejaVuSans-Bold.ttf"), spec.at("text").get<std::string>(), px,
+                 w / 2.0, h / 2.0, c, colourOf(spec, ctx, "outline", darker(c, 0.6)));
+}
+
 /// "symbol": one of the symbols above, on an optional `disc` of colour, with `colour`.
 void drawSymbol(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
     Unit u{w / 2.0, h / 2.0, double(std::min(w, h))};
@@ -572,18 +574,6 @@ void drawSymbol(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
 void drawShadow(cairo_t* cr, int w, int h, const json& spec, DrawContext&) {
     shadow(cr, w / 2.0, h / 2.0, w / 2.0, h / 2.0,
            spec.contains("alpha") ? spec.at("alpha").get<double>() : 0.45);
-}
-
-}  // namespace
-
-bool drawUiRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
-    using Fn = void (*)(cairo_t*, int, int, const json&, DrawContext&);
-    static const std::map<std::string, Fn> recipes = {
-        {"layers", drawLayers}, {"text", drawText}, {"symbol", drawSymbol}, {"shadow", drawShadow}};
-    auto it = recipes.find(spec.at("draw").get<std::string>());
-    if (it == recipes.end()) return false;
-    it->second(cr, w, h, spec, ctx);
-    return true;
 }
 
 }  // namespace pack

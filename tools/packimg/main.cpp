@@ -3,10 +3,7 @@
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <jpeglib.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -24,46 +21,6 @@ using nlohmann::json;
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
-}
-
-/// Baseline JPEG of an opaque surface (what transparency there is shows white), quality 90.
-std::string encodeJpeg(cairo_surface_t* surface) {
-    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(w);
-    info.image_height = JDIMENSION(h);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(std::size_t(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        const auto* px = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
-        for (int x = 0; x < w; ++x) {
-            // Premultiplied ARGB over white.
-            std::uint32_t p = px[x];
-            unsigned a = p >> 24, r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-            row[std::size_t(x) * 3] = static_cast<unsigned char>(r + 255 - a);
-            row[std::size_t(x) * 3 + 1] = static_cast<unsigned char>(g + 255 - a);
-            row[std::size_t(x) * 3 + 2] = static_cast<unsigned char>(b + 255 - a);
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string out(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return out;
 }
 
 class Context : public pack::DrawContext {
@@ -158,7 +115,8 @@ void build(pack::Step& step) {
             cairo_surface_flush(surface);
             std::string bytes;
             if (ext == ".jpg")
-                bytes = encodeJpeg(surface);
+                bytes = pack::encodeJpeg(cairo_image_surface_get_data(surface), w, h,
+                                         cairo_image_surface_get_stride(surface));
             else if (cairo_surface_write_to_png_stream(surface, appendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
                 throw std::runtime_error("PNG encoding failed");
             step.write(out, bytes);

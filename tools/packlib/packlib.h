@@ -1,4 +1,5 @@
-// Shared plumbing of the pack builders: arguments, file output, the output manifest and depfile.
+// Shared plumbing of the pack builders: arguments, file output, the output manifest and depfile,
+// and the JPEG writer.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,10 @@ struct Line {
 std::vector<Line> readList(std::string_view text);
 /// "key=value" fields after the first `skip` fields of a line.
 std::map<std::string, std::string> keyValues(const Line& line, std::size_t skip);
+
+/// A baseline JPEG at quality 90 of premultiplied 32-bit ARGB pixels in native byte order (cairo's
+/// image layout), `stride` bytes a row; what transparency there is shows white.
+std::string encodeJpeg(const unsigned char* pixels, int w, int h, int stride);
 
 /// 32-bit FNV-1a, for fixed serial numbers and seeds derived from names.
 std::uint32_t fnv1a(std::string_view text);

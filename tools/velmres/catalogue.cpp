@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "velm/gameui3/ccb_converter.h"
-#include "velm/gfx/csb.h"
+#include "velm/gfx/armature/csb.h"
 #include "velm/gfx/plist.h"
 #include "velm/runtime/value.h"
 

@@ -20,9 +20,9 @@
 #include "host/sdl_audio/sdl_audio.h"
 #include "host/sdl_input/sdl_input.h"
 #include "velm/gfx/animation.h"
-#include "velm/gfx/csa_player.h"
-#include "velm/gfx/presentations.h"
-#include "velm/gfx/text.h"
+#include "velm/gfx/armature/csa_player.h"
+#include "velm/gfx/primitives/presentations.h"
+#include "velm/gfx/text/text.h"
 
 namespace {
 

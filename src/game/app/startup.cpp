@@ -6,8 +6,8 @@
 
 #include "game/screens/screens.h"
 #include "game/services/backspace.h"
-#include "game/services/guidemanager.h"
-#include "game/services/record.h"
+#include "game/services/guide/guidemanager.h"
+#include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/agent.h"
 #include "host/clock.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game/services/energy.h"
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "velm/gameui3/widgets.h"
 
 namespace game {

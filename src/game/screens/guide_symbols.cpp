@@ -14,7 +14,7 @@ GuideTaps widgetTaps(std::weak_ptr<velm::gameui3::Symbols> widgets) {
         if (it == table->end()) return {};
         auto button = std::dynamic_pointer_cast<velm::gameui3::Button3State>(it->second);
         if (!button || !button->evTapped) return {};
-        std::weak_ptr<velm::gameui3::Dispatcher> tapped = button->evTapped;
+        std::weak_ptr<velm::Dispatcher> tapped = button->evTapped;
         host::ListenerId id = button->evTapped->add([onTap](const velm::Values&) { onTap(); });
         return [tapped, id] {
             if (auto t = tapped.lock()) t->remove(id);

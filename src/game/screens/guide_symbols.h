@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/screens/layout.h"
-#include "game/services/guidemanager.h"
+#include "game/services/guide/guidemanager.h"
 #include "velm/gameui3/widget.h"
 
 namespace game {

@@ -23,12 +23,12 @@ ScreenLayout newCCB(const std::shared_ptr<host::Agent>& agent, std::shared_ptr<h
     auto& b = builder();
     if (!b) throw velm::Error("No layout builder for " + uri);
     ScreenLayout layout = b(velm::LayoutRequest{agent, std::move(father), uri});
-    if (!layout.symbols) layout.symbols = std::make_shared<velm::Symbols>();
+    if (!layout.symbols) layout.symbols = std::make_shared<velm::KeyframeTargets>();
     if (!layout.selectors) layout.selectors = std::make_shared<Selectors>();
     return layout;
 }
 
-std::shared_ptr<host::Node> symbolNode(const velm::Symbols& symbols, const std::string& name) {
+std::shared_ptr<host::Node> symbolNode(const velm::KeyframeTargets& symbols, const std::string& name) {
     auto it = symbols.find(name);
     if (it == symbols.end() || !it->second.node) throw velm::Error("Layout has no symbol " + name);
     return it->second.node;

@@ -19,7 +19,7 @@ namespace game {
 struct ScreenLayout {
     std::shared_ptr<velm::LayoutRoot> ccb;
     std::shared_ptr<host::Stage2D> stage;
-    std::shared_ptr<velm::Symbols> symbols = std::make_shared<velm::Symbols>();
+    std::shared_ptr<velm::KeyframeTargets> symbols = std::make_shared<velm::KeyframeTargets>();
     std::shared_ptr<velm::gameui3::Symbols> widgets;
     std::shared_ptr<Selectors> selectors = std::make_shared<Selectors>();
 };
@@ -36,6 +36,6 @@ ScreenLayout newCCB(const std::shared_ptr<host::Agent>& agent, std::shared_ptr<h
                     const std::string& uri);
 
 /// The named node of a layout; a missing one raises velm::Error naming the symbol.
-std::shared_ptr<host::Node> symbolNode(const velm::Symbols& symbols, const std::string& name);
+std::shared_ptr<host::Node> symbolNode(const velm::KeyframeTargets& symbols, const std::string& name);
 
 }  // namespace game

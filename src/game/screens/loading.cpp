@@ -6,9 +6,9 @@
 #include "game/screens/screens.h"
 #include "game/services/debugcfg.h"
 #include "game/services/helpers.h"
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "game/services/rescache.h"
-#include "velm/gfx/progress_bar.h"
+#include "velm/gfx/primitives/progress_bar.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/director.h"
 

@@ -2,7 +2,7 @@
 #include "game/services/helpers.h"
 
 #include "game/services/debugcfg.h"
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "game/services/resource_uris.h"
 #include "host/console.h"
 #include "host/guard.h"

@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "host/agent.h"
+#include "velm/runtime/dispatcher.h"
 #include "velm/runtime/value.h"
 
 namespace game {
 
-/// A layout's selectors: callback name to dispatcher.
-using Dispatcher = host::Signal<const velm::Values&>;
-using Selectors = std::map<std::string, std::shared_ptr<Dispatcher>>;
+/// The library's dispatcher and selector map, by their short names in the game's code.
+using velm::Dispatcher;
+using velm::Selectors;
 using Handlers = std::map<std::string, std::function<void(const velm::Values&)>>;
 
 /// Plays "res://audio/sound/" + name + ".ogg" while the sound setting is on.

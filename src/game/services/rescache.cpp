@@ -3,7 +3,7 @@
 
 #include "game/data/reslist.h"
 #include "host/console.h"
-#include "velm/gfx/csa_player.h"
+#include "velm/gfx/armature/csa_player.h"
 #include "velm/runtime/async.h"
 #include "velm/runtime/loading.h"
 

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "host/agent.h"
-#include "velm/gfx/csa_bake.h"
+#include "velm/gfx/armature/csa_bake.h"
 
 namespace game {
 

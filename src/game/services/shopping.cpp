@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <span>
 
-#include "game/services/record_ops.h"
+#include "game/services/record/record_ops.h"
 #include "host/console.h"
 
 namespace game::shopping {

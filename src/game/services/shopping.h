@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/data/shop.h"
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 
 namespace game::shopping {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "velm/gameui3/record.h"
+#include "velm/gameui3/layout_record.h"
 #include "velm/runtime/value.h"
 
 namespace velm::gameui3 {

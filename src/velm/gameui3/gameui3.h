@@ -11,7 +11,7 @@
 
 #include "velm/gameui3/ccb.h"
 #include "velm/gameui3/ccb_converter.h"
-#include "velm/gameui3/record.h"
+#include "velm/gameui3/layout_record.h"
 #include "velm/gameui3/widget.h"
 
 namespace velm::gameui3 {

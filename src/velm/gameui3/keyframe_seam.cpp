@@ -27,19 +27,10 @@ LayoutBuild buildForPlayer(const LayoutRequest& request) {
     LayoutResult r = newCCB(request.agent, father, request.uri);
     LayoutBuild out;
     out.ccb = std::make_shared<Root>(r.ccb);
-    out.symbols = std::make_shared<velm::Symbols>();
+    out.symbols = std::make_shared<KeyframeTargets>();
     for (const auto& [name, widget] : *r.symbols)
         if (widget) (*out.symbols)[name] = KeyframeTarget{widget->node};
-    out.selectors = std::make_shared<velm::Selectors>();
-    for (const auto& [name, dispatcher] : *r.selectors) {
-        if (!dispatcher) continue;
-        auto signal = std::make_shared<host::Signal<>>();
-        std::weak_ptr<host::Signal<>> weak = signal;
-        dispatcher->add([weak](const Values&) {
-            if (auto s = weak.lock()) s->dispatch();
-        });
-        (*out.selectors)[name] = signal;
-    }
+    out.selectors = r.selectors;
     return out;
 }
 

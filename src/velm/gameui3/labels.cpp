@@ -1,6 +1,6 @@
 // Text labels: bitmap and TrueType labels, and the older bitmap text.
 #include "velm/gameui3/widgets.h"
-#include "velm/gfx/ttffont.h"
+#include "velm/gfx/text/ttffont.h"
 
 namespace velm::gameui3 {
 

@@ -1,8 +1,8 @@
 // Layers, nine-slice images, particle emitters and pop-up layers.
 #include "velm/gameui3/gameui3.h"
 #include "velm/gameui3/widgets.h"
-#include "velm/gfx/rect.h"
-#include "velm/gfx/scale9.h"
+#include "velm/gfx/primitives/rect.h"
+#include "velm/gfx/primitives/scale9.h"
 #include "velm/runtime/transition.h"
 
 namespace velm::gameui3 {

@@ -15,8 +15,9 @@
 #include "host/agent.h"
 #include "host/scene.h"
 #include "host/signal.h"
-#include "velm/gameui3/record.h"
+#include "velm/gameui3/layout_record.h"
 #include "velm/runtime/class.h"
+#include "velm/runtime/dispatcher.h"
 #include "velm/runtime/value.h"
 
 namespace velm::ui {
@@ -29,10 +30,6 @@ class UIBase;
 class CCB;
 using WidgetPtr = std::shared_ptr<UIBase>;
 
-/// Callback name to dispatcher; buttons publish `evTapped` here, switches `evOn` and `evOff`.
-using Dispatcher = host::Signal<const Values&>;
-using DispatcherPtr = std::shared_ptr<Dispatcher>;
-using Selectors = std::map<std::string, DispatcherPtr>;
 /// Member name to widget. Entries hold their widgets, so a removed widget stays valid (without
 /// nodes) for as long as its entry does.
 using Symbols = std::map<std::string, WidgetPtr>;

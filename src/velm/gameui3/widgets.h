@@ -9,10 +9,10 @@
 
 #include "host/presentation.h"
 #include "velm/gameui3/widget.h"
-#include "velm/gfx/font.h"
 #include "velm/gfx/particle.h"
 #include "velm/gfx/sprite.h"
-#include "velm/gfx/text.h"
+#include "velm/gfx/text/font.h"
+#include "velm/gfx/text/text.h"
 #include "velm/ui/shapes.h"
 
 namespace velm::ui {

@@ -79,15 +79,17 @@ std::shared_ptr<KeyframeSprite> keyframeSpriteOf(const host::Node& node) {
     return nullptr;
 }
 
-void setSymbols(const Value& table, std::shared_ptr<Symbols> symbols) {
-    table.set("symbols", Value(std::make_shared<MapHandle<Symbols>>(std::move(symbols), "symbols")));
+void setSymbols(const Value& table, std::shared_ptr<KeyframeTargets> symbols) {
+    table.set("symbols", Value(std::make_shared<MapHandle<KeyframeTargets>>(std::move(symbols), "symbols")));
 }
 
 void setSelectors(const Value& table, std::shared_ptr<Selectors> selectors) {
     table.set("selectors", Value(std::make_shared<MapHandle<Selectors>>(std::move(selectors), "selectors")));
 }
 
-std::shared_ptr<Symbols> symbolsOf(const Value& table) { return mapField<Symbols>(table, "symbols"); }
+std::shared_ptr<KeyframeTargets> symbolsOf(const Value& table) {
+    return mapField<KeyframeTargets>(table, "symbols");
+}
 
 // ---- channels
 
@@ -395,7 +397,7 @@ std::shared_ptr<Action> Action::create(const std::shared_ptr<host::Agent>& agent
         self->symbols_ = symbolsOf(table);
         self->selectors_ = mapField<Selectors>(table, "selectors");
     }
-    if (!self->symbols_) self->symbols_ = std::make_shared<Symbols>();
+    if (!self->symbols_) self->symbols_ = std::make_shared<KeyframeTargets>();
     if (!self->selectors_) self->selectors_ = std::make_shared<Selectors>();
     table.set("preposition", Value::table());
 

@@ -14,6 +14,7 @@
 #include "host/agent.h"
 #include "host/scene.h"
 #include "host/signal.h"
+#include "velm/runtime/dispatcher.h"
 #include "velm/runtime/value.h"
 
 namespace velm {
@@ -26,9 +27,7 @@ struct KeyframeTarget {
 
 /// Symbol name to target. Shared: a caller that holds the map sees the player's entries and the
 /// player sees the caller's.
-using Symbols = std::map<std::string, KeyframeTarget>;
-/// Selector (callback) name to the dispatcher that a button bearing that name fires.
-using Selectors = std::map<std::string, std::shared_ptr<host::Signal<>>>;
+using KeyframeTargets = std::map<std::string, KeyframeTarget>;
 
 /// The root of a built layout, as the player needs it.
 class LayoutRoot {
@@ -43,7 +42,7 @@ public:
 /// (`ccb` empty when the player built no layout).
 struct LayoutBuild {
     std::shared_ptr<LayoutRoot> ccb;
-    std::shared_ptr<Symbols> symbols;
+    std::shared_ptr<KeyframeTargets> symbols;
     std::shared_ptr<Selectors> selectors;
 };
 
@@ -84,10 +83,10 @@ SpriteMaker setSpriteMaker(SpriteMaker maker);
 std::shared_ptr<KeyframeSprite> keyframeSpriteOf(const host::Node& node);
 
 /// The table fields a caller sets when the table names no layout.
-void setSymbols(const Value& table, std::shared_ptr<Symbols> symbols);
+void setSymbols(const Value& table, std::shared_ptr<KeyframeTargets> symbols);
 void setSelectors(const Value& table, std::shared_ptr<Selectors> selectors);
 /// The symbols set on a table, or null.
-std::shared_ptr<Symbols> symbolsOf(const Value& table);
+std::shared_ptr<KeyframeTargets> symbolsOf(const Value& table);
 
 /// Where a layout that the table names is built: nowhere given (a new stage), under a widget's
 /// node, or under a bare node or a stage's root.
@@ -146,7 +145,7 @@ public:
 
     const std::shared_ptr<host::Agent>& agent() const { return agent_; }
     const std::shared_ptr<LayoutRoot>& ccb() const { return ccb_; }
-    const std::shared_ptr<Symbols>& symbols() const { return symbols_; }
+    const std::shared_ptr<KeyframeTargets>& symbols() const { return symbols_; }
     bool isRemoved() const { return removed_; }
     bool isPlaying() const { return play_.has_value(); }
     const std::string& currentSection() const { return section_; }
@@ -178,7 +177,7 @@ private:
     host::ListenerId ownerDestroy_ = 0;
     host::ListenerId agentDestroy_ = 0;
     std::shared_ptr<LayoutRoot> ccb_;
-    std::shared_ptr<Symbols> symbols_;
+    std::shared_ptr<KeyframeTargets> symbols_;
     std::shared_ptr<Selectors> selectors_;
     Value table_;
     std::map<std::string, std::shared_ptr<Section>> prepared_;

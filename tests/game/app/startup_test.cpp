@@ -7,7 +7,7 @@
 
 #include "game/services/backspace.h"
 #include "game/services/debugcfg.h"
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "host/console.h"
 #include "host/display.h"
 #include "host/files.h"

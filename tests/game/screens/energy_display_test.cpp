@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "screens_support.h"
 
 namespace {

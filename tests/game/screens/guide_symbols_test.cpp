@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "velm/gameui3/support.h"
 #include "velm/gameui3/widgets.h"
 

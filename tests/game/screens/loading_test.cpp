@@ -7,11 +7,11 @@
 #include "game/screens/screens.h"
 #include "game/services/debugcfg.h"
 #include "game/services/helpers.h"
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "host/display.h"
 #include "host/guard.h"
 #include "screens_support.h"
-#include "velm/gfx/progress_bar.h"
+#include "velm/gfx/primitives/progress_bar.h"
 #include "velm/runtime/director.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "game/services/backspace.h"
 #include "game/services/debugcfg.h"
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/display.h"
 #include "velm/runtime/content_ex.h"

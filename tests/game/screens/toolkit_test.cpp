@@ -9,7 +9,7 @@
 #include "game/screens/screens.h"
 #include "game/screens/stage_change.h"
 #include "game/services/helpers.h"
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "host/guard.h"
 #include "screens_support.h"
 #include "velm/gameui3/support.h"

@@ -7,8 +7,8 @@
 #include "game/data/item.h"
 #include "game/data/raffle.h"
 #include "game/data/shop.h"
-#include "game/services/record_ops.h"
-#include "game/services/record_support.h"
+#include "game/services/record/record_ops.h"
+#include "game/services/record/record_support.h"
 
 namespace {
 

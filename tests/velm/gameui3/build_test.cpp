@@ -287,8 +287,8 @@ TEST_F(BuildTest, ReloadingReplacesTheCachedRecordOnly) {
         EXPECT_TRUE(console.contains("root")) << console.text();
     }
     int hits = 0;
-    g3::Selectors selectors;
-    selectors["x"] = std::make_shared<g3::Dispatcher>();
+    velm::Selectors selectors;
+    selectors["x"] = std::make_shared<velm::Dispatcher>();
     g3::addListeners(selectors, {{"x", [&](const velm::Values&) { ++hits; }},
                                  {"y", [&](const velm::Values&) { ++hits; }}});
     host::ConsoleCapture console;

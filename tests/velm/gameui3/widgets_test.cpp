@@ -3,9 +3,9 @@
 #include "velm/gameui3/widgets.h"
 
 #include "support.h"
-#include "velm/gfx/rect.h"
-#include "velm/gfx/scale9.h"
-#include "velm/gfx/ttffont.h"
+#include "velm/gfx/primitives/rect.h"
+#include "velm/gfx/primitives/scale9.h"
+#include "velm/gfx/text/ttffont.h"
 
 namespace {
 

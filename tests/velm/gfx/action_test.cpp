@@ -30,13 +30,14 @@ protected:
     }
     void TearDown() override { setPlaySoundHook(previousSound_); }
 
-    std::shared_ptr<Symbols> symbolsFor(std::initializer_list<const char*> names) {
-        auto map = std::make_shared<Symbols>();
+    std::shared_ptr<KeyframeTargets> symbolsFor(std::initializer_list<const char*> names) {
+        auto map = std::make_shared<KeyframeTargets>();
         for (const char* n : names) (*map)[n] = KeyframeTarget{host::Node::create()};
         return map;
     }
 
-    std::shared_ptr<Action> player(std::string_view text, const std::shared_ptr<Symbols>& symbols = nullptr) {
+    std::shared_ptr<Action> player(std::string_view text,
+                                   const std::shared_ptr<KeyframeTargets>& symbols = nullptr) {
         Value table = tableOf(text);
         if (symbols) setSymbols(table, symbols);
         return Action::create(loop.root(), nullptr, table);
@@ -632,7 +633,7 @@ protected:
                 root = madeStage->newNode();
             }
             layout = std::make_shared<StandInLayout>(root);
-            auto symbols = std::make_shared<Symbols>();
+            auto symbols = std::make_shared<KeyframeTargets>();
             for (const char* name : {"img_candy", "img_item_1"})
                 (*symbols)[name] = KeyframeTarget{root->newNode()};
             return LayoutBuild{layout, symbols, std::make_shared<Selectors>()};

@@ -293,7 +293,7 @@ protected:
             sounds.push_back({loop.scheduler().frameCount(), std::string(name), volume});
         });
         previousBuilder_ = setLayoutBuilder([this](const LayoutRequest& r) {
-            return LayoutBuild{nullptr, layoutSymbols ? layoutSymbols : std::make_shared<Symbols>(),
+            return LayoutBuild{nullptr, layoutSymbols ? layoutSymbols : std::make_shared<KeyframeTargets>(),
                                std::make_shared<Selectors>()};
         });
     }
@@ -304,9 +304,9 @@ protected:
     }
 
     /// A player of the named table with a node for every symbol that its sections name.
-    std::shared_ptr<Action> player(const std::string& name, std::shared_ptr<Symbols>* out = nullptr) {
+    std::shared_ptr<Action> player(const std::string& name, std::shared_ptr<KeyframeTargets>* out = nullptr) {
         Value table = loadEffectTable(name);
-        auto symbols = std::make_shared<Symbols>();
+        auto symbols = std::make_shared<KeyframeTargets>();
         for (auto& [key, section] : table.asTable()->entries())
             if (section.isTable())
                 for (auto& track : section.asTable()->listPart())
@@ -337,7 +337,7 @@ protected:
     };
     host::ManualLoop loop;
     std::vector<Sound> sounds;
-    std::shared_ptr<Symbols> layoutSymbols;
+    std::shared_ptr<KeyframeTargets> layoutSymbols;
 
 private:
     host::FileRoots previousRoots_;
@@ -607,7 +607,7 @@ TEST_F(EffectTablesTest, TranscribedKeyframes) {
 // ---- plays of the tables
 
 TEST_F(EffectTablesTest, EnemyStaysHiddenUntilFrame20AndEndsAtFrame61) {
-    std::shared_ptr<Symbols> symbols;
+    std::shared_ptr<KeyframeTargets> symbols;
     auto a = player("enemyAction", &symbols);
     auto node = (*symbols)["node"].node;
     bool done = false;
@@ -626,7 +626,7 @@ TEST_F(EffectTablesTest, EnemyStaysHiddenUntilFrame20AndEndsAtFrame61) {
 }
 
 TEST_F(EffectTablesTest, CloudTransitionClosesThenWaits) {
-    std::shared_ptr<Symbols> symbols;
+    std::shared_ptr<KeyframeTargets> symbols;
     auto a = player("cloud.cloundLock", &symbols);
     int finEnd = 0, waitEnd = 0, events = 0;
     a->playAction("fin", [&] {
@@ -648,7 +648,7 @@ TEST_F(EffectTablesTest, CloudTransitionClosesThenWaits) {
 
 TEST_F(EffectTablesTest, ShovelMovesTurnsAndFadesThePiecesOwnNode) {
     Value table = loadEffectTable("spadeAction");
-    layoutSymbols = std::make_shared<Symbols>();
+    layoutSymbols = std::make_shared<KeyframeTargets>();
     for (const char* s : {"img_candy", "img_item_1", "img_item_2", "baiquan_1", "baiquan_2"})
         (*layoutSymbols)[s] = KeyframeTarget{host::Node::create()};
     auto piece = host::Node::create();
@@ -695,7 +695,7 @@ TEST_F(EffectTablesTest, BubbleOfAPropCardBreathesInALoop) {
 }
 
 TEST_F(EffectTablesTest, ReadyExitOnlyScalesAndFadesWhatIsVisible) {
-    std::shared_ptr<Symbols> symbols;
+    std::shared_ptr<KeyframeTargets> symbols;
     auto a = player("readyAction", &symbols);
     (*symbols)["layer_button"].node->setVisible(false);
     EXPECT_EQ(framesToComplete(*a, "fout"), 22);  // 15/45 s: tick 21 (0.336 s)
@@ -704,7 +704,7 @@ TEST_F(EffectTablesTest, ReadyExitOnlyScalesAndFadesWhatIsVisible) {
 }
 
 TEST_F(EffectTablesTest, PropBarRestingSectionCompletesOnItsFirstFrameEvent) {
-    std::shared_ptr<Symbols> symbols;
+    std::shared_ptr<KeyframeTargets> symbols;
     auto a = player("useitemAction", &symbols);
     EXPECT_EQ(framesToComplete(*a, "wait2"), 1);
     EXPECT_TRUE((*symbols)["pao"].node->isVisible());

@@ -1,0 +1,246 @@
+// The armature player: frame stepping, loops and one-shots, and drawing of the baked triangles.
+#include "velm/gfx/armature/csa_player.h"
+
+#include <any>
+#include <cmath>
+#include <utility>
+
+#include "host/display.h"
+#include "velm/runtime/value.h"
+
+namespace velm::csa {
+
+CSA::CSA(const std::shared_ptr<host::Agent>& agent, std::shared_ptr<const ArmatureSheet> sheet)
+    : agent_(agent), sheet_(std::move(sheet)) {
+    if (sheet_) textures_.resize(sheet_->textures.size());
+}
+
+std::shared_ptr<CSA> CSA::create(const std::shared_ptr<host::Agent>& agent,
+                                 std::shared_ptr<const ArmatureSheet> sheet,
+                                 const std::optional<std::string>& action) {
+    std::shared_ptr<CSA> p(new CSA(agent, std::move(sheet)));
+    if (action) p->changeAction(*action);
+    if (agent) {
+        std::weak_ptr<CSA> weak = p;
+        p->listener_ = agent->onFrame.add([weak](double t, double dt) {
+            if (auto self = weak.lock()) self->tick(t, dt);
+        });
+    }
+    return p;
+}
+
+CSA::~CSA() { detach(); }
+
+void CSA::detach() {
+    if (auto agent = agent_.lock(); agent && listener_) agent->onFrame.remove(listener_);
+    listener_ = 0;
+    agent_.reset();
+}
+
+const BakedAction* CSA::checkAction(const std::string& name) const {
+    return sheet_ ? sheet_->checkAction(name) : nullptr;
+}
+
+void CSA::setCurrent(const std::string& name) {
+    action_ = checkAction(name);
+    actionName_ = action_ ? name : std::string();
+    fi_ = 1;
+    carry_ = 0;
+}
+
+void CSA::clearCurrent() {
+    action_ = nullptr;
+    actionName_.clear();
+}
+
+void CSA::changeAction(const std::string& name) {
+    if (isPlaying_) {
+        cancelPlay();
+        if (action_) return;  // the cancel callback chose what plays next
+        setCurrent(name);
+    } else if (!action_ || checkAction(name) != action_) {
+        setCurrent(name);
+    }
+}
+
+void CSA::restartAction(const std::string& name) {
+    if (isPlaying_) {
+        cancelPlay();
+        if (action_) return;
+    }
+    back_.reset();
+    setCurrent(name);
+}
+
+std::optional<std::string> CSA::cancelPlay() {
+    std::optional<std::string> back = std::exchange(back_, std::nullopt);
+    Callback onCancel = std::exchange(onCancel_, nullptr);
+    clearCurrent();
+    onOver_ = nullptr;
+    isPlaying_ = false;
+    if (onCancel) onCancel();
+    return back;
+}
+
+void CSA::playAction(const std::string& name, Callback onOver, Callback onCancel) {
+    // An unknown name is refused before the running one-shot is touched, so a bad request
+    // does not leave the player without its loop.
+    if (!checkAction(name)) throw velm::Error("Cannot find action " + name);
+    std::optional<std::string> kept;
+    if (isPlaying_) {
+        kept = cancelPlay();
+        if (action_) {
+            if (onCancel) onCancel();
+            return;
+        }
+    }
+    if (kept) {
+        back_ = std::move(kept);
+    } else if (action_) {
+        back_ = actionName_;
+    } else {
+        back_.reset();
+    }
+    setCurrent(name);
+    onCancel_ = std::move(onCancel);
+    onOver_ = std::move(onOver);
+    isPlaying_ = true;
+}
+
+void CSA::endOneShot() {
+    clearCurrent();
+    Callback onOver = std::exchange(onOver_, nullptr);
+    onCancel_ = nullptr;
+    isPlaying_ = false;
+    if (onOver) onOver();
+    if (!action_ && back_) {
+        setCurrent(*back_);
+        if (!paused_ && action_ && !action_->frames.empty()) frame_ = &action_->frames.front();
+        back_.reset();
+    }
+}
+
+void CSA::tick(double, double dt) {
+    if (removed_) return;
+    double u = dt * 60 + carry_;
+    // Each pass either settles or ends a one-shot, which uses up at least one frame's time, so
+    // the loop ends; a callback that pauses or removes the player stops it at once.
+    for (;;) {
+        if (paused_ || removed_) return;
+        if (!action_ || action_->frames.empty() || !(action_->speed > 0)) {
+            if (!action_) frame_ = nullptr;
+            return;
+        }
+        const double speed = action_->speed;
+        const double n = std::floor(u * speed);
+        const double count = double(action_->frames.size());
+        const double fi = double(fi_);
+        if (isPlaying_ && fi + n > count) {
+            double left = u - (count + 1 - fi) / speed;
+            endOneShot();
+            u = left;
+            carry_ = 0;
+            continue;
+        }
+        double next = std::fmod(fi + n - 1, count);
+        if (next < 0) next += count;
+        fi_ = std::size_t(next) + 1;
+        frame_ = &action_->frames[fi_ - 1];
+        carry_ = u - n / speed;
+        return;
+    }
+}
+
+void CSA::remove() {
+    if (removed_) return;
+    removed_ = true;
+    detach();
+    if (host::Node* n = node()) n->remove();
+}
+
+namespace {
+
+host::Color straight(const Colour& c) {
+    if (c.a <= 0) return {0, 0, 0, 0};
+    return {c.r / c.a, c.g / c.a, c.b / c.a, c.a};
+}
+
+bool sameColour(const std::optional<Colour>& a, const std::optional<Colour>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || (a->r == b->r && a->g == b->g && a->b == b->b && a->a == b->a);
+}
+
+}  // namespace
+
+void CSA::draw(host::DrawContext& dc) {
+    if (!frame_ || removed_) return;
+    const BakedFrame& tris = *frame_;
+    // Runs of triangles that share texture and colour go out in one call; the baked colour is
+    // premultiplied, the context's colour straight, and it multiplies the node's own.
+    std::size_t i = 0;
+    while (i < tris.size()) {
+        const Triangle& first = tris[i];
+        std::size_t j = i;
+        scratch_.clear();
+        while (j < tris.size() && tris[j].texture == first.texture &&
+               sameColour(tris[j].colour, first.colour)) {
+            for (const Vertex& v : tris[j].vertices) scratch_.push_back({v.x, v.y, v.u, v.v});
+            ++j;
+        }
+        i = j;
+        if (first.texture >= textures_.size()) continue;
+        std::shared_ptr<host::Texture>& tex = textures_[first.texture];
+        if (!tex) tex = host::Texture::fromUri(sheet_->textures[first.texture]);
+        if (first.colour) {
+            dc.save();
+            dc.multiplyColor(straight(*first.colour));
+            dc.triangles(tex, scratch_);
+            dc.restore();
+        } else {
+            dc.triangles(tex, scratch_);
+        }
+    }
+}
+
+std::shared_ptr<host::Node> newCSA(host::Node& parent, const std::shared_ptr<host::Agent>& agent,
+                                   std::shared_ptr<const ArmatureSheet> sheet,
+                                   const std::optional<std::string>& action) {
+    return parent.newPresentationNode(CSA::create(agent, std::move(sheet), action));
+}
+
+CSA* csaOf(const host::Node& node) { return node.presentationAs<CSA>(); }
+
+void registerPresentations(host::PresentationRegistry& registry) {
+    registry.add("CSA", "", [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {
+        auto arg = [&](std::size_t i) -> const std::any* {
+            return i < args.size() && args[i].has_value() ? &args[i] : nullptr;
+        };
+        std::shared_ptr<host::Agent> agent;
+        std::shared_ptr<const ArmatureSheet> sheet;
+        std::optional<std::string> action;
+        if (auto* a = arg(0)) {
+            if (auto* p = std::any_cast<std::shared_ptr<host::Agent>>(a)) agent = *p;
+        }
+        if (auto* a = arg(1)) {
+            if (auto* p = std::any_cast<std::shared_ptr<const ArmatureSheet>>(a)) {
+                sheet = *p;
+            } else if (auto* q = std::any_cast<std::shared_ptr<ArmatureSheet>>(a)) {
+                sheet = *q;
+            }
+        }
+        if (auto* a = arg(2)) {
+            if (auto* p = std::any_cast<std::string>(a)) action = *p;
+        }
+        if (!agent) throw velm::Error("newCSA needs a runtime agent");
+        if (!sheet) throw velm::Error("newCSA needs an armature sheet");
+        return CSA::create(agent, std::move(sheet), action);
+    });
+}
+
+BakeOptions viewBakeOptions() {
+    BakeOptions options;
+    options.viewHeight = host::display().viewHeight();
+    return options;
+}
+
+}  // namespace velm::csa

@@ -1,0 +1,477 @@
+// The save record: first run, round trips, repair of damaged files, write failures and the operations.
+#include "game/services/record/record.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/data/pet.h"
+#include "game/services/energy.h"
+#include "game/services/record/record_support.h"
+#include "host/random.h"
+
+namespace {
+
+using game::Record;
+using testsupport::DataFolderTest;
+using testsupport::fullProgress;
+
+class RecordTest : public DataFolderTest {};
+
+TEST_F(RecordTest, FirstRunCreatesBothFilesWithDefaults) {
+    host::ConsoleCapture out;
+    Record r = open();
+    EXPECT_TRUE(out.contains("Cannot open uri @data://user.dat\n"));
+    EXPECT_TRUE(out.contains("Cannot open uri @data://config.dat\n"));
+    EXPECT_TRUE(out.contains("@data://user.dat save success\n"));
+    EXPECT_TRUE(out.contains("@data://config.dat save success\n"));
+    EXPECT_EQ(fileText(game::kUserUri), game::encodeProgress(game::defaultProgress(now_)));
+    EXPECT_EQ(fileText(game::kConfigUri), game::encodeSettings(game::defaultSettings()));
+    EXPECT_EQ(fileText(game::kUserUri).find('\n'), std::string::npos);
+    EXPECT_EQ(fileText(game::kConfigUri).rfind("return {", 0), 0u);
+
+    EXPECT_EQ(game::energy::shown(now_, r.getlife(), r.getTime()), 20);
+    EXPECT_EQ(r.getlife(), 20);
+    EXPECT_EQ(r.getMaxLevel(), 1);
+    ASSERT_NE(r.getLevelInfo(1), nullptr);
+    EXPECT_EQ(r.getLevelInfo(1)->star, 0);
+    EXPECT_EQ(r.getgold(), 1000);
+    EXPECT_EQ(r.getgem(), 10);
+    EXPECT_EQ(r.getstuff1(), 10);
+    EXPECT_EQ(r.getstuff2(), 10);
+    EXPECT_EQ(r.getkey(), 0);
+    for (int id = 1; id <= 9; ++id) EXPECT_EQ(r.getitem(id), 0.0);
+    EXPECT_EQ(r.getitem(10), std::nullopt);
+    EXPECT_TRUE(r.isMusicOn());
+    EXPECT_TRUE(r.isSoundOn());
+    EXPECT_EQ(r.getsign(), 1);
+    EXPECT_EQ(r.getPetCount(), 0);
+
+    // The second start reads the files instead.
+    out.clear();
+    Record again = open();
+    EXPECT_FALSE(out.contains("Cannot open uri"));
+    EXPECT_FALSE(out.contains("saveGameData"));
+    EXPECT_EQ(game::encodeProgress(again.progress()), fileText(game::kUserUri));
+}
+
+TEST_F(RecordTest, RoundTripKeepsEveryFieldAndUnknownOnes) {
+    const std::string full = game::encodeProgress(fullProgress());
+    writeFile(game::kUserUri, full);
+    writeFile(game::kConfigUri, "return {musicOn=0,soundOn=1,signday=7,lang=\"zh\"}");
+    {
+        Record r = open();
+        EXPECT_EQ(game::encodeProgress(r.progress()), full);
+        EXPECT_FALSE(r.isMusicOn());
+        EXPECT_EQ(r.getsign(), 7);
+        r.addgold(0);  // saves the progress file
+        r.setsign(8);  // saves the settings file
+    }
+    EXPECT_EQ(fileText(game::kUserUri), full);
+    Record r = open();
+    EXPECT_EQ(game::encodeProgress(r.progress()), full);
+    EXPECT_EQ(r.getsign(), 8);
+    ASSERT_EQ(r.settings().extra.size(), 1u);
+    EXPECT_EQ(r.settings().extra[0].first, velm::Value("lang"));
+    EXPECT_EQ(r.settings().extra[0].second, velm::Value("zh"));
+    EXPECT_EQ(r.getUserInfo("key"), 4.0);
+    EXPECT_EQ(r.getPet(1, 1)->extra.size(), 1u);
+    EXPECT_EQ(r.getMaxLevel(), 12);
+    EXPECT_EQ(r.getEndlessScoreList(), (std::vector<double>{900, 800, 10.25}));
+}
+
+TEST_F(RecordTest, DamagedFilesAreMovedAsideAndDefaultsSaved) {
+    struct Case {
+        std::string_view uri;
+        std::string text;
+    };
+    const Case cases[] = {
+        {game::kUserUri, ""},
+        {game::kUserUri, "return {guide={},pet={own={{},{},"},                                // cut short
+        {game::kUserUri, "return {guide={}, pet=#?!"},                                        // damaged
+        {game::kUserUri, "return 5"},                                                         // not a record
+        {game::kUserUri, "return {pet={own={}},level={}}"},                                   // no info
+        {game::kUserUri, "return {pet={own={}},level={},info={gold=1,gem=1,life=20}}"},       // no lifetime
+        {game::kUserUri, "return {pet={},level={},info={gold=1,gem=1,life=20,lifetime=0}}"},  // no own
+        {game::kUserUri, "return {pet={own={}},level={},info={gold=\"lots\",gem=1,life=20,lifetime=0}}"},
+        {game::kUserUri, "return {pet={own={}},level={},info={gold=1e999,gem=1,life=20,lifetime=0}}"},
+        {game::kUserUri, "return os.execute('touch pwned')"},  // code, not data
+        {game::kUserUri, "return {},{}"},
+        {game::kConfigUri, ""},
+        {game::kConfigUri, "return {musicOn=1,soundOn=1}"},
+        {game::kConfigUri, "do return end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.uri) + " <- " + c.text);
+        freshData();
+        // The other file is sound, so only the damaged one is replaced.
+        Record seed = open();
+        writeFile(c.uri, c.text);
+        host::ConsoleCapture out;
+        Record r = open();
+        const std::string bad = std::string(c.uri) + ".bad";
+        EXPECT_EQ(fileText(bad), c.text);
+        EXPECT_TRUE(out.contains(std::string(c.uri) + " does not read back as a record ("));
+        EXPECT_TRUE(out.contains("moved aside as " + bad));
+        EXPECT_EQ(count(out.text(), "saveGameData"), 1u);
+        EXPECT_TRUE(out.contains(std::string(c.uri) + " save success"));
+        if (c.uri == game::kUserUri) {
+            EXPECT_EQ(fileText(c.uri), game::encodeProgress(game::defaultProgress(now_)));
+            EXPECT_EQ(r.getgold(), 1000);
+        } else {
+            EXPECT_EQ(fileText(c.uri), game::encodeSettings(game::defaultSettings()));
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "res/pwned"));
+        EXPECT_FALSE(std::filesystem::exists("pwned"));
+    }
+}
+
+TEST_F(RecordTest, FirstRunCreatesTheDataFolderAndLeavesNoTemporaries) {
+    host::setFileRoots({dir_ / "res", dir_ / "data/velmgame"});
+    Record r = open();
+    r.addgem(1);
+    EXPECT_EQ(open().getgem(), 11);
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir_ / "data/velmgame"))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"config.dat", "user.dat"}));
+}
+
+TEST_F(RecordTest, SaveThatCannotBeReadIsKeptAside) {
+    std::filesystem::create_directories(dir_ / "data/user.dat/inner");
+    host::ConsoleCapture out;
+    Record r = open();
+    EXPECT_TRUE(out.contains("Cannot open uri @data://user.dat\n"));
+    EXPECT_TRUE(out.contains("moved aside as @data://user.dat.bad"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "data/user.dat.bad/inner"));
+    EXPECT_EQ(fileText(game::kUserUri), game::encodeProgress(game::defaultProgress(now_)));
+    r.setGuideCompleted(3);
+    EXPECT_TRUE(open().isGuideCompleted("3"));
+}
+
+TEST_F(RecordTest, FailedWriteIsReportedAndNeverCalledSuccess) {
+    Record r = open();
+    const std::string before = fileText(game::kUserUri);
+    auto prev = host::setWriteFailHook([](std::string_view uri) { return uri == game::kUserUri; });
+    host::ConsoleCapture out;
+    r.addgold(5);
+    EXPECT_FALSE(r.saveProgress());
+    host::setWriteFailHook(prev);
+    EXPECT_EQ(out.text(),
+              "saveGameData\nCannot write to uri@data://user.dat\n"
+              "saveGameData\nCannot write to uri@data://user.dat\n");
+    EXPECT_EQ(fileText(game::kUserUri), before);
+    EXPECT_EQ(r.getgold(), 1005);  // the record in memory keeps the change
+    EXPECT_TRUE(r.saveProgress());
+    EXPECT_EQ(open().getgold(), 1005);
+}
+
+TEST_F(RecordTest, FirstRunWithUnwritableDataFolderReportsIt) {
+    auto prev = host::setWriteFailHook([](std::string_view) { return true; });
+    host::ConsoleCapture out;
+    Record r = open();
+    host::setWriteFailHook(prev);
+    EXPECT_TRUE(out.contains("Cannot write to uri@data://user.dat\n"));
+    EXPECT_TRUE(out.contains("Cannot write to uri@data://config.dat\n"));
+    EXPECT_FALSE(out.contains("save success"));
+    EXPECT_EQ(r.getgold(), 1000);
+}
+
+TEST_F(RecordTest, ValuesOutOfRangeCountAsAbsent) {
+    writeFile(
+        game::kUserUri,
+        "return {pet={own={{{level=25,id=1},{level=3,grade=4,happy=9,id=3}},{2.5},{},{},{},{{level=5}}},"
+        "use={9,1,0,2,\"x\"}},level={{star=7},{star=2},[61]={star=1},[0]={star=1},[2.5]={}},"
+        "item={1,2,3,4,5,6,7,8,9,10,11},info={gold=1,gem=2,life=20,lifetime=0,"
+        "keyCost={[3]=6,[99]=3,[-1]=1}}}");
+    Record r = open();
+    EXPECT_EQ(r.getPet(1, 1), nullptr);  // level above 20
+    ASSERT_NE(r.getPet(1, 2), nullptr);
+    EXPECT_EQ(r.getPet(1, 2)->grade, std::nullopt);
+    EXPECT_EQ(r.getPetGrade(1, 2), 1);
+    EXPECT_EQ(r.getHappyWithArray(1, 2), 5.0);
+    EXPECT_EQ(r.getPet(2, 1), nullptr);  // not a whole level
+    EXPECT_EQ(r.getPetCount(), 1);
+    EXPECT_EQ(r.getUsePets()[0], std::nullopt);
+    EXPECT_EQ(r.getUsePets()[1], 1);
+    EXPECT_EQ(r.getUsePets()[2], std::nullopt);
+    EXPECT_EQ(r.getUsePets()[3], 2);
+    EXPECT_EQ(r.getUsePets()[4], std::nullopt);
+    EXPECT_EQ(r.getLevelInfo(1)->star, 0);
+    EXPECT_EQ(r.getLevelInfo(2)->star, 2);
+    EXPECT_EQ(r.getMaxLevel(), 2);
+    EXPECT_EQ(r.getLevelInfo(61), nullptr);
+    EXPECT_EQ(r.getLevelInfo(0), nullptr);
+    EXPECT_EQ(r.getitem(10), 10.0);
+    EXPECT_EQ(r.getitem(11), std::nullopt);
+    EXPECT_EQ(r.progress().info.keyCost, (std::map<int, double>{{3, 6}}));
+}
+
+TEST_F(RecordTest, OlderPetFormLoadsAsLevelGradeOneNoExperience) {
+    writeFile(game::kUserUri,
+              "return {pet={own={{7},{},{},{[2]=12}}},level={{star=1}},"
+              "info={gold=1,gem=2,life=20,lifetime=0}}");
+    Record r = open();
+    ASSERT_NE(r.getPet(1, 1), nullptr);
+    EXPECT_EQ(r.getPet(1, 1)->level, 7);
+    EXPECT_EQ(r.getPet(1, 1)->grade, 1.0);
+    EXPECT_EQ(r.getPet(1, 1)->gradeExp, 0.0);
+    EXPECT_EQ(r.getPet(1, 1)->id, std::nullopt);
+    EXPECT_EQ(r.getPet(1, 1)->happy, std::nullopt);
+    EXPECT_EQ(r.getPet(4, 2)->level, 12);
+    EXPECT_EQ(r.getPetCount(), 2);
+    // Fields the older file lacks take their defaults.
+    EXPECT_EQ(r.getstuff1(), 10);
+    EXPECT_EQ(r.getkey(), 0);
+}
+
+TEST_F(RecordTest, SetStarRaisesOnlyAndSavesWhenChanged) {
+    Record r = open();
+    r.setLevel(2, {});
+    r.setLevel(3, game::LevelEntry{1, {}, {}, {}});
+    host::ConsoleCapture out;
+    EXPECT_EQ(r.setStar(3, 2), 1);
+    EXPECT_EQ(count(out.text(), "saveGameData"), 1u);
+    EXPECT_EQ(r.setStar(3, 1), 0);
+    EXPECT_EQ(count(out.text(), "saveGameData"), 1u);
+    EXPECT_EQ(r.setStar(4, 3), 3);
+    EXPECT_EQ(count(out.text(), "saveGameData"), 2u);
+    EXPECT_EQ(r.getstar(), 5);
+    EXPECT_EQ(r.getMaxLevel(), 4);
+    EXPECT_EQ(r.setStar(61, 3), 0);
+    EXPECT_EQ(open().getLevelInfo(3)->star, 2);
+}
+
+TEST_F(RecordTest, CurrencyAndMaterialLimits) {
+    struct Case {
+        void (Record::*add)(double);
+        double (Record::*get)() const;
+        double start, delta, want;
+    };
+    const Case cases[] = {
+        {&Record::addstuff1, &Record::getstuff1, 30, -50, 0},
+        {&Record::addstuff2, &Record::getstuff2, 30, -50, 0},
+        {&Record::addstuff1, &Record::getstuff1, 30, 5, 35},
+        {&Record::addgem, &Record::getgem, 30, -50, -20},
+        {&Record::addgold, &Record::getgold, 30, -50, -20},
+        {&Record::addkey, &Record::getkey, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        freshData();
+        Record r = open();
+        (r.*c.add)(c.start - (r.*c.get)());
+        (r.*c.add)(c.delta);
+        EXPECT_EQ((r.*c.get)(), c.want);
+        EXPECT_EQ((open().*c.get)(), c.want);
+    }
+}
+
+TEST_F(RecordTest, PetLevelIsCappedAndNotOwnedSavesNothing) {
+    Record r = open();
+    ASSERT_TRUE(r.buyPet(2, 1));
+    host::ConsoleCapture out;
+    r.setPetLevel(2, 1, 0);
+    EXPECT_EQ(r.getPet(2, 1)->level, 1);
+    r.setPetLevel(2, 1, 25);
+    EXPECT_EQ(r.getPet(2, 1)->level, 20);
+    EXPECT_EQ(count(out.text(), "saveGameData"), 2u);
+    r.setPetLevel(2, 2, 5);
+    r.setPetGrade(2, 2, 2);
+    r.setPetGradeExp(2, 2, 3);
+    EXPECT_FALSE(r.resetHappyWithArray(2, 2));
+    EXPECT_EQ(count(out.text(), "saveGameData"), 2u);
+    EXPECT_EQ(r.getPet(2, 2), nullptr);
+    EXPECT_EQ(r.getPetGradeExp(2, 2), 0);
+    out.clear();
+    EXPECT_EQ(r.getPetGrade(2, 2), 1);
+    EXPECT_FALSE(out.text().empty());  // the diagnostic block
+    EXPECT_EQ(open().getPets()[1][0], 20.0);
+}
+
+TEST_F(RecordTest, AddPetStoresNewPetsAndKeepsOwnedOnes) {
+    Record r = open();
+    ASSERT_TRUE(r.addPet(2));  // "xiongmao": column 2, position 1
+    EXPECT_EQ(sounds_, std::vector<std::string>{"ui_get_new_item"});
+    ASSERT_NE(r.getPet(2, 1), nullptr);
+    EXPECT_EQ(r.getPet(2, 1)->level, 1);
+    EXPECT_EQ(r.getPet(2, 1)->grade, 1.0);
+    EXPECT_EQ(r.getPet(2, 1)->gradeExp, 0.0);
+    EXPECT_EQ(r.getPet(2, 1)->id, 2.0);
+    EXPECT_EQ(r.getUsePets()[1], 1);
+
+    r.setPetLevel(2, 1, 9);
+    r.setPetGrade(2, 1, 3);
+    r.setPetGradeExp(2, 1, 5);
+    ASSERT_TRUE(r.addPet(2));
+    EXPECT_EQ(r.getPet(2, 1)->level, 9);
+    EXPECT_EQ(r.getPet(2, 1)->grade, 3.0);
+    EXPECT_EQ(r.getPet(2, 1)->gradeExp, 5.0);
+    ASSERT_TRUE(r.buyPet(2, 1));
+    EXPECT_EQ(r.getPet(2, 1)->level, 9);
+
+    // A second pet of the colour does not take over the pet in use.
+    ASSERT_TRUE(r.buyPet(2, 2));
+    EXPECT_EQ(r.getUsePets()[1], 1);
+    EXPECT_EQ(sounds_.size(), 2u);  // buyPet plays no sound
+    EXPECT_FALSE(r.addPet(999));
+    EXPECT_EQ(r.getPetCount(), 2);
+    EXPECT_EQ(open().getPet(2, 1)->level, 9);
+}
+
+TEST_F(RecordTest, RandomPetListAndRaffle) {
+    Record r = open();
+    EXPECT_EQ(r.getRandomPetList(),
+              (std::vector<std::string>{"mao", "xiongmao", "bailongmao", "hashiqi", "guibin"}));
+    for (int c = 1; c <= 5; ++c) r.buyPet(c, 1);
+    r.buyPet(3, 2);
+    EXPECT_EQ(r.getRandomPetList(), (std::vector<std::string>{"huilongmao", "samo", "langui", "diao"}));
+    for (int c = 1; c <= 5; ++c) r.buyPet(c, 2);
+    EXPECT_TRUE(r.getRandomPetList().empty());
+    EXPECT_EQ(r.getRandomPetRaffle(), std::nullopt);
+
+    freshData();
+    Record fresh = open();
+    for (int c = 1; c <= 4; ++c) fresh.buyPet(c, 1);
+    host::rng().seed(3);
+    auto award = fresh.getRandomPetRaffle();
+    ASSERT_TRUE(award);
+    EXPECT_EQ(award->name, "pet");
+    EXPECT_EQ(award->func, "addPet");
+    ASSERT_NE(award->pet, nullptr);
+    EXPECT_EQ(award->pet->cls, "guibin");
+    EXPECT_TRUE(award->tip);
+    EXPECT_EQ(award->distitle, "ui_public_candy5.png");
+    EXPECT_EQ(award->id, game::data::petTable().getPetIndexFromeArray(5, 1));
+}
+
+TEST_F(RecordTest, MinLevelPet) {
+    using P = std::optional<game::PetPlace>;
+    {
+        Record r = open();
+        EXPECT_EQ(r.geMinLevelPet(), (P{{3, 1}}));  // no pet owned
+        r.buyPet(2, 1);
+        r.buyPet(4, 1);
+        r.setPetLevel(2, 1, 4);
+        r.setPetLevel(4, 1, 4);
+        EXPECT_EQ(r.geMinLevelPet(), (P{{2, 1}}));
+        r.buyPet(5, 2);
+        r.setPetLevel(5, 2, 3);
+        EXPECT_EQ(r.geMinLevelPet(), (P{{5, 2}}));
+        r.buyPet(2, 3);  // position 3 is not considered
+        EXPECT_EQ(r.geMinLevelPet(), (P{{5, 2}}));
+    }
+    freshData();
+    Record r = open();
+    for (int c = 1; c <= 5; ++c)
+        for (int q = 1; q <= 2; ++q) {
+            r.buyPet(c, q);
+            r.setPetLevel(c, q, 20);
+        }
+    EXPECT_EQ(r.geMinLevelPet(), std::nullopt);
+}
+
+TEST_F(RecordTest, ExtendKeyCostSavesOnEveryReadAndFollowsTheHighestLevel) {
+    Record r = open();
+    host::ConsoleCapture out;
+    EXPECT_EQ(r.getExtendKeyCost(), 0);
+    EXPECT_EQ(r.getExtendKeyCost(), 0);
+    EXPECT_EQ(count(out.text(), "saveGameData"), 2u);
+    r.setExtendKeyCost();
+    r.setExtendKeyCost();
+    EXPECT_EQ(r.getExtendKeyCost(), 6);
+    r.setLevel(2, {});
+    EXPECT_EQ(r.getExtendKeyCost(), 0);
+    EXPECT_EQ(open().progress().info.keyCost, (std::map<int, double>{{1, 6}, {2, 0}}));
+}
+
+TEST_F(RecordTest, HappinessTakenStaysInMemoryUntilTheNextSave) {
+    Record r = open();
+    r.buyPet(1, 1);
+    host::ConsoleCapture out;
+    EXPECT_TRUE(r.setHappyWithArray(1, 1));
+    EXPECT_EQ(r.getHappyWithArray(1, 1), 4.0);
+    EXPECT_FALSE(out.contains("saveGameData"));
+    EXPECT_EQ(open().getHappyWithArray(1, 1), 5.0);
+    r.addgold(1);
+    EXPECT_EQ(open().getHappyWithArray(1, 1), 4.0);
+
+    for (int i = 0; i < 6; ++i) r.setHappyWithIndex(1);
+    EXPECT_EQ(r.getHappyWithIndex(1), 0.0);
+    EXPECT_TRUE(r.isUnhappyWithIndex(1));
+    EXPECT_TRUE(r.resetHappyWithIndex(1));
+    EXPECT_EQ(open().getHappyWithIndex(1), 5.0);
+    EXPECT_FALSE(r.setHappyWithArray(3, 3));
+    EXPECT_EQ(r.getHappyWithArray(3, 3), std::nullopt);
+    EXPECT_FALSE(r.isUnhappyWithIndex(999));
+}
+
+TEST_F(RecordTest, LiveGettersPersistWithTheNextSave) {
+    Record r = open();
+    r.setLevel(2, game::LevelEntry{0, 1, {}, {}});
+    game::LevelEntry* entry = r.getLevelInfo(2);
+    ASSERT_NE(entry, nullptr);
+    entry->unlock.reset();
+    r.getitems()[0] = 42;
+    r.getUserInfos().bone = 3;
+    EXPECT_EQ(open().getLevelInfo(2)->unlock, 1.0);
+    r.setGuideCompleted("1");
+    Record again = open();
+    EXPECT_EQ(again.getLevelInfo(2)->unlock, std::nullopt);
+    EXPECT_EQ(again.getitem(1), 42.0);
+    EXPECT_EQ(again.getUserInfo("bone"), 3.0);
+    EXPECT_TRUE(again.isGuideCompleted("1"));
+    EXPECT_FALSE(again.isGuideCompleted("2"));
+    EXPECT_EQ(again.getUserInfo("nothing"), std::nullopt);
+}
+
+TEST_F(RecordTest, AllLevelSwitchGivesDetachedEntries) {
+    Record r = open();
+    allLevel_ = true;
+    ASSERT_NE(r.getLevelInfo(30), nullptr);
+    EXPECT_EQ(r.getLevelInfo(30)->star, 1);
+    allLevel_ = false;
+    EXPECT_EQ(r.getLevelInfo(30), nullptr);
+}
+
+TEST_F(RecordTest, EnergyOperationsMoveTheAnchor) {
+    Record r = open();
+    EXPECT_EQ(r.getTime(), now_ - 12000);
+    r.addenergy(2);
+    EXPECT_EQ(r.getTime(), now_ - 13200);
+    EXPECT_EQ(game::energy::current(now_, r.getTime()), 22);
+    r.addlife();
+    EXPECT_EQ(r.getlife(), 21);
+    r.setEnergyFull();
+    EXPECT_EQ(r.getTime(), now_ - 600 * 21);
+    r.setTime(5);
+    EXPECT_EQ(open().getTime(), 5);
+    r.setlife(30);
+    EXPECT_EQ(open().getlife(), 30);
+}
+
+TEST_F(RecordTest, SettingsAndProps) {
+    Record r = open();
+    r.setMusicOn(0);
+    r.setSoundOn(0);
+    EXPECT_FALSE(r.isMusicOn());
+    Record again = open();
+    EXPECT_FALSE(again.isMusicOn());
+    EXPECT_FALSE(again.isSoundOn());
+    EXPECT_TRUE(r.additem(10, 2));
+    EXPECT_EQ(r.getitem(10), 2.0);
+    EXPECT_FALSE(r.additem(11, 2));
+    EXPECT_EQ(sounds_.size(), 1u);
+    r.setPossessStar(9);
+    r.addstar(2);
+    EXPECT_EQ(open().getPossessStar(), 11);
+    std::vector<double> many(120, 1.0);
+    r.setEndlessScoreList(many);
+    EXPECT_EQ(open().getEndlessScoreList().size(), 100u);
+    game::Info info = r.getUserInfos();
+    info.gold = 77;
+    r.setInfo(info);
+    EXPECT_EQ(open().getgold(), 77);
+}
+
+}  // namespace
