@@ -3,8 +3,9 @@
 
 #include "game/screens/guide_symbols.h"
 #include "game/screens/screen_widgets.h"
-#include "game/services/guidemanager.h"
-#include "game/services/record.h"
+#include "game/screens/toolkit.h"
+#include "game/services/guide/guidemanager.h"
+#include "game/services/record/record.h"
 
 namespace game {
 

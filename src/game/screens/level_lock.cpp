@@ -4,7 +4,7 @@
 #include "game/data/levelcfg.h"
 #include "game/screens/screen_widgets.h"
 #include "game/services/helpers.h"
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "velm/runtime/display_ex.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "host/geometry.h"
 
 namespace game::map {

@@ -10,8 +10,8 @@
 #include "game/screens/map_rules.h"
 #include "game/screens/screen_widgets.h"
 #include "game/screens/toolkit.h"
-#include "game/services/petmanager.h"
-#include "game/services/record.h"
+#include "game/screens/petmanager.h"
+#include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/random.h"
 
@@ -70,7 +70,13 @@ void Level::updateLevelStar() {
         map::levelButtonState(r.getLevelInfo(index), index < map::kLevels ? r.getLevelInfo(index + 1) : nullptr);
     if (s.showsNumber) setLabel(layout, "txt_linshi", index);
     action().changeAction(s.action);
-    if (s.paused) action().pause();
+    // The player shows nothing before its first step, so a frozen button stops after it.
+    if (s.paused) {
+        std::weak_ptr<Level> weak = std::static_pointer_cast<Level>(shared_from_this());
+        rtAgent->nextTick([weak] {
+            if (auto l = weak.lock()) l->pauseLevelAction();
+        });
+    }
     if (!s.enabled) setButtonEnabled(layout, "bt_layer", false);
     starNumber = s.starNumber;
 }

@@ -8,7 +8,7 @@
 
 #include "game/screens/ui.h"
 #include "velm/gameui3/widget.h"
-#include "velm/gfx/csa_player.h"
+#include "velm/gfx/armature/csa_player.h"
 
 namespace game {
 

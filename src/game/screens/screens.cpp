@@ -3,6 +3,10 @@
 
 #include <memory>
 
+#include "game/screens/dialogs.h"
+#include "game/screens/mode_check.h"
+#include "game/screens/mode_main.h"
+#include "game/screens/setting.h"
 #include "game/screens/stage_change.h"
 #include "game/services/helpers.h"
 #include "velm/runtime/director.h"
@@ -12,6 +16,12 @@ namespace game {
 void registerScreens() {
     velm::scenes().add("ui.loading", loadingScene);
     velm::scenes().add("ui.guide_showing", guideShowingScene);
+    velm::scenes().add("ui.mode_main", modeMainScene);
+    dialogs().add(kCheckPanel, runCheckPanel);
+    dialogs().add(kDailyNotice, runDailyNotice);
+    dialogs().add(kSetting, [](const std::shared_ptr<host::Agent>& agent, std::shared_ptr<ScreenArgs> args) {
+        Setting::create(agent, std::move(args));
+    });
 }
 
 void installCloudTransition() {

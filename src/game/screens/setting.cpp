@@ -2,7 +2,7 @@
 #include "game/screens/setting.h"
 
 #include "game/screens/screen_widgets.h"
-#include "game/services/record.h"
+#include "game/services/record/record.h"
 #include "velm/runtime/audio_manager.h"
 
 namespace game {
