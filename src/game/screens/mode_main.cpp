@@ -33,6 +33,11 @@ constexpr double kLeaveDelay = 0.1;
 /// Stars of all 60 levels.
 constexpr int kAllStars = 180;
 
+std::weak_ptr<Modemain>& latestScreen() {
+    static std::weak_ptr<Modemain> latest;
+    return latest;
+}
+
 std::string countText(double v) { return std::to_string(static_cast<long long>(std::max(0.0, std::floor(v)))); }
 
 }  // namespace
@@ -54,8 +59,11 @@ velm::Value modeMainScene(const std::shared_ptr<host::Agent>& agent, const velm:
     return {};
 }
 
+std::weak_ptr<Modemain> Modemain::latest() { return latestScreen(); }
+
 std::shared_ptr<Modemain> Modemain::create(const std::shared_ptr<host::Agent>& agent) {
     auto s = std::make_shared<Modemain>();
+    latestScreen() = s;
     s->rtAgent = agent;
     s->bindToAgent();
     s->registerEvent<Modemain>(s->evs, {{"enter", [](Modemain& m, const velm::Values&) { m.enter(); }}});
@@ -141,6 +149,7 @@ void Modemain::initScene() {
     } else if (const LevelEntry* two = record().getLevelInfo(2); two && !two->unlock && !record().isGuideCompleted(25)) {
         guideManager().check(25);
     }
+    entered = true;
 }
 
 void Modemain::setPetBadge() {

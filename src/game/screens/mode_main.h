@@ -29,6 +29,11 @@ public:
     /// The daily sign-in check: the notice once per day of the month (nothing calls it).
     void signCheck();
 
+    /// The main screen of the running scene, if any (for inspectors and tests).
+    static std::weak_ptr<Modemain> latest();
+    /// True once the enter sequence has ended: the buttons answer.
+    bool entered = false;
+
     std::shared_ptr<MapController> mapController;
     std::shared_ptr<StageChange> stageChange;
     std::shared_ptr<host::Stage2D> stage1;
