@@ -385,7 +385,8 @@ private:
             const char* from = node_.contains(key) ? key : fallback;
             if (!node_.contains(from)) fail(std::string("a switch needs \"") + fallback + "\"");
             auto f = picture(node_.at(from), from);
-            if (f.first.empty()) fail(std::string("\"") + from + "\" must be [sheet, frame]: switches draw sheet frames");
+            if (f.first.empty())
+                fail(std::string("\"") + from + "\" must be [sheet, frame]: switches draw sheet frames");
             return f;
         };
         prop("normalOn", "SpriteFrame", frame(look("on", "on")));

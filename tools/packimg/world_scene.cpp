@@ -387,7 +387,6 @@ void arrow(cairo_t* cr, int w, int h, const Params& a) {
     shaded(cr, c, w / 2.0, h / 2.0, w * 0.45, w * 0.06);
 }
 
-
 // --- The level map's floating islands: a grassy (or snowy) top over a rocky underside.
 
 void island(cairo_t* cr, int w, int h, const Params& a) {
@@ -435,7 +434,8 @@ void island(cairo_t* cr, int w, int h, const Params& a) {
     for (int i = 0; i < 7; ++i) {
         const double x = cx + rx * (place.next() - 0.5) * 0.9, y = cy + h * (0.12 + 0.3 * place.next());
         cairo_move_to(cr, x, y);
-        cairo_curve_to(cr, x + w * 0.01, y + h * 0.05, x - w * 0.01, y + h * 0.08, x + w * 0.005, y + h * 0.12);
+        cairo_curve_to(cr, x + w * 0.01, y + h * 0.05, x - w * 0.01, y + h * 0.08, x + w * 0.005,
+                       y + h * 0.12);
         source(cr, darker(rock, 0.35), 0.55);
         cairo_set_line_width(cr, w * 0.007);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -450,7 +450,8 @@ void island(cairo_t* cr, int w, int h, const Params& a) {
         const double ang = 0.15 * kPi + i * 0.7 * kPi / 8, r = w * (0.025 + 0.02 * place.next());
         ellipse(cr, cx + std::cos(ang) * rx * 0.97, cy + std::sin(ang) * ry * 0.97 + r * 0.4, r, r * 1.2);
     }
-    cairo_pattern_t* t = cairo_pattern_create_radial(cx - rx * 0.3, cy - ry * 0.6, rx * 0.1, cx, cy, rx * 1.1);
+    cairo_pattern_t* t =
+        cairo_pattern_create_radial(cx - rx * 0.3, cy - ry * 0.6, rx * 0.1, cx, cy, rx * 1.1);
     stop(t, 0, lighter(top, 0.35));
     stop(t, 0.6, top);
     stop(t, 1, darker(top, 0.18));
@@ -543,11 +544,12 @@ void spot(cairo_t* cr, int w, int h, const Params& a) {
 void drawScenePiece(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx) {
     using Fn = void (*)(cairo_t*, int, int, const Params&);
     static const std::map<std::string, Fn> shapes = {
-        {"rays", rays},           {"banner", banner},   {"word", word},   {"confetti", confetti},
-        {"sadcloud", sadcloud},   {"drop", drop},       {"emoji", emoji}, {"backdrop", backdrop},
-        {"tree", tree},           {"sun", sun},         {"bird", bird},   {"petal", petal},
-        {"snowflake", snowflake}, {"snowman", snowman}, {"pad", pad},     {"lock", lock},
-        {"medal", medal},         {"arrow", arrow},     {"island", island},     {"bubble", bubble},       {"spot", spot},
+        {"rays", rays},           {"banner", banner},   {"word", word},     {"confetti", confetti},
+        {"sadcloud", sadcloud},   {"drop", drop},       {"emoji", emoji},   {"backdrop", backdrop},
+        {"tree", tree},           {"sun", sun},         {"bird", bird},     {"petal", petal},
+        {"snowflake", snowflake}, {"snowman", snowman}, {"pad", pad},       {"lock", lock},
+        {"medal", medal},         {"arrow", arrow},     {"island", island}, {"bubble", bubble},
+        {"spot", spot},
     };
     Params a{spec, ctx};
     std::string shape = a.str("shape", "");

@@ -13,7 +13,8 @@
 namespace game {
 
 /// Opens the dialog on `rtAgent` (the agent the dialog works under, or whose child it makes).
-using DialogFn = std::function<void(const std::shared_ptr<host::Agent>& rtAgent, std::shared_ptr<ScreenArgs> args)>;
+using DialogFn =
+    std::function<void(const std::shared_ptr<host::Agent>& rtAgent, std::shared_ptr<ScreenArgs> args)>;
 
 /// The dialogs by module name; the later registration of a name wins.
 class DialogRegistry {

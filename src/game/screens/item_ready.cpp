@@ -38,8 +38,9 @@ void ItemReady::enter() {
                   if (!b) return;
                   b->layout = newCCBInWidget(b->rtAgent, b->itemArgs.father,
                                              std::string("res://ani/ccb/") + kItemReadyLayout + ".ccb");
-                  b->registerEvent<ItemReady>(*b->layout.selectors,
-                                              {{"btt_item", [](ItemReady& i, const velm::Values&) { i.tapped(); }}});
+                  b->registerEvent<ItemReady>(
+                      *b->layout.selectors,
+                      {{"btt_item", [](ItemReady& i, const velm::Values&) { i.tapped(); }}});
                   b->rtAgent->setTimeout(next);
               },
               [weak](std::function<void()> next) {

@@ -46,7 +46,8 @@ LevelSummary readLevelSummary(std::string_view text, std::string_view uri) {
         counts[code] = pair[2].asNumber();
     }
     for (const auto& m : data::levelcfg().mission)
-        if (auto it = counts.find(m.code); it != counts.end()) s.sortedTarget.emplace_back(m.counter, it->second);
+        if (auto it = counts.find(m.code); it != counts.end())
+            s.sortedTarget.emplace_back(m.counter, it->second);
     return s;
 }
 

@@ -3,11 +3,11 @@
 
 #include "game/screens/map_rules.h"
 #include "game/screens/screen_widgets.h"
+#include "game/screens/techniques.h"
 #include "game/screens/ui.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/helpers.h"
 #include "game/services/record/record.h"
-#include "game/screens/techniques.h"
 #include "host/console.h"
 #include "host/presentation.h"
 #include "host/texture.h"
@@ -22,7 +22,7 @@ namespace game {
 namespace {
 
 /// The layers drawn through the map's tilt.
-constexpr const char* kTiltedLayers[] = {"layer_lowcloud", "layer_island",   "layer_line",
+constexpr const char* kTiltedLayers[] = {"layer_lowcloud", "layer_island",    "layer_line",
                                          "layer_midcloud", "layer_highcloud", "layer_lockcloud"};
 
 std::shared_ptr<const host::Effect> tiltEffect() {
@@ -74,7 +74,8 @@ void MapController::build() {
     }
     levels_.resize(levelPlaceholders_.size());
     lines_.resize(levelPlaceholders_.size());
-    for (auto [prefix, style] : {std::pair{"lowcloud_", 1}, {"midcloud_", 2}, {"highcloud_", 3}, {"lockcloud_", 4}}) {
+    for (auto [prefix, style] :
+         {std::pair{"lowcloud_", 1}, {"midcloud_", 2}, {"highcloud_", 3}, {"lockcloud_", 4}}) {
         CloudGroup g{prefix, style, {}, {}};
         for (int i = 1; hasWidget(layout_, prefix + std::to_string(i)); ++i)
             g.placeholders.push_back(layout_.widgets->at(prefix + std::to_string(i)));
@@ -209,9 +210,8 @@ void MapController::updateHead() {
 
 void MapController::addScroll() {
     auto touch = velm::ui::gesture().getOrRegisterNode(args_.rtAgent, symbol("layer_touch")->node);
-    touch->withShape(
-        velm::ui::RectShape::newWithRect(0, -map::kHeight * map::kTouchHeightFactor, map::kWidth,
-                                         map::kHeight * map::kTouchHeightFactor));
+    touch->withShape(velm::ui::RectShape::newWithRect(0, -map::kHeight * map::kTouchHeightFactor, map::kWidth,
+                                                      map::kHeight * map::kTouchHeightFactor));
     velm::ui::ScrollConfig c;
     c.axis = "y";
     c.rtAgent = args_.rtAgent;
@@ -319,38 +319,38 @@ void MapController::walk(int n) {
     lock();
     walking_ = true;
     std::weak_ptr<MapController> weak = weak_from_this();
-    runSteps(
-        {[weak, n](std::function<void()> next) {
-             if (auto m = weak.lock()) m->playstarAction(next, n);
-         },
-         [weak, n](std::function<void()> next) {
-             auto m = weak.lock();
-             if (!m) return;
-             const host::Vec2 from = m->oldLevelPosition_[n - 1];
-             const host::Vec2 to = m->oldLevelPosition_[n];
-             velm::transition::timePeriod(
-                 m->args_.rtAgent, map::kWalkTime,
-                 [weak, from, to](double p, double, double) {
-                     if (auto mm = weak.lock())
-                         mm->headAnchor_->setPosition(from.x + (to.x - from.x) * p, from.y + (to.y - from.y) * p);
-                 },
-                 [next](const velm::transition::Handle&) { next(); });
-         }},
-        [weak, n] {
-            auto m = weak.lock();
-            if (!m) return;
-            auto button = m->ensureLevel(n + 1);
-            setButtonEnabled(button->layout, "bt_layer", true);
-            button->action().resume();
-            button->action().changeAction("level_wait");
-            if (LevelEntry* e = record().getLevelInfo(n + 1)) e->unlock.reset();
-            m->litCount_ = std::max(1, map::lightingLevelCount(record()));
-            playSound("ui_level_unlock");
-            if (n + 1 == 2 && record().isGuideCompleted(1) && !record().isGuideCompleted(25))
-                guideManager().check(25);
-            m->walking_ = false;
-            m->unlock();
-        });
+    runSteps({[weak, n](std::function<void()> next) {
+                  if (auto m = weak.lock()) m->playstarAction(next, n);
+              },
+              [weak, n](std::function<void()> next) {
+                  auto m = weak.lock();
+                  if (!m) return;
+                  const host::Vec2 from = m->oldLevelPosition_[n - 1];
+                  const host::Vec2 to = m->oldLevelPosition_[n];
+                  velm::transition::timePeriod(
+                      m->args_.rtAgent, map::kWalkTime,
+                      [weak, from, to](double p, double, double) {
+                          if (auto mm = weak.lock())
+                              mm->headAnchor_->setPosition(from.x + (to.x - from.x) * p,
+                                                           from.y + (to.y - from.y) * p);
+                      },
+                      [next](const velm::transition::Handle&) { next(); });
+              }},
+             [weak, n] {
+                 auto m = weak.lock();
+                 if (!m) return;
+                 auto button = m->ensureLevel(n + 1);
+                 setButtonEnabled(button->layout, "bt_layer", true);
+                 button->action().resume();
+                 button->action().changeAction("level_wait");
+                 if (LevelEntry* e = record().getLevelInfo(n + 1)) e->unlock.reset();
+                 m->litCount_ = std::max(1, map::lightingLevelCount(record()));
+                 playSound("ui_level_unlock");
+                 if (n + 1 == 2 && record().isGuideCompleted(1) && !record().isGuideCompleted(25))
+                     guideManager().check(25);
+                 m->walking_ = false;
+                 m->unlock();
+             });
 }
 
 }  // namespace game

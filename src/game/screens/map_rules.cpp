@@ -37,7 +37,8 @@ int lightingLevelCount(Record& record) {
     return n;
 }
 
-bool lockPieceShown(double placeholderY, double newestY, double pieceY, double pieceHeight, double pieceScaleY) {
+bool lockPieceShown(double placeholderY, double newestY, double pieceY, double pieceHeight,
+                    double pieceScaleY) {
     const double g = -placeholderY;
     const double hN = -newestY;
     const double b = pieceY + pieceHeight * pieceScaleY;

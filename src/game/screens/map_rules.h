@@ -80,13 +80,14 @@ int lightingLevelCount(Record& record);
 /// its layer, `newestY` the newest lit level's placeholder y, `pieceY`, `pieceHeight`, `pieceScaleY`
 /// the piece in the lock cloud's own layout. Shown when its lower edge lies more than 500 px above
 /// the newest lit level on the unscrolled map.
-bool lockPieceShown(double placeholderY, double newestY, double pieceY, double pieceHeight, double pieceScaleY);
+bool lockPieceShown(double placeholderY, double newestY, double pieceY, double pieceHeight,
+                    double pieceScaleY);
 
 /// The ten path dots into level `id`, from the placeholders' positions (`at(level)` gives level's,
 /// or nothing where the map has none): points of the curve from level id - 1 to level id, the last
 /// on level id and none on id - 1. Level 1 has no path; nor has a level without id - 1.
-std::optional<std::array<host::Vec2, kDotsPerPath>> pathDots(int id,
-                                                             const std::function<std::optional<host::Vec2>(int)>& at);
+std::optional<std::array<host::Vec2, kDotsPerPath>> pathDots(
+    int id, const std::function<std::optional<host::Vec2>(int)>& at);
 
 /// A level button as its save-record entries make it: the armature action, whether it stands
 /// still, whether the button takes taps and whether the label shows the number.
@@ -102,7 +103,7 @@ struct LevelButtonState {
 LevelButtonState levelButtonState(const LevelEntry* level, const LevelEntry* next);
 
 /// The armature actions of the level sheet for a star count.
-std::string starAction(int stars);     // "level_2star"
-std::string starFillAction(int stars); // "level_2star_ing"
+std::string starAction(int stars);      // "level_2star"
+std::string starFillAction(int stars);  // "level_2star_ing"
 
 }  // namespace game::map

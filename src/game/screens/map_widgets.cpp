@@ -8,9 +8,9 @@
 #include "game/screens/level_lock.h"
 #include "game/screens/map_controller.h"
 #include "game/screens/map_rules.h"
+#include "game/screens/petmanager.h"
 #include "game/screens/screen_widgets.h"
 #include "game/screens/toolkit.h"
-#include "game/screens/petmanager.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/random.h"
@@ -43,8 +43,9 @@ bool isCloudPiece(const std::string& name) {
 
 // ---- Level
 
-std::shared_ptr<Level> Level::create(const std::shared_ptr<host::Agent>& agent, velm::gameui3::WidgetPtr father,
-                                     int index, std::weak_ptr<MapController> controller) {
+std::shared_ptr<Level> Level::create(const std::shared_ptr<host::Agent>& agent,
+                                     velm::gameui3::WidgetPtr father, int index,
+                                     std::weak_ptr<MapController> controller) {
     auto level = std::make_shared<Level>();
     level->rtAgent = agent->createChild();
     level->index = index;
@@ -55,19 +56,18 @@ std::shared_ptr<Level> Level::create(const std::shared_ptr<host::Agent>& agent, 
         registerGuideSymbols(level->rtAgent, "level" + std::to_string(index), level->layout);
     auto holder = widgetOf(level->layout, "action_level");
     holder->setPosition(holder->x, holder->y + kActionDrop);
-    level->actionNode =
-        velm::csa::newCSA(*holder->node, level->rtAgent, csaArmature(levelSheet()), std::string("level_close"));
+    level->actionNode = velm::csa::newCSA(*holder->node, level->rtAgent, csaArmature(levelSheet()),
+                                          std::string("level_close"));
     level->updateLevelStar();
-    level->registerEvent<Level>(*level->layout.selectors, {{"btt_layer", [](Level& l, const velm::Values&) {
-                                                                l.send();
-                                                            }}});
+    level->registerEvent<Level>(*level->layout.selectors,
+                                {{"btt_layer", [](Level& l, const velm::Values&) { l.send(); }}});
     return level;
 }
 
 void Level::updateLevelStar() {
     Record& r = record();
-    const map::LevelButtonState s =
-        map::levelButtonState(r.getLevelInfo(index), index < map::kLevels ? r.getLevelInfo(index + 1) : nullptr);
+    const map::LevelButtonState s = map::levelButtonState(
+        r.getLevelInfo(index), index < map::kLevels ? r.getLevelInfo(index + 1) : nullptr);
     if (s.showsNumber) setLabel(layout, "txt_linshi", index);
     action().changeAction(s.action);
     // The player shows nothing before its first step, so a frozen button stops after it.
@@ -134,8 +134,8 @@ std::optional<std::string> cloudDocument(int style) {
     }
 }
 
-std::shared_ptr<Cloud> Cloud::create(const std::shared_ptr<host::Agent>& agent, velm::gameui3::WidgetPtr father,
-                                     int style) {
+std::shared_ptr<Cloud> Cloud::create(const std::shared_ptr<host::Agent>& agent,
+                                     velm::gameui3::WidgetPtr father, int style) {
     auto doc = cloudDocument(style);
     if (!doc) throw velm::Error("Cloud: no style " + std::to_string(style));
     auto cloud = std::make_shared<Cloud>();
@@ -206,14 +206,14 @@ void Person::unlockCCB() { setTouchable(*rootWidget(layout), true); }
 
 // ---- Island
 
-std::shared_ptr<Island> Island::create(const std::shared_ptr<host::Agent>& agent, velm::gameui3::WidgetPtr father,
-                                       int style) {
+std::shared_ptr<Island> Island::create(const std::shared_ptr<host::Agent>& agent,
+                                       velm::gameui3::WidgetPtr father, int style) {
     auto island = std::make_shared<Island>();
     island->rtAgent = agent->createChild();
     if (style == 1 || style == 2)
-        island->layout =
-            newCCBInWidget(island->rtAgent, std::move(father),
-                           style == 1 ? "res://ani/ccb/mode_map_spring1.ccb" : "res://ani/ccb/mode_map_winter1.ccb");
+        island->layout = newCCBInWidget(
+            island->rtAgent, std::move(father),
+            style == 1 ? "res://ani/ccb/mode_map_spring1.ccb" : "res://ani/ccb/mode_map_winter1.ccb");
     return island;
 }
 

@@ -29,7 +29,8 @@ void close(Overlay& o) {
     directorLoadWithCloud("ui.mode_main");
 }
 
-std::shared_ptr<Overlay> keepWith(const std::shared_ptr<host::Agent>& agent, std::shared_ptr<ScreenArgs> args) {
+std::shared_ptr<Overlay> keepWith(const std::shared_ptr<host::Agent>& agent,
+                                  std::shared_ptr<ScreenArgs> args) {
     auto o = std::make_shared<Overlay>();
     o->args = std::move(args);
     agent->onDestroy.add([o] {});
@@ -84,13 +85,12 @@ void runDailyNotice(const std::shared_ptr<host::Agent>& rtAgent, std::shared_ptr
         a->setTimeout([weak, leave] {
             auto p = weak.lock();
             if (!p) return;
-            registerSelectors(*p->layouts.front().selectors,
-                              {{"btt_check",
-                                [leave](const velm::Values& v) {
-                                    host::print("------知道了-------");
-                                    leave(v);
-                                }},
-                               {"btt_esc", leave}});
+            registerSelectors(*p->layouts.front().selectors, {{"btt_check",
+                                                               [leave](const velm::Values& v) {
+                                                                   host::print("------知道了-------");
+                                                                   leave(v);
+                                                               }},
+                                                              {"btt_esc", leave}});
             host::print("---------每日公告-------------");
         });
     };

@@ -26,8 +26,9 @@ namespace game {
 namespace {
 
 /// The button groups that keep their place at the screen's edge on wider screens.
-constexpr const char* kButtonGroups[] = {"layer_bt_golden",  "layer_bt_gem", "layer_bt_energy", "layer_bt_setting",
-                                         "layer_bt_shop",    "layer_bt_pet", "layer_bt_box"};
+constexpr const char* kButtonGroups[] = {"layer_bt_golden",  "layer_bt_gem",  "layer_bt_energy",
+                                         "layer_bt_setting", "layer_bt_shop", "layer_bt_pet",
+                                         "layer_bt_box"};
 /// Seconds between a tap and the scene change of the level and pet-home buttons.
 constexpr double kLeaveDelay = 0.1;
 /// Stars of all 60 levels.
@@ -38,7 +39,9 @@ std::weak_ptr<Modemain>& latestScreen() {
     return latest;
 }
 
-std::string countText(double v) { return std::to_string(static_cast<long long>(std::max(0.0, std::floor(v)))); }
+std::string countText(double v) {
+    return std::to_string(static_cast<long long>(std::max(0.0, std::floor(v))));
+}
 
 }  // namespace
 
@@ -49,7 +52,8 @@ bool petBadgeShown() {
             const data::PetRecord* rec = petRecordAt(c, p);
             if (!pet || !rec || pet->level >= kPetMaxLevel) continue;
             const data::PetLevelRow* row = rec->level(pet->level);
-            if (row && record().getstuff1() >= row->stuff1 && record().getstuff2() >= row->stuff2) return true;
+            if (row && record().getstuff1() >= row->stuff1 && record().getstuff2() >= row->stuff2)
+                return true;
         }
     return false;
 }
@@ -146,7 +150,8 @@ void Modemain::initScene() {
     bindButtons();
     if (!record().isGuideCompleted(1)) {
         guideManager().check(1);
-    } else if (const LevelEntry* two = record().getLevelInfo(2); two && !two->unlock && !record().isGuideCompleted(25)) {
+    } else if (const LevelEntry* two = record().getLevelInfo(2);
+               two && !two->unlock && !record().isGuideCompleted(25)) {
         guideManager().check(25);
     }
     entered = true;
@@ -212,7 +217,9 @@ void Modemain::ready(int level) {
     lockCCB();
     if (level >= 1 && level <= 4 && !debugcfg().noguide) {
         rtAgent->setTimeout(
-            [level] { directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", level}})}); },
+            [level] {
+                directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", level}})});
+            },
             kLeaveDelay);
         return;
     }

@@ -83,7 +83,8 @@ void PetControl::drawSlot(int colour, int position, bool building, bool pausedFi
     auto& figure = col.figures[position - 1];
     if (figure) figure->remove();
     figure = velm::csa::newCSA(*widgetOf(col.layout, "img_pet" + j)->node, agent_,
-                               csaArmature(petSheet(*rec, gradeForLevel(*rec, owned->level))), std::string("wait"));
+                               csaArmature(petSheet(*rec, gradeForLevel(*rec, owned->level))),
+                               std::string("wait"));
     if (pausedFigure) velm::csa::csaOf(*figure)->pause();
     if (auto icon = widgetOf<velm::gameui3::Sprite>(col.layout, "img_skill" + j); icon->sprite)
         icon->sprite->changeAction("ui_public_candy" + n(10 * rec->skillType + rec->candyType) + ".png");
@@ -140,9 +141,10 @@ void PetControl::setValue(int colour, double v) {
     auto owned = ownedPetAt(colour, position);
     if (rec) {
         const int level = owned ? owned->level : 1;
-        petdata().dispatch({velm::Value(double(colour)), velm::Value(double(position)), velm::Value(std::string(rec->name)),
-                            velm::Value(double(rec->attackAtLevel(level))), velm::Value(double(rec->candyType)),
-                            velm::Value(double(level)), velm::Value(std::string(rec->skillname))});
+        petdata().dispatch(
+            {velm::Value(double(colour)), velm::Value(double(position)), velm::Value(std::string(rec->name)),
+             velm::Value(double(rec->attackAtLevel(level))), velm::Value(double(rec->candyType)),
+             velm::Value(double(level)), velm::Value(std::string(rec->skillname))});
     }
     // The save file is written only when the pet in use changes, not on every step of a scroll.
     if (owned && petInUse(colour) != position) record().usePet(colour, position);
@@ -160,7 +162,8 @@ void PetControl::updateView(int colour, int position) {
     for (int i = 1; i <= kColumns; ++i)
         for (int j = 1; j <= kPets; ++j) {
             drawSlot(i, j, false, true);
-            if (ownedPetAt(i, j) && columns_[i - 1].eggs[j - 1]) columns_[i - 1].eggs[j - 1]->setVisible(false);
+            if (ownedPetAt(i, j) && columns_[i - 1].eggs[j - 1])
+                columns_[i - 1].eggs[j - 1]->setVisible(false);
         }
 }
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "game/data/define.h"
-#include "game/services/record/record.h"
 #include "game/screens/petmanager.h"
+#include "game/services/record/record.h"
 #include "velm/gfx/armature/csa_player.h"
 
 namespace game {

@@ -32,7 +32,8 @@ int ownedCount(int colour) {
 
 }  // namespace
 
-std::shared_ptr<Ready> Ready::create(const std::shared_ptr<host::Agent>& rtAgent, std::shared_ptr<ScreenArgs> args) {
+std::shared_ptr<Ready> Ready::create(const std::shared_ptr<host::Agent>& rtAgent,
+                                     std::shared_ptr<ScreenArgs> args) {
     auto r = std::make_shared<Ready>();
     r->rtAgent = rtAgent->createChild();
     r->level = args->level.value_or(1);
@@ -52,67 +53,69 @@ void Ready::enter() {
             if (auto r = weak.lock(); r && !r->isClosed()) fn(*r, std::move(next));
         };
     };
-    runSteps(
-        {with([weak](Ready& r, std::function<void()> next) {
-             r.setBackspace([weak] {
-                 if (auto p = weak.lock()) p->exit();
-             });
-             next();
-         }),
-         with([](Ready& r, std::function<void()> next) {
-             r.layout = newCCB(r.rtAgent, nullptr, std::string("res://ani/ccb/") + kReadyLayout + ".ccb");
-             registerGuideSymbols(r.rtAgent, "ready", r.layout);
-             velm::content::fitScale(widgetOf(r.layout, "layer_cloud")->node.get());
-             auto cut = widgetOf(r.layout, "layer_cut1");
-             cut->node->setEffect(std::make_shared<host::ScissorEffect>(
-                 host::Rect{-cut->width / 2, -cut->height / 2, cut->width / 2, cut->height / 2}));
-             setLabel(r.layout, "font_petinfo", "");
-             widgetOf(r.layout, "layer_info")->setAlpha(0);
-             r.rtAgent->setTimeout(next);
-         }),
-         with([weak](Ready& r, std::function<void()> next) {
-             std::array<velm::gameui3::WidgetPtr, PetControl::kColumns> slips;
-             for (int i = 1; i <= PetControl::kColumns; ++i) slips[i - 1] = widgetOf(r.layout, "layer_pet_slip" + n(i));
-             r.petControl = PetControl::create(r.rtAgent, slips, r.weak_from_this());
-             const host::ListenerId id = PetControl::petdata().add([weak](const velm::Values& v) {
-                 auto p = weak.lock();
-                 if (!p || p->isClosed() || v.size() < 7) return;
-                 p->petdata(int(v[0].asNumber()), int(v[1].asNumber()), v[2].asString(), v[3].asNumber(),
-                            v[5].asNumber(), v[6].asString());
-             });
-             r.rtAgent->onDestroy.add([id] { PetControl::petdata().remove(id); });
-             for (int slot = 1; slot <= 5; ++slot)
-                 r.items[slot - 1] =
-                     ItemReady::create({r.rtAgent, widgetOf(r.layout, "layer_slip" + n(slot)), slot, r.level});
-             r.rtAgent->setTimeout(next);
-         }),
-         with([](Ready& r, std::function<void()> next) {
-             r.draw();
-             setLabel(r.layout, "font_level_num", threeDigits(r.level));
-             setLabel(r.layout, "font_life", r.uselifenum);
-             if (hasWidget(r.layout, "theme_" + n(r.gemeData.theme)))
-                 widgetOf(r.layout, "theme_" + n(r.gemeData.theme))->show();
-             r.registerEvent<Ready>(*r.layout.selectors,
-                                    {{"btt_start",
-                                      [](Ready& s, const velm::Values&) {
-                                          if (s.starting) return;
-                                          s.starting = true;
-                                          std::weak_ptr<Ready> w = std::static_pointer_cast<Ready>(s.shared_from_this());
-                                          s.rtAgent->setTimeout(
-                                              [w] {
-                                                  if (auto p = w.lock()) p->start();
-                                              },
-                                              kStartDelay);
-                                      }},
-                                     {"btt_exit", [](Ready& s, const velm::Values&) { s.exit(); }}});
-             if (r.level == 1) guideManager().check(2);
-             if (r.level == 5 && !record().isGuideCompleted(31)) guideManager().check(31);
-             next();
-         }),
-         with([](Ready& r, std::function<void()> next) {
-             r.action = r.playAction("readyAction", "fin");
-             next();
-         })});
+    runSteps({with([weak](Ready& r, std::function<void()> next) {
+                  r.setBackspace([weak] {
+                      if (auto p = weak.lock()) p->exit();
+                  });
+                  next();
+              }),
+              with([](Ready& r, std::function<void()> next) {
+                  r.layout =
+                      newCCB(r.rtAgent, nullptr, std::string("res://ani/ccb/") + kReadyLayout + ".ccb");
+                  registerGuideSymbols(r.rtAgent, "ready", r.layout);
+                  velm::content::fitScale(widgetOf(r.layout, "layer_cloud")->node.get());
+                  auto cut = widgetOf(r.layout, "layer_cut1");
+                  cut->node->setEffect(std::make_shared<host::ScissorEffect>(
+                      host::Rect{-cut->width / 2, -cut->height / 2, cut->width / 2, cut->height / 2}));
+                  setLabel(r.layout, "font_petinfo", "");
+                  widgetOf(r.layout, "layer_info")->setAlpha(0);
+                  r.rtAgent->setTimeout(next);
+              }),
+              with([weak](Ready& r, std::function<void()> next) {
+                  std::array<velm::gameui3::WidgetPtr, PetControl::kColumns> slips;
+                  for (int i = 1; i <= PetControl::kColumns; ++i)
+                      slips[i - 1] = widgetOf(r.layout, "layer_pet_slip" + n(i));
+                  r.petControl = PetControl::create(r.rtAgent, slips, r.weak_from_this());
+                  const host::ListenerId id = PetControl::petdata().add([weak](const velm::Values& v) {
+                      auto p = weak.lock();
+                      if (!p || p->isClosed() || v.size() < 7) return;
+                      p->petdata(int(v[0].asNumber()), int(v[1].asNumber()), v[2].asString(), v[3].asNumber(),
+                                 v[5].asNumber(), v[6].asString());
+                  });
+                  r.rtAgent->onDestroy.add([id] { PetControl::petdata().remove(id); });
+                  for (int slot = 1; slot <= 5; ++slot)
+                      r.items[slot - 1] = ItemReady::create(
+                          {r.rtAgent, widgetOf(r.layout, "layer_slip" + n(slot)), slot, r.level});
+                  r.rtAgent->setTimeout(next);
+              }),
+              with([](Ready& r, std::function<void()> next) {
+                  r.draw();
+                  setLabel(r.layout, "font_level_num", threeDigits(r.level));
+                  setLabel(r.layout, "font_life", r.uselifenum);
+                  if (hasWidget(r.layout, "theme_" + n(r.gemeData.theme)))
+                      widgetOf(r.layout, "theme_" + n(r.gemeData.theme))->show();
+                  r.registerEvent<Ready>(*r.layout.selectors,
+                                         {{"btt_start",
+                                           [](Ready& s, const velm::Values&) {
+                                               if (s.starting) return;
+                                               s.starting = true;
+                                               std::weak_ptr<Ready> w =
+                                                   std::static_pointer_cast<Ready>(s.shared_from_this());
+                                               s.rtAgent->setTimeout(
+                                                   [w] {
+                                                       if (auto p = w.lock()) p->start();
+                                                   },
+                                                   kStartDelay);
+                                           }},
+                                          {"btt_exit", [](Ready& s, const velm::Values&) { s.exit(); }}});
+                  if (r.level == 1) guideManager().check(2);
+                  if (r.level == 5 && !record().isGuideCompleted(31)) guideManager().check(31);
+                  next();
+              }),
+              with([](Ready& r, std::function<void()> next) {
+                  r.action = r.playAction("readyAction", "fin");
+                  next();
+              })});
 }
 
 void Ready::draw() {
@@ -141,21 +144,21 @@ void Ready::petdata(int colour, int position, const std::string&, double attack,
     auto info = widgetOf<velm::gameui3::Label>(layout, "font_petinfo");
     info->show();
     ++infoShowing;
-    info->setText(velm::Value("等级" + std::to_string(long(level)) + "-攻击力-" + std::to_string(long(attack)) +
-                              "-" + skill));
+    info->setText(velm::Value("等级" + std::to_string(long(level)) + "-攻击力-" +
+                              std::to_string(long(attack)) + "-" + skill));
     auto line = widgetOf(layout, "layer_info");
     line->setAlpha(1);
     std::weak_ptr<Ready> weak = std::static_pointer_cast<Ready>(shared_from_this());
-    velm::transition::change(
-        rtAgent, kInfoFade, velm::transition::setter([line](double a) { line->setAlpha(a); }), 1, 0,
-        [weak](const velm::transition::Handle&) {
-            auto r = weak.lock();
-            if (!r || r->isClosed()) return;
-            if (--r->infoShowing <= 0) {
-                r->infoShowing = 0;
-                widgetOf(r->layout, "font_petinfo")->hide();
-            }
-        });
+    velm::transition::change(rtAgent, kInfoFade,
+                             velm::transition::setter([line](double a) { line->setAlpha(a); }), 1, 0,
+                             [weak](const velm::transition::Handle&) {
+                                 auto r = weak.lock();
+                                 if (!r || r->isClosed()) return;
+                                 if (--r->infoShowing <= 0) {
+                                     r->infoShowing = 0;
+                                     widgetOf(r->layout, "font_petinfo")->hide();
+                                 }
+                             });
     if (colour >= 1 && colour <= PetControl::kColumns && ownedCount(colour) > 0) setArrows(colour, position);
 }
 

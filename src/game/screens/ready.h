@@ -16,7 +16,8 @@ namespace game {
 class Ready final : public UI {
 public:
     /// Opens the screen on a child of `rtAgent` with `args->level` and `args->unlock`.
-    static std::shared_ptr<Ready> create(const std::shared_ptr<host::Agent>& rtAgent, std::shared_ptr<ScreenArgs> args);
+    static std::shared_ptr<Ready> create(const std::shared_ptr<host::Agent>& rtAgent,
+                                         std::shared_ptr<ScreenArgs> args);
 
     /// Gives every bought prop's gold back, then plays "fout" and closes.
     void exit();

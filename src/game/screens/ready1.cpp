@@ -70,8 +70,8 @@ void Ready1::enter() {
               }),
               with([](Ready1& r, std::function<void()> next) {
                   for (int slot = 1; slot <= kColours; ++slot)
-                      r.items[slot - 1] =
-                          ItemReady::create({r.rtAgent, widgetOf(r.layout, "layer_slip" + n(slot)), slot, r.level});
+                      r.items[slot - 1] = ItemReady::create(
+                          {r.rtAgent, widgetOf(r.layout, "layer_slip" + n(slot)), slot, r.level});
                   r.rtAgent->setTimeout(next);
               }),
               with([](Ready1& r, std::function<void()> next) {
@@ -87,8 +87,8 @@ void Ready1::loadLayout() {
     setLabel(layout, "font_petinfo", "");
     widgetOf(layout, "layer_info")->setAlpha(0);
     const bool spring = gemeData.theme == 1;
-    for (auto [name, show] : {std::pair{"img_grass", spring}, {"theme_1", spring}, {"img_ice", !spring},
-                              {"theme_2", !spring}})
+    for (auto [name, show] :
+         {std::pair{"img_grass", spring}, {"theme_1", spring}, {"img_ice", !spring}, {"theme_2", !spring}})
         show ? widgetOf(layout, name)->show() : widgetOf(layout, name)->hide();
 }
 
@@ -130,7 +130,8 @@ void drawMissionView(const ScreenLayout& layout, const LevelSummary& level) {
         widgetOf(layout, "layer_frame_" + slot)->show();
         if (auto img = widgetOf<velm::gameui3::Sprite>(layout, "img_target" + slot); img->sprite)
             img->sprite->changeAction("ui_public_" + counter + ".png");
-        setLabel(layout, "font_target" + slot, "x" + std::to_string(static_cast<long long>(std::max(0.0, count))));
+        setLabel(layout, "font_target" + slot,
+                 "x" + std::to_string(static_cast<long long>(std::max(0.0, count))));
     }
     setLabel(layout, "font_step", static_cast<long long>(level.step));
 }
@@ -167,7 +168,8 @@ void Ready1::drawPets() {
 }
 
 void Ready1::setPickerTouch(bool on) {
-    for (const std::string name : {"bt_start", "bt_exit", "bt_pet1", "bt_pet2", "bt_pet3", "bt_pet4", "bt_pet5"})
+    for (const std::string name :
+         {"bt_start", "bt_exit", "bt_pet1", "bt_pet2", "bt_pet3", "bt_pet4", "bt_pet5"})
         setTouchable(*widgetOf(layout, name), on);
 }
 

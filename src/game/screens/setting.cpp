@@ -20,7 +20,8 @@ std::shared_ptr<Setting> Setting::create(const std::shared_ptr<host::Agent>& rtA
 void Setting::enter() {
     std::weak_ptr<Setting> weak = std::static_pointer_cast<Setting>(shared_from_this());
     runSteps({[weak](std::function<void()> next) {
-                  if (auto s = weak.lock()) s->setBackspace([weak] {
+                  if (auto s = weak.lock())
+                      s->setBackspace([weak] {
                           if (auto p = weak.lock()) p->exit();
                       });
                   next();
@@ -49,7 +50,8 @@ void Setting::initScene() {
     }
     // The switches' events get the panel's listeners only.
     for (const char* key : {"bt_sound_evOn", "bt_sound_evOff", "bt_music_evOn", "bt_music_evOff"})
-        if (auto it = layout.selectors->find(key); it != layout.selectors->end() && it->second) it->second->clear();
+        if (auto it = layout.selectors->find(key); it != layout.selectors->end() && it->second)
+            it->second->clear();
     auto nothing = [](Setting&, const velm::Values&) {};
     auto sound = [](bool on) {
         return [on](Setting&, const velm::Values&) {
@@ -63,14 +65,15 @@ void Setting::initScene() {
             record().setMusicOn(on ? 1 : 0);
         };
     };
-    registerEvent<Setting>(*layout.selectors, {{"bt_sound_evOn", sound(true)},
-                                               {"bt_sound_evOff", sound(false)},
-                                               {"bt_music_evOn", music(true)},
-                                               {"bt_music_evOff", music(false)},
-                                               {"btt_exit", [](Setting& s, const velm::Values&) { s.exit(); }},
-                                               {"btt_head", nothing},
-                                               {"btt_zxkf", nothing},
-                                               {"btt_replay", nothing}});
+    registerEvent<Setting>(*layout.selectors,
+                           {{"bt_sound_evOn", sound(true)},
+                            {"bt_sound_evOff", sound(false)},
+                            {"bt_music_evOn", music(true)},
+                            {"bt_music_evOff", music(false)},
+                            {"btt_exit", [](Setting& s, const velm::Values&) { s.exit(); }},
+                            {"btt_head", nothing},
+                            {"btt_zxkf", nothing},
+                            {"btt_replay", nothing}});
 }
 
 }  // namespace game

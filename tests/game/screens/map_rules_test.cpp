@@ -45,7 +45,7 @@ TEST(MapRules, WindowsAreExclusiveAtTheirEdges) {
     struct Case {
         double h;
         bool level, cloud;
-    } cases[] = {{0, false, true},    {0.5, true, true},      {1999, true, true},  {2000, false, true},
+    } cases[] = {{0, false, true},      {0.5, true, true},    {1999, true, true},  {2000, false, true},
                  {-1280, false, false}, {-1279, false, true}, {2999, false, true}, {3000, false, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(map::inLevelWindow(c.h), c.level) << c.h;
@@ -87,8 +87,8 @@ TEST(MapRules, ALockPieceShowsWhenItsLowerEdgeIsMoreThan500AboveTheNewestLevel) 
 }
 
 TEST(MapRules, PathDotsFollowTheCurveIntoALevel) {
-    std::map<int, host::Vec2> places = {{1, {360, -260}}, {2, {482, -415}}, {3, {547, -570}}, {59, {405, -9250}},
-                                        {60, {276, -9405}}};
+    std::map<int, host::Vec2> places = {
+        {1, {360, -260}}, {2, {482, -415}}, {3, {547, -570}}, {59, {405, -9250}}, {60, {276, -9405}}};
     auto at = [&](int level) -> std::optional<host::Vec2> {
         auto it = places.find(level);
         if (it == places.end()) return std::nullopt;
@@ -135,7 +135,9 @@ TEST(MapRules, LevelButtonStatesFollowTheEntriesOfTheLevelAndTheNext) {
         const LevelEntry *level, *next;
         map::LevelButtonState want;
     } cases[] = {
-        {"no entry: closed, frozen, no taps, the document's number", nullptr, nullptr,
+        {"no entry: closed, frozen, no taps, the document's number",
+         nullptr,
+         nullptr,
          {"level_close", true, false, false, std::nullopt}},
         {"two stars, next closed", &two, nullptr, {"level_2star", false, true, true, 2}},
         {"newly opened, not yet walked to", &zeroNew, nullptr, {"level_close", false, true, true, 0}},

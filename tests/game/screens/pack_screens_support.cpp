@@ -59,8 +59,9 @@ struct RemovePackCopy {
 void holdPictures() {
     static std::vector<std::shared_ptr<host::Texture>> held;
     if (!held.empty()) return;
-    for (const char* name : {"island_spring", "island_spring2", "island_winter", "island_winter2", "cloud_big",
-                             "cloud_small", "slot", "panel", "level_hit", "bubble", "pill", "pill_blue"}) {
+    for (const char* name :
+         {"island_spring", "island_spring2", "island_winter", "island_winter2", "cloud_big", "cloud_small",
+          "slot", "panel", "level_hit", "bubble", "pill", "pill_blue"}) {
         held.push_back(host::Texture::fromUri(std::string("res://ani/ui/layout/") + name + ".png"));
         held.back()->ready();
     }
@@ -88,12 +89,14 @@ void PackScreensTest::SetUp() {
     holdPictures();
     audio = std::make_shared<host::RecordingAudio>();
     host::setAudio(audio);
+    velm::audioManager().resetSoundPool();
     host::display().setViewSize(720, 1280);
     velm::content::setContentMode("fitHeight", 720, 1280);
     velm::ui::gesture().reset();
     velm::ui::install();
-    game::setRecord(std::make_unique<game::Record>(game::Record::load(
-        {[this] { return now; }, [](std::string_view name) { game::playSound(name); }, [] { return false; }})));
+    game::setRecord(std::make_unique<game::Record>(
+        game::Record::load({[this] { return now; }, [](std::string_view name) { game::playSound(name); },
+                            [] { return false; }})));
     game::resetHelpers();
     game::resetGuideManager();
     game::GuideManager::Hooks hooks;
@@ -103,14 +106,18 @@ void PackScreensTest::SetUp() {
     velm::gameui3::setPlaySound([](const std::string& name, double vol) { game::playSound(name, vol); });
     // Baked armature sheets stay in the cache from test to test: they never change.
     game::rescache().setHooks({});
+    static const bool loaders = (game::rescache().registerAllLoaders(), true);
+    (void)loaders;
     game::installLayoutToolkit();
     game::registerScreens();
     game::installCloudTransition();
-    for (const char* scene : {"ui.pet_ingame", "ui.pet_home", "ui.raffle_home", "ui.endless_ingame"}) standInScene(scene);
+    for (const char* scene : {"ui.pet_ingame", "ui.pet_home", "ui.raffle_home", "ui.endless_ingame"})
+        standInScene(scene);
     for (const char* dialog : {game::kShop, game::kPetLevelUp, game::kBuyPetTips})
-        game::dialogs().add(dialog, [dialog](const std::shared_ptr<host::Agent>&, std::shared_ptr<game::ScreenArgs> a) {
-            if (g_test) g_test->dialogsOpened.emplace_back(dialog, a);
-        });
+        game::dialogs().add(
+            dialog, [dialog](const std::shared_ptr<host::Agent>&, std::shared_ptr<game::ScreenArgs> a) {
+                if (g_test) g_test->dialogsOpened.emplace_back(dialog, a);
+            });
     game::backspace().clear();
     game::backspace().setSceneAgentProvider([]() -> host::Agent* {
         auto a = velm::director().currentRuntimeAgent();
@@ -132,6 +139,7 @@ void PackScreensTest::TearDown() {
     velm::audioManager().stopMusic();
     host::setErrorReporter(oldReporter_);
     host::setAudio(nullptr);
+    velm::audioManager().resetSoundPool();
     host::setFileRoots(oldRoots_);
     quiet_.reset();
     fs::remove_all(data);
@@ -167,9 +175,11 @@ void PackScreensTest::drag(double x, double y, double dx, double dy, int steps) 
 
 host::Vec2 PackScreensTest::screenOf(const host::Node& node) { return node.localToWorld({0, 0}); }
 
-void PackScreensTest::writeLevel(int level, int theme, int step, const std::vector<std::pair<int, int>>& mission) {
+void PackScreensTest::writeLevel(int level, int theme, int step,
+                                 const std::vector<std::pair<int, int>>& mission) {
     std::string m;
-    for (auto [code, count] : mission) m += (m.empty() ? "" : ", ") + ("[" + std::to_string(code) + ", " + std::to_string(count) + "]");
+    for (auto [code, count] : mission)
+        m += (m.empty() ? "" : ", ") + ("[" + std::to_string(code) + ", " + std::to_string(count) + "]");
     std::ofstream(res / "data/levels" / ("level_" + std::to_string(level) + ".json"))
         << "{\"theme\": " << theme << ", \"step\": " << step << ", \"mission\": [" << m << "]}";
 }
@@ -194,7 +204,8 @@ std::vector<std::string> PackScreensTest::takeSounds() {
     std::vector<std::string> out;
     const std::string prefix = "sound.play res://audio/sound/";
     for (const auto& line : audio->take())
-        if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size(), line.find(".ogg") - prefix.size()));
+        if (line.rfind(prefix, 0) == 0)
+            out.push_back(line.substr(prefix.size(), line.find(".ogg") - prefix.size()));
     return out;
 }
 
