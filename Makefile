@@ -21,8 +21,12 @@ build-test: deps
 	  -DVELM_SANITIZE=ON -DVELM_FUZZ=ON -DVELM_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-test -j $(JOBS)
 
+# LeakSanitizer's scan of dynamic thread-local storage misreads glibc's blocks for some memory
+# layouts (a known sanitizer runtime fault: the tracer crashes after a passing test, depending
+# on as little as the length of the binary's path); leak checking itself stays on.
 test: build-test
-	cd build-test && ctest --output-on-failure -j $(JOBS)
+	cd build-test && ASAN_OPTIONS=$${ASAN_OPTIONS:+$$ASAN_OPTIONS:}intercept_tls_get_addr=0 \
+	  ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -128,7 +128,8 @@ private:
 /// The root agent of the current scheduler.
 std::shared_ptr<Agent> rootAgent();
 
-/// Runs frames on a manual clock: the tests' and the fixed-step mode's frame loop.
+/// Runs frames on a manual clock: the tests' frame loop. (The game's fixed-step mode runs its own
+/// scheduler on a ManualClock, advanced by main.cpp once per window frame.)
 class ManualLoop {
 public:
     ManualLoop() : scheduler_(clock_) {}

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "host/context.h"
+
 namespace host {
 
 namespace {
@@ -42,7 +44,8 @@ public:
 };
 
 std::shared_ptr<Audio>& current() {
-    static std::shared_ptr<Audio> a = std::make_shared<SilentAudio>();
+    std::shared_ptr<Audio>& a = context().audio;
+    if (!a) a = std::make_shared<SilentAudio>();
     return a;
 }
 

@@ -38,7 +38,7 @@ public:
     virtual std::shared_ptr<Resource> newSoundResource(std::string_view uri) = 0;
 };
 
-/// The current backend (a silent one until another is set).
+/// The current host context's backend (a silent one until another is set).
 Audio& audio();
 std::shared_ptr<Audio> sharedAudio();
 /// Installs a backend (nullptr: silence); returns the previous one.

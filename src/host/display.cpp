@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "host/context.h"
+
 namespace host {
 
 void RenderList::add(std::shared_ptr<Stage> stage) {
@@ -48,9 +50,6 @@ void Display::renderFrame(Renderer& renderer) {
     renderer.endFrame();
 }
 
-Display& display() {
-    static Display d;
-    return d;
-}
+Display& display() { return context().display; }
 
 }  // namespace host

@@ -58,7 +58,7 @@ private:
     RenderList renderList_;
 };
 
-/// The program's display.
+/// The current host context's display.
 Display& display();
 
 }  // namespace host

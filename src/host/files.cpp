@@ -1,6 +1,7 @@
 // Files by URI, confined to their roots.
 #include "host/files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,14 +10,13 @@
 #include <sstream>
 #include <system_error>
 
+#include "host/context.h"
+
 namespace host {
 
 namespace fs = std::filesystem;
 
 namespace {
-FileRoots g_roots;
-WriteFailHook g_writeFail = nullptr;
-
 constexpr std::string_view kRes = "res://";
 constexpr std::string_view kData = "@data://";
 }  // namespace
@@ -38,8 +38,8 @@ FileRoots FileRoots::fromEnvironment(const fs::path& exeDir) {
     return r;
 }
 
-void setFileRoots(FileRoots roots) { g_roots = std::move(roots); }
-const FileRoots& fileRoots() { return g_roots; }
+void setFileRoots(FileRoots roots) { context().fileRoots = std::move(roots); }
+const FileRoots& fileRoots() { return context().fileRoots; }
 
 bool isDataUri(std::string_view uri) { return uri.substr(0, kData.size()) == kData; }
 
@@ -47,13 +47,13 @@ std::optional<fs::path> resolve(std::string_view uri) {
     const fs::path* root;
     std::string_view rest;
     if (uri.substr(0, kRes.size()) == kRes) {
-        root = &g_roots.res;
+        root = &context().fileRoots.res;
         rest = uri.substr(kRes.size());
     } else if (isDataUri(uri)) {
-        root = &g_roots.data;
+        root = &context().fileRoots.data;
         rest = uri.substr(kData.size());
     } else if (uri.find("://") == std::string_view::npos && uri.find("##") == std::string_view::npos) {
-        root = &g_roots.res;
+        root = &context().fileRoots.res;
         rest = uri;
     } else {
         return std::nullopt;
@@ -111,13 +111,23 @@ std::optional<std::string> readBytes(std::string_view uri) {
 
 bool writeBytesAtomic(std::string_view uri, std::string_view data) {
     if (!isDataUri(uri)) return false;
-    if (g_writeFail && g_writeFail(uri)) return false;
+    if (WriteFailHook fail = context().writeFail; fail && fail(uri)) return false;
     auto p = resolve(uri);
     if (!p || p->filename().empty()) return false;
-    fs::path tmp = *p;
-    tmp += ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
+    // A fresh name beside the file (never an existing one), so the temporary cannot replace a
+    // file that happens to be named like it.
+    std::string tmpName = p->string() + ".tmp.XXXXXX";
+    int fd = ::mkstemp(tmpName.data());
+    if (fd < 0) return false;
+    fs::path tmp = tmpName;
+    ::fchmod(fd, 0644);
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        return false;
+    }
     bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(fileno(f)) == 0 && ok;
@@ -133,7 +143,7 @@ bool writeBytesAtomic(std::string_view uri, std::string_view data) {
 
 bool appendBytes(std::string_view uri, std::string_view data) {
     if (!isDataUri(uri)) return false;
-    if (g_writeFail && g_writeFail(uri)) return false;
+    if (WriteFailHook fail = context().writeFail; fail && fail(uri)) return false;
     auto p = resolve(uri);
     if (!p) return false;
     std::FILE* f = std::fopen(p->c_str(), "ab");
@@ -162,8 +172,8 @@ bool renameFile(std::string_view from, std::string_view to) {
 }
 
 WriteFailHook setWriteFailHook(WriteFailHook hook) {
-    auto old = g_writeFail;
-    g_writeFail = hook;
+    auto old = context().writeFail;
+    context().writeFail = hook;
     return old;
 }
 

@@ -1,6 +1,8 @@
 // Input events and the program's input hub.
 #include "host/input.h"
 
+#include "host/context.h"
+
 namespace host {
 
 std::string_view phaseName(TouchPhase phase) {
@@ -29,9 +31,6 @@ void Input::resume() {
     onResume.dispatch();
 }
 
-Input& input() {
-    static Input in;
-    return in;
-}
+Input& input() { return context().input; }
 
 }  // namespace host

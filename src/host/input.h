@@ -54,7 +54,7 @@ private:
     bool active_ = true;
 };
 
-/// The program's input.
+/// The current host context's input.
 Input& input();
 
 }  // namespace host

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "host/context.h"
+
 namespace host {
 
 void PresentationRegistry::add(std::string_view className, std::string_view suffix,
@@ -24,10 +26,7 @@ std::vector<std::string> PresentationRegistry::names() const {
     return out;
 }
 
-PresentationRegistry& presentations() {
-    static PresentationRegistry registry;
-    return registry;
-}
+PresentationRegistry& presentations() { return context().presentations; }
 
 void registerHostPresentations(PresentationRegistry& registry) {
     registry.add("ImageRect", "", [](const PresentationArgs& args) -> std::shared_ptr<Presentation> {

@@ -63,7 +63,7 @@ private:
     std::map<std::string, PresentationFactory, std::less<>> factories_;
 };
 
-/// The program's registry; `registerHostPresentations` fills in the host's own.
+/// The current host context's registry; `registerHostPresentations` fills in the host's own.
 PresentationRegistry& presentations();
 /// Registers "newImageRect" (texture or URI text, optional source Rect).
 void registerHostPresentations(PresentationRegistry& registry);

@@ -1,12 +1,12 @@
 // The seedable generator.
 #include "host/random.h"
 
+#include "host/context.h"
+
 namespace host {
 
 namespace {
 std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-Random g_builtin(1);
-Random* g_rng = &g_builtin;
 }  // namespace
 
 void Random::seed_(std::uint64_t s) {
@@ -46,7 +46,10 @@ std::int64_t Random::range(std::int64_t lo, std::int64_t hi) {
     return lo + static_cast<std::int64_t>(span ? x % span : x);
 }
 
-Random& rng() { return *g_rng; }
-void setRng(Random* r) { g_rng = r ? r : &g_builtin; }
+Random& rng() { return *context().rng; }
+void setRng(Random* r) {
+    Context& ctx = context();
+    ctx.rng = r ? r : &ctx.generator;
+}
 
 }  // namespace host

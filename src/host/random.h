@@ -24,7 +24,7 @@ private:
     std::uint64_t s_[4];
 };
 
-/// The program's generator; tests reseed it or install their own.
+/// The current host context's generator; tests reseed it or install their own.
 Random& rng();
 void setRng(Random* r);  // nullptr restores the built-in one
 

@@ -8,37 +8,21 @@
 
 #include "host/agent.h"
 #include "host/audio.h"
+#include "host/context.h"
 #include "host/texture.h"
 
 namespace host {
 
-namespace {
-ResourceFilter& currentFilter() {
-    static ResourceFilter f;
-    return f;
-}
-}  // namespace
-
-// Never destroyed: textures held by other statics fire their release while the program ends.
-Signal<const ResourceInfo&>& resourceLoaded() {
-    static auto* s = new Signal<const ResourceInfo&>();
-    return *s;
-}
-
-Signal<const ResourceInfo&>& resourceReleased() {
-    static auto* s = new Signal<const ResourceInfo&>();
-    return *s;
-}
+Signal<const ResourceInfo&>& resourceLoaded() { return context().resourceLoaded; }
+Signal<const ResourceInfo&>& resourceReleased() { return context().resourceReleased; }
 
 ResourceFilter setResourceFilter(ResourceFilter filter) {
-    ResourceFilter old = std::move(currentFilter());
-    currentFilter() = std::move(filter);
-    return old;
+    return std::exchange(context().resourceFilter, std::move(filter));
 }
 
 ResourceVariant filterResource(std::string_view uri) {
-    if (currentFilter()) {
-        if (auto v = currentFilter()(uri)) return *v;
+    if (const ResourceFilter& filter = context().resourceFilter) {
+        if (auto v = filter(uri)) return *v;
     }
     return ResourceVariant{std::string(uri), std::nullopt};
 }
@@ -124,9 +108,8 @@ private:
 };
 
 ResourceMaker& maker(ResourceKind kind) {
-    static ResourceMaker textures;
-    static ResourceMaker sounds;
-    return kind == ResourceKind::texture ? textures : sounds;
+    Context& ctx = context();
+    return kind == ResourceKind::texture ? ctx.textureMaker : ctx.soundMaker;
 }
 
 }  // namespace

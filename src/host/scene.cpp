@@ -5,22 +5,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/context.h"
 #include "host/display.h"
 
 namespace host {
 
 namespace {
-int gLockDepth = 0;
-std::vector<std::shared_ptr<Node>>& pendingRemovals() {
-    static std::vector<std::shared_ptr<Node>> v;
-    return v;
-}
+std::vector<std::shared_ptr<Node>>& pendingRemovals() { return context().pendingRemovals; }
 }  // namespace
 
-SceneLock::SceneLock() { ++gLockDepth; }
+SceneLock::SceneLock() { ++context().sceneLockDepth; }
 
 SceneLock::~SceneLock() {
-    if (--gLockDepth > 0) return;
+    if (--context().sceneLockDepth > 0) return;
     // A removal may destroy nodes whose destructors ask for more; run until none is left.
     auto& pending = pendingRemovals();
     while (!pending.empty()) {
@@ -30,7 +27,7 @@ SceneLock::~SceneLock() {
     }
 }
 
-bool SceneLock::active() { return gLockDepth > 0; }
+bool SceneLock::active() { return context().sceneLockDepth > 0; }
 
 std::shared_ptr<BlendEffect> BlendEffect::fromNames(std::string_view src, std::string_view dst) {
     auto s = blendFactorFromName(src), d = blendFactorFromName(dst);

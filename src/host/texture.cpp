@@ -6,18 +6,14 @@
 #include <map>
 
 #include "host/console.h"
+#include "host/context.h"
 #include "host/files.h"
 #include "host/resources.h"
 
 namespace host {
 
 namespace {
-// Never destroyed: textures held by other statics (the load queue's kept list) are released
-// while the program ends, after this function's statics would be gone.
-std::map<std::string, std::weak_ptr<Texture>, std::less<>>& cache() {
-    static auto* c = new std::map<std::string, std::weak_ptr<Texture>, std::less<>>();
-    return *c;
-}
+std::map<std::string, std::weak_ptr<Texture>, std::less<>>& cache() { return context().textures; }
 }  // namespace
 
 std::shared_ptr<Texture> Texture::fromUri(std::string_view uri) {

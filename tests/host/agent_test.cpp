@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "host/random.h"
-
 namespace {
 
 TEST(Signal, SnapshotRule) {
@@ -120,18 +118,6 @@ TEST(Agent, RemoveFromOwnFrameListenerAndNextTick) {
     loop.run(3);
     EXPECT_EQ(ticks, 1);
     EXPECT_TRUE(weak.expired());
-}
-
-TEST(Random, SeedReplaysAndStaysInRange) {
-    host::Random r1(42), r2(42);
-    for (int i = 0; i < 1000; ++i) {
-        auto v = r1.random(6);
-        EXPECT_EQ(v, r2.random(6));
-        EXPECT_GE(v, 1);
-        EXPECT_LE(v, 6);
-    }
-    EXPECT_EQ(r1.random(1), 1);
-    EXPECT_EQ(r1.random(0), 1);
 }
 
 }  // namespace

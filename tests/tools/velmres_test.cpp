@@ -11,6 +11,7 @@
 #include "csbwrite.h"
 #include "host/image.h"
 #include "inspect.h"
+#include "levelsrc.h"
 #include "synth.h"
 #include "vorbis.h"
 
@@ -140,6 +141,25 @@ TEST(Velmres, CheckListsMissingAndBrokenResources) {
     EXPECT_TRUE(good.ok()) << formatReport(good);
     fs::remove_all(root);
     EXPECT_FALSE(checkPack(root, {}).ok()) << "a missing pack folder";
+}
+
+TEST(Velmres, CheckRefusesABrokenLevelFileWithItsNameAndField) {
+    fs::path root = fs::temp_directory_path() / ("velmres_levels_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "data/levels");
+    std::string source = "theme 1\nsteps 9\ncolours 1 1 1 1 1\nmission enemy 1\nwave 1 500\nboard\n";
+    for (int row = 0; row < 7; ++row) source += ". . . . . . .\n";
+    nlohmann::json level = pack::readLevelSource(source);
+    std::ofstream(root / "data/levels/level_1.json") << pack::writeLevelJson(level);
+    level["wall_d"][4] = 2;
+    std::ofstream(root / "data/levels/level_2.json") << pack::writeLevelJson(level);
+    level = nlohmann::json::object();
+    std::ofstream(root / "data/other.json") << level.dump();  // not a level file: any JSON will do
+
+    auto report = checkPack(root, {});
+    ASSERT_EQ(report.broken.size(), 1u) << formatReport(report);
+    EXPECT_EQ(report.broken[0], "data/levels/level_2.json: wall_d[4]: a wall above the spawn row");
+    fs::remove_all(root);
 }
 
 TEST(Velmres, DescribesLayoutDocumentsByTheirConvertedRecord) {

@@ -17,6 +17,7 @@
 #include "host/display.h"
 #include "host/files.h"
 #include "host/image.h"
+#include "levelcheck.h"
 #include "velm/gameui3/gameui3.h"
 #include "velm/gfx/armature/armature.h"
 #include "velm/gfx/armature/csa_bake.h"
@@ -42,6 +43,13 @@ std::string extensionOf(std::string_view name) {
     std::string ext(name.substr(dot + 1));
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     return ext;
+}
+
+// The pack's level files, "data/levels/level_N.json", which the level rules are checked on.
+bool isLevelFile(std::string_view rel) {
+    constexpr std::string_view kPrefix = "data/levels/level_", kExt = ".json";
+    return rel.size() > kPrefix.size() + kExt.size() && rel.substr(0, kPrefix.size()) == kPrefix &&
+           rel.substr(rel.size() - kExt.size()) == kExt;
 }
 
 std::uint32_t be32(std::string_view b, std::size_t at) {
@@ -573,6 +581,9 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
             report.broken.push_back(rel + ": " + error);
         else
             ++report.kinds[(*j)["kind"].get<std::string>()];
+        if (j && (*j)["kind"] == "json" && isLevelFile(rel))
+            if (auto fault = pack::levelFault((*j)["document"]); !fault.empty())
+                report.broken.push_back(rel + ": " + fault);
         if (j && (*j)["kind"] == "layout") {
             const LayoutNeeds* needs = nullptr;
             for (const auto& n : layouts)

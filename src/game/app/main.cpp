@@ -6,23 +6,18 @@
 
 #include "game/app/startup.h"
 #include "game/services/backspace.h"
+#include "game/services/context.h"
 #include "host/agent.h"
 #include "host/console.h"
-#include "host/display.h"
-#include "host/files.h"
+#include "host/context.h"
 #include "host/gl/gl_backend.h"
 #include "host/guard.h"
-#include "host/input.h"
 #include "host/options.h"
-#include "host/presentation.h"
-#include "host/random.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl_audio/sdl_audio.h"
 #include "host/sdl_input/sdl_input.h"
-#include "velm/gfx/animation.h"
-#include "velm/gfx/armature/csa_player.h"
-#include "velm/gfx/primitives/presentations.h"
-#include "velm/gfx/text/text.h"
+#include "velm/gfx/gfx.h"
+#include "velm/runtime/context.h"
 
 namespace {
 
@@ -45,7 +40,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmgame: %s\n", error.c_str());
         return 2;
     }
-    host::setFileRoots(host::FileRoots::fromEnvironment(std::filesystem::path(argv[0]).parent_path()));
+    host::Context* platform = host::createContext();
+    platform->fileRoots = host::FileRoots::fromEnvironment(std::filesystem::path(argv[0]).parent_path());
 
     host::WindowOptions windowOptions;
     windowOptions.width = options->width;
@@ -54,54 +50,59 @@ int main(int argc, char** argv) {
     auto window = host::SdlWindow::open(windowOptions, &error);
     if (!window) {
         std::fprintf(stderr, "velmgame: %s\n", error.c_str());
+        host::destroyContext(platform);
         return 1;
     }
     host::GlBackend gl;
     host::Renderer renderer(gl);
-    host::registerHostPresentations(host::presentations());
-    velm::gfx::registerPresentations(host::presentations());
-    velm::csa::registerPresentations(host::presentations());
-    velm::gfx::registerTextPresentations(host::presentations());
-    velm::gfx::registerSpritePresentations(host::presentations());
+    velm::gfx::registerLibraryPresentations(platform->presentations);
 
     // The design is fitted to the height once at start (the main step's content mode); a resized
     // window then shows it letterboxed.
-    host::display().setViewSize(window->width(), window->height());
+    platform->display.setViewSize(window->width(), window->height());
 
-    // Without an audio device the game runs silent.
+    // Without an audio device the game runs silent. The library's audio wrapper takes the backend
+    // installed here when the first sound plays.
     if (auto audio = host::SdlAudio::open(&error))
-        host::setAudio(audio);
+        platform->audio = audio;
     else
         std::fprintf(stderr, "velmgame: no sound: %s\n", error.c_str());
 
-    host::SdlInput input;
-    window->setEventHook([&input](const SDL_Event& e) { input.handle(e); });
+    host::SdlInput input(platform->input);
+    window->setEventHook(input.eventHook());
 
-    host::SteadyClock steady;
-    host::ManualClock manual;
-    host::Scheduler scheduler(options->fixedStep ? static_cast<const host::Clock&>(manual) : steady);
+    velm::Context* library = velm::createContext();
+    game::Context* services = game::createContext();
+    {
+        host::SteadyClock steady;
+        host::ManualClock manual;
+        host::Scheduler scheduler(options->fixedStep ? static_cast<const host::Clock&>(manual) : steady);
 
-    game::config();
-    if (options->seed) host::rng().seed(*options->seed);
-    // The back key reaches every registered handler when it is released.
-    host::input().onKey.add(
-        [](const host::KeyEvent& e) { game::onKeyEvent(e.name, host::keyTypeName(e.type)); });
-    host::runGuarded("start-up", [] { game::mainStep(); });
+        game::config();
+        if (options->seed) platform->rng->seed(*options->seed);
+        // The back key reaches every registered handler when it is released.
+        platform->input.onKey.add(
+            [](const host::KeyEvent& e) { game::onKeyEvent(e.name, host::keyTypeName(e.type)); });
+        host::runGuarded("start-up", [] { game::mainStep(); });
 
-    for (long n = 0; options->frames < 0 || n < options->frames; ++n) {
-        input.setViewSize(window->width(), window->height(), window->pixelsPerPoint());
-        if (!window->pumpEvents()) break;
-        host::Display& display = host::display();
-        display.setViewSize(window->width(), window->height());
-        if (options->fixedStep) manual.advance(kFixedStep);
-        host::runGuarded("frame", [&] { scheduler.frame(); });
-        host::runGuarded("drawing", [&] { display.renderFrame(renderer); });
-        bool last = options->frames >= 0 && n + 1 == options->frames;
-        if (last && !options->screenshot.empty() && !writeScreenshot(options->screenshot, gl))
-            std::fprintf(stderr, "velmgame: cannot write %s\n", options->screenshot.c_str());
-        window->swap();
+        for (long n = 0; options->frames < 0 || n < options->frames; ++n) {
+            input.setViewSize(window->width(), window->height(), window->pixelsPerPoint());
+            if (!window->pumpEvents()) break;
+            platform->display.setViewSize(window->width(), window->height());
+            if (options->fixedStep) manual.advance(kFixedStep);
+            host::runGuarded("frame", [&] { scheduler.frame(); });
+            host::runGuarded("drawing", [&] { platform->display.renderFrame(renderer); });
+            bool last = options->frames >= 0 && n + 1 == options->frames;
+            if (last && !options->screenshot.empty() && !writeScreenshot(options->screenshot, gl))
+                std::fprintf(stderr, "velmgame: cannot write %s\n", options->screenshot.c_str());
+            window->swap();
+        }
+        // The scheduler ends first: the agents it removes still reach the contexts.
     }
-    host::display().renderList().clear();
+    platform->display.renderList().clear();
+    game::destroyContext(services);
+    velm::destroyContext(library);
+    host::destroyContext(platform);
     // The window is left to the process's end: closing it unloads the GL driver, which leaves
     // its own allocations behind for the leak checker to report.
     gKeptWindow = window.release();

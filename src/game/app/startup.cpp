@@ -18,6 +18,7 @@
 #include "velm/runtime/audio_manager.h"
 #include "velm/runtime/base_library.h"
 #include "velm/runtime/content_ex.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/director.h"
 #include "velm/runtime/log.h"
 #include "velm/runtime/memory.h"
@@ -25,13 +26,6 @@
 #include "velm/ui/touch.h"
 
 namespace game {
-
-namespace {
-std::unique_ptr<velm::ResourceMonitor>& monitor() {
-    static std::unique_ptr<velm::ResourceMonitor> m;
-    return m;
-}
-}  // namespace
 
 void config() {
     // Errors caught at the frame loop's boundary go to the console and the error log.
@@ -44,7 +38,7 @@ void config() {
     velm::setGlobal("Height", 1280);
     velm::setGlobal("debugcfg", velm::Value::table());
     host::rng().seed(static_cast<std::uint64_t>(host::epochSeconds()));
-    monitor() = std::make_unique<velm::ResourceMonitor>();
+    velm::context().monitor = std::make_unique<velm::ResourceMonitor>();
 }
 
 void mainStep() {
@@ -69,9 +63,6 @@ void mainStep() {
     registerScreens();
     installLayoutToolkit();
     installCloudTransition();
-    // Back-key handlers leave with the scene that registered them.
-    backspace().setSceneAgentProvider(
-        []() -> host::Agent* { return velm::director().currentRuntimeAgent().get(); });
     const DebugConfig& d = debugcfg();
     // Without the preload, sheets still load on first request.
     // The preload hands its layout documents to the toolkit's cache.

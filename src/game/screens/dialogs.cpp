@@ -1,6 +1,7 @@
 // The dialogs opened by name.
 #include "game/screens/dialogs.h"
 
+#include "game/services/context.h"
 #include "host/console.h"
 
 namespace game {
@@ -17,9 +18,6 @@ void DialogRegistry::open(const std::string& name, const std::shared_ptr<host::A
         args->unlockCCB(std::nullopt);
 }
 
-DialogRegistry& dialogs() {
-    static DialogRegistry registry;
-    return registry;
-}
+DialogRegistry& dialogs() { return context().states.get<DialogRegistry>(); }
 
 }  // namespace game

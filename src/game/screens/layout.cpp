@@ -3,15 +3,17 @@
 
 #include <utility>
 
+#include "game/services/context.h"
 #include "velm/runtime/value.h"
 
 namespace game {
 
 namespace {
-ScreenLayoutBuilder& builder() {
-    static ScreenLayoutBuilder b;
-    return b;
-}
+// The screens' layout builder, in the game context.
+struct LayoutBuilderSlot {
+    ScreenLayoutBuilder builder;
+};
+ScreenLayoutBuilder& builder() { return context().states.get<LayoutBuilderSlot>().builder; }
 }  // namespace
 
 ScreenLayoutBuilder setScreenLayoutBuilder(ScreenLayoutBuilder b) {

@@ -5,6 +5,7 @@
 #include "game/screens/screen_widgets.h"
 #include "game/screens/techniques.h"
 #include "game/screens/ui.h"
+#include "game/services/context.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/helpers.h"
 #include "game/services/record/record.h"
@@ -25,14 +26,20 @@ namespace {
 constexpr const char* kTiltedLayers[] = {"layer_lowcloud", "layer_island",    "layer_line",
                                          "layer_midcloud", "layer_highcloud", "layer_lockcloud"};
 
+/// The map technique, loaded once per game context and shared by every map.
+struct TiltEffect {
+    std::shared_ptr<const host::Effect> effect;
+};
+
 std::shared_ptr<const host::Effect> tiltEffect() {
-    static std::shared_ptr<const host::Effect> effect = [] {
+    auto& slot = context().states.get<TiltEffect>().effect;
+    if (!slot) {
         std::string error;
         auto technique = host::Technique::load(*techniqueDescription("shader.map"), &error);
         if (!technique) throw velm::Error("shader.map: " + error);
-        return std::make_shared<host::TechniqueEffect>(std::move(technique));
-    }();
-    return effect;
+        slot = std::make_shared<host::TechniqueEffect>(std::move(technique));
+    }
+    return slot;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/screens/ready1.h"
 #include "game/screens/screen_widgets.h"
 #include "game/screens/setting.h"
+#include "game/services/context.h"
 #include "game/services/debugcfg.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/helpers.h"
@@ -34,10 +35,10 @@ constexpr double kLeaveDelay = 0.1;
 /// Stars of all 60 levels.
 constexpr int kAllStars = 180;
 
-std::weak_ptr<Modemain>& latestScreen() {
-    static std::weak_ptr<Modemain> latest;
-    return latest;
-}
+struct LatestMain {
+    std::weak_ptr<Modemain> screen;
+};
+std::weak_ptr<Modemain>& latestScreen() { return context().states.get<LatestMain>().screen; }
 
 std::string countText(double v) {
     return std::to_string(static_cast<long long>(std::max(0.0, std::floor(v))));
@@ -48,7 +49,7 @@ std::string countText(double v) {
 bool petBadgeShown() {
     for (int c = 1; c <= kPetColumns; ++c)
         for (int p = 1; p <= kPetPositions; ++p) {
-            auto pet = ownedPetAt(c, p);
+            auto pet = ownedPet(c, p);
             const data::PetRecord* rec = petRecordAt(c, p);
             if (!pet || !rec || pet->level >= kPetMaxLevel) continue;
             const data::PetLevelRow* row = rec->level(pet->level);

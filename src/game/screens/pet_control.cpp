@@ -8,6 +8,7 @@
 #include "game/screens/petmanager.h"
 #include "game/screens/screen_widgets.h"
 #include "game/screens/toolkit.h"
+#include "game/services/context.h"
 #include "game/services/record/record.h"
 #include "host/console.h"
 #include "velm/gfx/armature/csa_player.h"
@@ -30,10 +31,13 @@ std::string n(int i) { return std::to_string(i); }
 
 }  // namespace
 
-Dispatcher& PetControl::petdata() {
-    static Dispatcher event;
-    return event;
-}
+namespace {
+struct PetdataEvent {
+    Dispatcher event;
+};
+}  // namespace
+
+Dispatcher& PetControl::petdata() { return context().states.get<PetdataEvent>().event; }
 
 std::vector<double> PetControl::getPinlist(int count) {
     std::vector<double> pins;
@@ -57,7 +61,7 @@ void PetControl::build() {
     for (int i = 1; i <= kColumns; ++i) {
         auto& col = columns_[i - 1];
         col.layout = newCCBInWidget(agent_, containers_[i - 1], kPetControlLayout);
-        widgetOf(col.layout, "img_pet_bg_color")->node->setMaskColor(colourTint(i));
+        widgetOf(col.layout, "img_pet_bg_color")->node->setMaskColor(pageColor(i));
         for (int j = 1; j <= kPets; ++j) drawSlot(i, j, true, false);
         setUpScroll(i);
     }
@@ -67,7 +71,7 @@ void PetControl::drawSlot(int colour, int position, bool building, bool pausedFi
     auto& col = columns_[colour - 1];
     const std::string j = n(position);
     const data::PetRecord* rec = petRecordAt(colour, position);
-    auto owned = ownedPetAt(colour, position);
+    auto owned = ownedPet(colour, position);
     if (!owned || !rec) {
         if (building) {
             auto holder = widgetOf(col.layout, "img_dan" + j);
@@ -95,7 +99,7 @@ void PetControl::setUpScroll(int colour) {
     auto move = widgetOf(col.layout, "move_layer");
     col.x0 = move->node->position().x;
     col.y0 = move->node->position().y;
-    const bool two = ownedPetAt(colour, 1).has_value();
+    const bool two = ownedPet(colour, 1).has_value();
     auto slip = widgetOf(col.layout, "layer_slip");
     col.touch = velm::ui::gesture().getOrRegisterNode(agent_, slip->node);
     col.touch->withShape(velm::ui::RectShape::newWithSize(100, 400));
@@ -122,7 +126,7 @@ void PetControl::setUpScroll(int colour) {
         if (auto p = weak.lock()) p->tap(colour);
     });
     col.touch->catchTouch();
-    if (auto u = petInUse(colour); u && ownedPetAt(colour, *u))
+    if (auto u = petInUse(colour); u && ownedPet(colour, *u))
         setValue(colour, *u == 1 ? 1 : (*u - 1) * kPetHeight);
 }
 
@@ -138,7 +142,7 @@ void PetControl::setValue(int colour, double v) {
     const int position = static_cast<int>(whole) + 1;
     col.centred = position;
     const data::PetRecord* rec = petRecordAt(colour, position);
-    auto owned = ownedPetAt(colour, position);
+    auto owned = ownedPet(colour, position);
     if (rec) {
         const int level = owned ? owned->level : 1;
         petdata().dispatch(
@@ -158,12 +162,11 @@ void PetControl::setValue(int colour, double v) {
 }
 
 void PetControl::updateView(int colour, int position) {
-    if (ownedPetAt(colour, position)) record().usePet(colour, position);
+    if (ownedPet(colour, position)) record().usePet(colour, position);
     for (int i = 1; i <= kColumns; ++i)
         for (int j = 1; j <= kPets; ++j) {
             drawSlot(i, j, false, true);
-            if (ownedPetAt(i, j) && columns_[i - 1].eggs[j - 1])
-                columns_[i - 1].eggs[j - 1]->setVisible(false);
+            if (ownedPet(i, j) && columns_[i - 1].eggs[j - 1]) columns_[i - 1].eggs[j - 1]->setVisible(false);
         }
 }
 
@@ -171,8 +174,8 @@ void PetControl::tap(int colour) {
     auto owner = owner_.lock();
     if (!owner) return;
     const int position = columns_[colour - 1].centred;
-    if (!ownedPetAt(colour, position)) {
-        if (position == 2 && !ownedPetAt(colour, 1)) {
+    if (!ownedPet(colour, position)) {
+        if (position == 2 && !ownedPet(colour, 1)) {
             host::print("-------------第一个有宠物没有不让买第二个------------");
             return;
         }

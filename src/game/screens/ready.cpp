@@ -26,7 +26,7 @@ std::string n(int i) { return std::to_string(i); }
 int ownedCount(int colour) {
     int count = 0;
     for (int p = 1; p <= kPetPositions; ++p)
-        if (ownedPetAt(colour, p)) ++count;
+        if (ownedPet(colour, p)) ++count;
     return count;
 }
 

@@ -151,7 +151,7 @@ void Ready1::drawPets() {
         if (holder) holder->remove();
         holder = widgetOf(layout, "pet_" + n(i))->node->newNode();
         auto u = petInUse(i);
-        auto pet = u ? ownedPetAt(i, *u) : std::nullopt;
+        auto pet = u ? ownedPet(i, *u) : std::nullopt;
         const data::PetRecord* rec = u ? petRecordAt(i, *u) : nullptr;
         if (pet && rec) {
             auto figure = newPetCSA(*holder, rtAgent, petSheet(*rec, pet->grade), std::string("wait"));
@@ -174,7 +174,7 @@ void Ready1::setPickerTouch(bool on) {
 }
 
 void Ready1::togglePicker(int c) {
-    widgetOf(layout, "img_pet_bg")->node->setMaskColor(colourTint(c));
+    widgetOf(layout, "img_pet_bg")->node->setMaskColor(pageColor(c));
     if (selectedpetinfo == c) return closePicker();
     if (selectedpetinfo) closePicker();
     widgetOf(layout, "img_pet_bg")->show();
@@ -204,7 +204,7 @@ void Ready1::fillPicker(int c) {
         if (!homeY_[k - 1]) homeY_[k - 1] = slot->y;
         slot->setPosition(std::nullopt, *homeY_[k - 1]);
         const data::PetRecord* rec = petRecordAt(c, k);
-        auto pet = ownedPetAt(c, k);
+        auto pet = ownedPet(c, k);
         if (!rec || (!pet && k == 3)) {
             widgetOf(layout, "pet_coming")->show();
         } else if (!pet) {
@@ -224,7 +224,7 @@ void Ready1::fillPicker(int c) {
 void Ready1::choose(int k) {
     if (!selectedpetinfo) return;
     const int c = *selectedpetinfo;
-    const bool owned = ownedPetAt(c, k).has_value();
+    const bool owned = ownedPet(c, k).has_value();
     if (k == 2 && !owned) return openEggPurchase(c, 2);
     if (k == 3 && !owned) return;
     record().usePet(c, k);
@@ -234,7 +234,7 @@ void Ready1::choose(int k) {
 
 void Ready1::petButton(int colour) {
     auto u = petInUse(colour);
-    if (!u || !ownedPetAt(colour, *u)) return openEggPurchase(colour, 1);
+    if (!u || !ownedPet(colour, *u)) return openEggPurchase(colour, 1);
     lockCCB();
     auto a = childArgs();
     a->rtAgent = rtAgent->createChild();

@@ -18,7 +18,7 @@ std::shared_ptr<velm::gameui3::CCB> rootWidget(const ScreenLayout& layout) {
 }
 
 void setLabel(const ScreenLayout& layout, const std::string& name, long long value) {
-    widgetOf<velm::gameui3::Label>(layout, name)->setText(velm::Value(static_cast<double>(value)));
+    widgetOf<velm::gameui3::Label>(layout, name)->setText(velm::Value(std::to_string(value)));
 }
 
 void setLabel(const ScreenLayout& layout, const std::string& name, std::string_view text) {

@@ -11,9 +11,17 @@ void ToolkitLayout::remove() {
     if (stage) velm::display::removeStage(stage.get());
 }
 
-namespace {
+ScreenLayout buildWithToolkit(const velm::LayoutRequest& request) {
+    velm::gameui3::LayoutFather father;
+    if (request.father) {
+        auto record = std::make_shared<velm::gameui3::FatherRecord>();
+        record->node = request.father;
+        father = record;
+    }
+    return screenLayoutOf(velm::gameui3::newCCB(request.agent, father, request.uri));
+}
 
-ScreenLayout screenLayout(const velm::gameui3::LayoutResult& built) {
+ScreenLayout screenLayoutOf(const velm::gameui3::LayoutResult& built) {
     ScreenLayout layout;
     layout.ccb = std::make_shared<ToolkitLayout>(built.ccb);
     layout.stage = built.ccb->stage;
@@ -24,21 +32,9 @@ ScreenLayout screenLayout(const velm::gameui3::LayoutResult& built) {
     return layout;
 }
 
-}  // namespace
-
-ScreenLayout buildWithToolkit(const velm::LayoutRequest& request) {
-    velm::gameui3::LayoutFather father;
-    if (request.father) {
-        auto record = std::make_shared<velm::gameui3::FatherRecord>();
-        record->node = request.father;
-        father = record;
-    }
-    return screenLayout(velm::gameui3::newCCB(request.agent, father, request.uri));
-}
-
 ScreenLayout newCCBInWidget(const std::shared_ptr<host::Agent>& agent, velm::gameui3::WidgetPtr father,
                             const std::string& uri) {
-    return screenLayout(velm::gameui3::newCCB(agent, std::move(father), uri));
+    return screenLayoutOf(velm::gameui3::newCCB(agent, std::move(father), uri));
 }
 
 void installLayoutToolkit() {

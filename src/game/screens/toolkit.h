@@ -21,6 +21,9 @@ private:
     std::shared_ptr<velm::gameui3::CCB> ccb_;
 };
 
+/// A toolkit build as the screens keep it: the named widgets become node symbols too.
+ScreenLayout screenLayoutOf(const velm::gameui3::LayoutResult& built);
+
 /// `newCCB` of the toolkit for a layout request (a father node is given to it as a father
 /// record): the named widgets become node symbols too.
 ScreenLayout buildWithToolkit(const velm::LayoutRequest& request);

@@ -103,4 +103,28 @@ void UI::exitDialog(const UnlockResult& result) {
     if (rtAgent) rtAgent->remove();
 }
 
+void UI::exitAfterDispatch(const UnlockResult& result, bool removeAgent) {
+    if (closed_) return;
+    closed_ = true;
+    auto keep = shared_from_this();
+    game::backspace().clear();
+    if (layout.ccb) {
+        auto root = layout.ccb->node();
+        if (auto touch = velm::ui::gesture().touchNodeOf(root.get())) touch->disable();
+        root->setVisible(false);
+    }
+    if (args) {
+        if (args->unlock)
+            args->unlock(result);
+        else if (args->unlockCCB)
+            args->unlockCCB(result);
+    }
+    std::shared_ptr<host::Agent> agent = removeAgent ? rtAgent : nullptr;
+    host::rootAgent()->setTimeout([keep, agent] {
+        if (keep->layout.ccb) keep->layout.ccb->remove();
+        if (keep->layout.stage) velm::display::removeStage(keep->layout.stage.get());
+        if (agent) agent->remove();
+    });
+}
+
 }  // namespace game

@@ -101,6 +101,11 @@ public:
     /// A dialog's `exit`: clears the back-key registry, calls the opener's unlock with `result`,
     /// removes the layout and its stage, then the runtime agent. Again does nothing.
     void exitDialog(const UnlockResult& result = std::nullopt);
+    /// The same for a dialog closed from inside a dispatch (its own button, the back key, the
+    /// end of its exit animation): the back key, the opener's unlock and the input go at once;
+    /// the layout, its stage and the runtime agent are removed on the next frame, after the
+    /// dispatch. Without `removeAgent` the agent stays (it ends with the opener's).
+    void exitAfterDispatch(const UnlockResult& result = std::nullopt, bool removeAgent = true);
     bool isClosed() const { return closed_; }
 
     std::shared_ptr<host::Agent> rtAgent;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "game/services/context.h"
 #include "host/agent.h"
-#include "velm/runtime/director.h"
 
 namespace game {
 
@@ -65,14 +65,7 @@ void BackKeyRegistry::setSceneAgentProvider(std::function<host::Agent*()> provid
     provider_ = std::move(provider);
 }
 
-BackKeyRegistry& backspace() {
-    static BackKeyRegistry registry = [] {
-        BackKeyRegistry r;
-        r.setSceneAgentProvider([] { return velm::director().currentRuntimeAgent().get(); });
-        return r;
-    }();
-    return registry;
-}
+BackKeyRegistry& backspace() { return context().backspace; }
 
 void onKeyEvent(std::string_view key, std::string_view type) {
     if (key == "back" && type == "up") backspace().dispatch();

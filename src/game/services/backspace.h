@@ -50,7 +50,8 @@ private:
     std::function<host::Agent*()> provider_;
 };
 
-/// The module-wide registry; its handlers leave with the director's scene of their registration.
+/// The current game context's registry; its handlers leave with the director's scene of their
+/// registration.
 BackKeyRegistry& backspace();
 /// The host's key input: a release ("up") of the key "back" dispatches the registry.
 void onKeyEvent(std::string_view key, std::string_view type);

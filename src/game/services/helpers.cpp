@@ -1,6 +1,7 @@
 // The global helpers, the debug switches and the build profile.
 #include "game/services/helpers.h"
 
+#include "game/services/context.h"
 #include "game/services/debugcfg.h"
 #include "game/services/record/record.h"
 #include "game/services/resource_uris.h"
@@ -19,15 +20,8 @@ struct HelperState {
     NetData netData;
 };
 
-HelperState& state() {
-    static HelperState s;
-    return s;
-}
-
-DebugConfig& switches() {
-    static DebugConfig d;
-    return d;
-}
+HelperState& state() { return context().states.get<HelperState>(); }
+DebugConfig& switches() { return context().debugcfg; }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "game/services/rescache.h"
 
 #include "game/data/reslist.h"
+#include "game/services/context.h"
 #include "host/console.h"
 #include "velm/gfx/armature/csa_player.h"
 #include "velm/runtime/async.h"
@@ -60,10 +61,7 @@ void Rescache::setHooks(Hooks hooks) {
     hooks_ = std::move(hooks);
 }
 
-Rescache& rescache() {
-    static Rescache r;
-    return r;
-}
+Rescache& rescache() { return context().rescache; }
 
 void Rescache::reset() { cache_.clear(); }
 

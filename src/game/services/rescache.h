@@ -63,6 +63,7 @@ private:
     std::map<std::string, std::map<std::string, Entry>> cache_;
 };
 
+/// The current game context's preloader and sheet cache.
 Rescache& rescache();
 
 }  // namespace game

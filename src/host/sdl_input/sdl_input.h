@@ -28,6 +28,10 @@ public:
 
     /// Translates one event; false when it is not an input event.
     bool handle(const SDL_Event& event);
+    /// A window's event hook that hands every event to `handle` (this input must outlive it).
+    std::function<void(const SDL_Event&)> eventHook() {
+        return [this](const SDL_Event& event) { handle(event); };
+    }
 
 private:
     struct Finger {

@@ -161,16 +161,19 @@ void Button3State::selectorBrightness(float v) {
 }
 
 void Button3State::setNormal() {
+    if (removedCall("setNormal")) return;
     plainNormal();
     if (specialButton && enabled) selectorBrightness(1);
 }
 
 void Button3State::setSelected() {
+    if (removedCall("setSelected")) return;
     plainSelected();
     if (specialButton && enabled) selectorBrightness(0.3f);
 }
 
 void Button3State::setEnabled(bool flag) {
+    if (removedCall("setEnabled")) return;
     if (!specialButton) return plainEnabled(flag);
     enabled = flag;
     auto tn = uiNode.lock();
@@ -184,6 +187,7 @@ void Button3State::setEnabled(bool flag) {
 }
 
 void Button3State::setDisabled() {
+    if (removedCall("setDisabled")) return;
     plainDisabledLook();
     if (specialButton && fields.disabled == fields.selected) selectorBrightness(0.3f);
 }

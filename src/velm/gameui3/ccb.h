@@ -52,7 +52,4 @@ private:
 /// `gameui3.Node`: a container with the base's construction and node creation.
 class Node final : public UIBase {};
 
-/// Placeholder of `gameui3.Group` (the switch group): a plain container until the group lands.
-class Group final : public UIBase {};
-
 }  // namespace velm::gameui3

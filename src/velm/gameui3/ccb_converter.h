@@ -29,6 +29,14 @@ Conversion convertCCBToVelmUI(std::string_view uri, std::optional<std::string> f
 Conversion convertCCBDocument(const Value& document, std::optional<std::string> filterType = std::nullopt,
                               ResList* resList = nullptr);
 
+/// The older copy of the first-generation reader (nothing in the game loads it): documents of any
+/// version, read by the first-generation rules with colours that need both `color` and
+/// `opacity`, anchors kept as given, no relate anchors, and children offset from their
+/// father's anchor point to its bottom-left corner. Prints "=====CCB", the document and
+/// "loaded", tab-separated; gives no resource list.
+LayoutRecordPtr convertCCBToVelmUI_2_1(std::string_view uri);
+LayoutRecordPtr convertCCBDocument_2_1(const Value& document);
+
 /// The blend-state factor name of an OpenGL blend factor number, or nothing.
 std::optional<std::string> numToBlendState(double number);
 
@@ -51,7 +59,8 @@ struct ReadContext {
     std::optional<std::string> filterType;
 };
 Conversion readVersion4(const Value& document, ReadContext& ctx, ResList* resList);
-Conversion readVersion1(const Value& document, ReadContext& ctx);
+/// `older`: the rules of the older copy of the first-generation reader.
+Conversion readVersion1(const Value& document, ReadContext& ctx, bool older = false);
 }  // namespace detail
 
 }  // namespace velm::gameui3

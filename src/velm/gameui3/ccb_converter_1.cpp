@@ -16,8 +16,20 @@ constexpr int kMaxDepth = 200;
 
 struct Reader1 {
     ReadContext& ctx;
+    /// The older copy of the reader: colours need both properties, an anchor that does not
+    /// apply stays as given, no relate anchors are written and children get the offset from
+    /// their father's anchor point to its bottom-left corner.
+    bool older = false;
 
-    static void colourFields(WidgetFields& d, const Props& p) {
+    void colourFields(WidgetFields& d, const Props& p) const {
+        if (older) {
+            auto c = p.requireNumbers("color", 3, Bare::pair);
+            auto opacity = p.number("opacity");
+            if (!opacity) p.missing("opacity");
+            d.color = std::vector<double>{c[0] / 255, c[1] / 255, c[2] / 255, *opacity / 255};
+            d.alpha = *opacity / 255;
+            return;
+        }
         if (auto c = p.numbers("color", 3, Bare::pair)) {
             auto opacity = p.number("opacity");
             if (!opacity) p.missing("opacity");
@@ -69,7 +81,7 @@ struct Reader1 {
     }
 
     void colourLayer(NodeRecord& n, const Props& p) const {
-        if (p.has("color") && !p.has("opacity")) p.missing("opacity");
+        if (!older && p.has("color") && !p.has("opacity")) p.missing("opacity");
         colourFields(n.data, p);
         n.type = "gameui3.Layer";
     }
@@ -175,7 +187,7 @@ struct Reader1 {
         return table;
     }
 
-    NodeRecord node(const Value& src, int depth) const {
+    NodeRecord node(const Value& src, int depth, double offx = 0, double offy = 0) const {
         if (depth > kMaxDepth) throw Error(ctx.name + ": nodes nested too deeply");
         if (!src.isTable()) throw Error(ctx.name + ": a node must be a dict, not " + kindOf(src));
         Value klass = src.get("class"), props = src.get("properties");
@@ -194,15 +206,15 @@ struct Reader1 {
         bool anchored = p.boolean("isRelativeAnchorPoint").value_or(false);
         d.anchorEnabled = anchored;
         auto ap = p.requireNumbers("anchorPoint", 2, Bare::pair);
-        d.anchorx = anchored ? ap[0] - 0.5 : -0.5;
-        d.anchory = anchored ? 0.5 - ap[1] : 0.5;
+        d.anchorx = anchored || older ? ap[0] - 0.5 : -0.5;
+        d.anchory = anchored || older ? 0.5 - ap[1] : 0.5;
         auto size = p.requireNumbers("contentSize", 2, Bare::pair);
         d.width = size[0], d.height = size[1];
-        // Positions are measured from the father's bottom-left corner through the relate anchor
-        // alone; the editor's child offsets are not added a second time.
-        d.relateAnchorx = -0.5, d.relateAnchory = 0.5;
         auto pos = p.requireNumbers("position", 2, Bare::pair);
-        d.x = pos[0], d.y = -pos[1];
+        d.x = pos[0] + offx, d.y = -pos[1] + offy;
+        // Positions are measured from the father's bottom-left corner through the relate anchor
+        // alone: the editor's child offsets are not added a second time (no double shift).
+        if (!older) d.relateAnchorx = -0.5, d.relateAnchory = 0.5;
         d.z = p.number("zOrder");
         d.scalex = p.number("scaleX");
         d.scaley = p.number("scaleY");
@@ -222,19 +234,22 @@ struct Reader1 {
 
         Value children = src.get("children");
         if (!children.isTable()) throw Error(p.where() + ": the node has no list of children");
-        for (const Value& child : children.asTable()->listPart()) n.childs.push_back(node(child, depth + 1));
+        double cx = 0, cy = 0;
+        if (older && anchored) cx = (-0.5 - *d.anchorx) * *d.width, cy = (0.5 - *d.anchory) * *d.height;
+        for (const Value& child : children.asTable()->listPart())
+            n.childs.push_back(node(child, depth + 1, cx, cy));
         return n;
     }
 };
 
 }  // namespace
 
-Conversion readVersion1(const Value& document, ReadContext& ctx) {
+Conversion readVersion1(const Value& document, ReadContext& ctx, bool older) {
     auto record = std::make_shared<LayoutRecord>();
     record->fileVersion = document.get("fileVersion").numberOr(0);
     record->stageWidth = document.get("stageWidth").numberOr(0);
     record->stageHeight = document.get("stageHeight").numberOr(0);
-    Reader1 reader{ctx};
+    Reader1 reader{ctx, older};
     record->root = reader.node(document.get("nodeGraph"), 0);
     record->root.type = "CCB";
     return {record, std::nullopt};

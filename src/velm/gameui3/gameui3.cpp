@@ -7,27 +7,23 @@
 #include "host/display.h"
 #include "host/texture.h"
 #include "velm/gameui3/looks.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/stdlib_ex.h"
 
 namespace velm::gameui3 {
 
 namespace {
 
+// The converted records and the content size taken when the toolkit is first used, in the
+// library context.
 struct Toolkit {
     std::unordered_map<std::string, LayoutRecordPtr> cache;
     std::size_t conversions = 0;
-    double contentWidth = 0, contentHeight = 0;
+    double contentWidth = host::display().contentWidth();
+    double contentHeight = host::display().contentHeight();
 };
 
-Toolkit& toolkit() {
-    static Toolkit t = [] {
-        Toolkit k;
-        k.contentWidth = host::display().contentWidth();
-        k.contentHeight = host::display().contentHeight();
-        return k;
-    }();
-    return t;
-}
+Toolkit& toolkit() { return context().states.get<Toolkit>(); }
 
 LayoutResult finishBuild(const std::shared_ptr<host::Agent>& agent, const std::shared_ptr<CCB>& ccb,
                          std::shared_ptr<Symbols> symbols, std::shared_ptr<Selectors> selectors) {

@@ -30,10 +30,12 @@ void Label::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& age
 }
 
 void Label::setText(const Value& value) {
+    if (removedCall("setText")) return;
     if (auto* t = text()) t->setText(value);
 }
 
 void Label::setFont(std::shared_ptr<FontRenderer> font) {
+    if (removedCall("setFont")) return;
     if (auto* t = text()) t->setFont(std::move(font));
 }
 

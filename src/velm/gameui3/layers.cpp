@@ -74,6 +74,7 @@ void ParticleEmitter::toNode(Selectors& selectors, const std::shared_ptr<host::A
 }
 
 void PopupLayer::popup(double time) {
+    if (removedCall("popup")) return;
     if (fields.popType != "normal") return;
     show();
     if (auto agent = rta.lock()) {
@@ -86,6 +87,7 @@ void PopupLayer::popup(double time) {
 }
 
 void PopupLayer::popdown(double time) {
+    if (removedCall("popdown")) return;
     if (fields.popType != "normal") return;
     auto agent = rta.lock();
     if (!agent) return;

@@ -1,5 +1,8 @@
 // The compiled-in widget types and the construction of child records.
+#include "velm/gameui3/bars.h"
 #include "velm/gameui3/ccb.h"
+#include "velm/gameui3/group.h"
+#include "velm/gameui3/lists.h"
 #include "velm/gameui3/widgets.h"
 
 namespace velm::gameui3 {
@@ -25,6 +28,13 @@ void registerWidgetTypes(WidgetRegistry& r) {
     r.add("gameui3.Group", make<Group>());
     r.add("gameui3.PopupLayer", make<PopupLayer>());
     r.add("gameui3.ParticleEmitter", make<ParticleEmitter>());
+    r.add("gameui3.ListView", make<ListView>());
+    r.add("gameui3.ScrollView", make<ScrollView>());
+    r.add("gameui3.ScrollBar", make<ScrollBar>());
+    r.add("gameui3.BarView", make<BarView>());
+    r.add("gameui3.ScreenMask", make<ScreenMask>());
+    // The bar view's own records name it so.
+    r.alias("ui.BarView", "gameui3.BarView");
     r.alias("CCBRoot", "gameui3.Node");
     r.alias("gameui3.MenuNode", "gameui3.Node");
     // First-generation documents keep the editor's gradient layer class as the widget type; it

@@ -87,18 +87,22 @@ void ButtonSwitch::show(const std::shared_ptr<host::Presentation>& look) {
 }
 
 void ButtonSwitch::setNormal() {
+    if (removedCall("setNormal")) return;
     if (enabled) show(state ? pssNormalOn : pssNormalOff);
 }
 
 void ButtonSwitch::setSelected() {
+    if (removedCall("setSelected")) return;
     if (enabled) show(state ? pssSelectedOn : pssSelectedOff);
 }
 
 void ButtonSwitch::setState(bool flag) {
+    if (removedCall("setState")) return;
     if (enabled) state = flag;
 }
 
 void ButtonSwitch::changeState(std::optional<bool> flag) {
+    if (removedCall("changeState")) return;
     if (!enabled) return;
     bool next = flag.value_or(!state);
     if (next == state) return;
@@ -108,6 +112,7 @@ void ButtonSwitch::changeState(std::optional<bool> flag) {
 }
 
 void ButtonSwitch::setEnabled(bool flag) {
+    if (removedCall("setEnabled")) return;
     enabled = flag;
     if (flag) {
         if (node) node->setBrightness(1);

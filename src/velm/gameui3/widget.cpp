@@ -4,7 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/console.h"
 #include "velm/gameui3/ccb_converter.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/uri.h"
 #include "velm/ui/touch.h"
 
@@ -150,15 +152,17 @@ std::shared_ptr<ui::TouchNode> UIBase::touchNode() const {
 }
 
 UIBase& UIBase::withDebug() {
-    if (node) node->newPresentationNode(std::make_shared<DebugDot>());
+    if (!removedCall("withDebug") && node) node->newPresentationNode(std::make_shared<DebugDot>());
     return *this;
 }
 
 void UIBase::move(std::optional<double> dx, std::optional<double> dy) {
+    if (removedCall("move")) return;
     setPosition(x + dx.value_or(0), y + dy.value_or(0));
 }
 
 void UIBase::setPosition(std::optional<double> nx, std::optional<double> ny) {
+    if (removedCall("setPosition")) return;
     if (nx) x = *nx;
     if (ny) y = *ny;
     applyPosition();
@@ -171,11 +175,13 @@ std::pair<double, double> UIBase::getNodePosition() const {
 }
 
 void UIBase::setRotation(std::optional<double> r) {
+    if (removedCall("setRotation")) return;
     if (r) rotation = *r;
     if (node) node->setRotation(rotation);
 }
 
 void UIBase::setScale(std::optional<double> sx, std::optional<double> sy) {
+    if (removedCall("setScale")) return;
     if (sx) scalex = *sx;
     if (sy)
         scaley = *sy;
@@ -185,21 +191,25 @@ void UIBase::setScale(std::optional<double> sx, std::optional<double> sy) {
 }
 
 void UIBase::setAlpha(double a) {
+    if (removedCall("setAlpha")) return;
     alpha = a;
     if (node) node->setAlpha(static_cast<float>(a));
 }
 
 void UIBase::hide() {
+    if (removedCall("hide")) return;
     visible = false;
     if (node) node->setVisible(false);
 }
 
 void UIBase::show() {
+    if (removedCall("show")) return;
     visible = true;
     if (node) node->setVisible(true);
 }
 
 void UIBase::flash(double period) {
+    if (removedCall("flash")) return;
     if (flashListener_) return;
     auto agent = rta.lock();
     if (!agent) throw Error("gameui3: flash needs the agent of toNode");
@@ -218,6 +228,7 @@ void UIBase::stopFlash() {
 }
 
 void UIBase::replaceNode(UIBase& target) {
+    if (removedCall("replaceNode")) return;
     relateAnchorx = target.relateAnchorx;
     relateAnchory = target.relateAnchory;
     if (node) node->setAnchor(target.anchorx, target.anchory);
@@ -230,9 +241,22 @@ void UIBase::replaceNode(UIBase& target) {
         target.node->parent()->insertBefore(node, target.node.get());
 }
 
+bool UIBase::removedCall(const char* op) {
+    if (!removed_) return false;
+#ifndef NDEBUG
+    if (!removedNoted_) {
+        removedNoted_ = true;
+        host::print(std::string("gameui3: ") + op + " on the removed widget " +
+                    (name ? "\"" + *name + "\"" : type) + " does nothing");
+    }
+#endif
+    return true;
+}
+
 void UIBase::remove() {
     auto keep = self();  // the widget outlives its own tear-down
     evRemoved->dispatch();
+    removed_ = true;
     stopFlash();
     if (auto f = father_.lock()) {
         auto& list = f->childs;
@@ -272,21 +296,18 @@ bool WidgetRegistry::contains(const std::string& type) const {
     return factories_.count(type) > 0 || aliases_.count(type) > 0;
 }
 
-WidgetRegistry& widgetTypes() {
-    static WidgetRegistry registry = [] {
-        WidgetRegistry r;
-        registerWidgetTypes(r);
-        return r;
-    }();
-    return registry;
-}
-
 namespace {
-PlaySoundHook& soundHook() {
-    static PlaySoundHook hook;
-    return hook;
-}
+// The widget types and the button sound, in the library context.
+struct WidgetTypes {
+    WidgetTypes() { registerWidgetTypes(registry); }
+    WidgetRegistry registry;
+    PlaySoundHook playSound;
+};
+WidgetTypes& types() { return context().states.get<WidgetTypes>(); }
+PlaySoundHook& soundHook() { return types().playSound; }
 }  // namespace
+
+WidgetRegistry& widgetTypes() { return types().registry; }
 
 PlaySoundHook setPlaySound(PlaySoundHook hook) {
     auto old = std::move(soundHook());

@@ -71,7 +71,7 @@ public:
 
     /// Construction from a node record: fields copied, box and position resolved against the
     /// father, children constructed, the widget entered in the symbols under its name.
-    /// `record` must outlive the widget (records live in the cache for the program's life and
+    /// `record` must outlive the widget (records live in the cache for the library context's life and
     /// the widget holds `owner`).
     void initWithData(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record,
                       BuildContext& ctx, LayoutRecordPtr owner = nullptr);
@@ -104,8 +104,11 @@ public:
     void stopFlash();
     bool isFlashing() const { return flashListener_ != 0; }
     void replaceNode(UIBase& target);
-    /// Tears the widget and its subtree down; again does nothing more.
+    /// Tears the widget and its subtree down; again does nothing more. A removed widget stays
+    /// valid where `symbols` still hold it: its node operations do nothing (debug builds say so
+    /// once per widget).
     virtual void remove();
+    bool isRemoved() const { return removed_; }
 
     // ---- state
 
@@ -153,11 +156,16 @@ protected:
     std::shared_ptr<host::Node> fatherNode() const;
     std::optional<std::string> fatherBaseuri() const;
     void applyPosition();
+    /// True (and, in debug builds, a note on the console the first time) when the widget was
+    /// removed: the operation `op` then does nothing.
+    bool removedCall(const char* op);
 
     std::weak_ptr<UIBase> father_;
     FatherRecordPtr fatherRecord_;
     LayoutRecordPtr owner_;
     host::ListenerId flashListener_ = 0;
+    bool removed_ = false;
+    bool removedNoted_ = false;
 };
 
 /// Widget type name to factory; the types are compiled in and registered explicitly.

@@ -8,32 +8,29 @@
 #include <utility>
 
 #include "host/console.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/stdlib_ex.h"
 
 namespace velm {
 
 namespace {
 
-LayoutBuilder& layoutBuilder() {
-    static LayoutBuilder builder;
-    return builder;
-}
+// The player's hooks, in the library context.
+struct PlayerHooks {
+    LayoutBuilder layoutBuilder;
+    PlaySoundHook playSound;
+    SpriteMaker spriteMaker;
+    // Sprites stored on nodes by tracks with `act`; host nodes carry no script fields, so they
+    // live here beside the node and go with it.
+    std::vector<std::pair<std::weak_ptr<host::Node>, std::shared_ptr<KeyframeSprite>>> sprites;
+};
 
-PlaySoundHook& playSoundHook() {
-    static PlaySoundHook hook;
-    return hook;
-}
-
-SpriteMaker& spriteMaker() {
-    static SpriteMaker maker;
-    return maker;
-}
-
-// Sprites stored on nodes by tracks with `act`; host nodes carry no script fields, so they live
-// here beside the node and go with it.
+PlayerHooks& hooks() { return context().states.get<PlayerHooks>(); }
+LayoutBuilder& layoutBuilder() { return hooks().layoutBuilder; }
+PlaySoundHook& playSoundHook() { return hooks().playSound; }
+SpriteMaker& spriteMaker() { return hooks().spriteMaker; }
 std::vector<std::pair<std::weak_ptr<host::Node>, std::shared_ptr<KeyframeSprite>>>& nodeSprites() {
-    static std::vector<std::pair<std::weak_ptr<host::Node>, std::shared_ptr<KeyframeSprite>>> sprites;
-    return sprites;
+    return hooks().sprites;
 }
 
 void storeSprite(const std::shared_ptr<host::Node>& node, std::shared_ptr<KeyframeSprite> sprite) {

@@ -7,6 +7,7 @@
 #include "host/console.h"
 #include "host/options.h"
 #include "velm/gfx/resource.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/stdlib_ex.h"
 
 namespace velm {
@@ -22,8 +23,13 @@ struct CachedSheet {
     double textureScale = 1;
 };
 
+// Interpreted sheets by key, in the library context.
+struct SheetCache {
+    std::map<std::string, CachedSheet> byKey;
+};
+
 const CachedSheet& cachedSheet(const std::string& key, const std::string& uri, const SheetOptions& options) {
-    static std::map<std::string, CachedSheet> cache;
+    auto& cache = context().states.get<SheetCache>().byKey;
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     PlistSheet s = loadPlistSheet(uri, options);
     CachedSheet c;

@@ -22,7 +22,7 @@ namespace velm {
 using SheetActions = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 /// A set of named actions over the frames of a sheet. Interpreted sheets are cached for the
-/// program's life per URI and flags (per URI alone for newWithArray); every instance gets its
+/// library context's life per URI and flags (per URI alone for newWithArray); every instance gets its
 /// own sheet object over the cached rows and shares the cached action set.
 class Animation {
 public:

@@ -7,6 +7,7 @@
 
 #include "velm/gfx/plist.h"
 #include "velm/gfx/resource.h"
+#include "velm/runtime/context.h"
 
 namespace velm {
 
@@ -116,8 +117,15 @@ ParticleDesc readParticleDesc(const Value& record, std::string_view name) {
     return d;
 }
 
+namespace {
+// Descriptions by absolute URI, in the library context.
+struct ParticleDescCache {
+    std::unordered_map<std::string, std::shared_ptr<const ParticleDesc>> byUri;
+};
+}  // namespace
+
 std::shared_ptr<const ParticleDesc> loadParticleDesc(std::string_view uri) {
-    static std::unordered_map<std::string, std::shared_ptr<const ParticleDesc>> cache;
+    auto& cache = context().states.get<ParticleDescCache>().byUri;
     std::string abs = gfx::absoluteUri(uri);
     if (auto it = cache.find(abs); it != cache.end()) return it->second;
     auto desc = std::make_shared<const ParticleDesc>(readParticleDesc(plist::parseUri(abs), abs));

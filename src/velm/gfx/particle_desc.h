@@ -49,7 +49,7 @@ struct ParticleDesc {
 ParticleDesc readParticleDesc(const Value& record, std::string_view name = {});
 
 /// The description of the particle property list at `uri` (absolute against "res://"), parsed
-/// once per URI and kept for the program's life.
+/// once per URI and kept for the library context's life.
 std::shared_ptr<const ParticleDesc> loadParticleDesc(std::string_view uri);
 
 }  // namespace velm

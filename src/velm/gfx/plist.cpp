@@ -11,6 +11,7 @@
 #include "host/files.h"
 #include "host/xml.h"
 #include "velm/gfx/resource.h"
+#include "velm/runtime/context.h"
 
 namespace velm::plist {
 
@@ -400,9 +401,12 @@ private:
     std::vector<unsigned char> state_;  // 0 not read, 1 being read, 2 read
 };
 
+// Parsed property lists by URI while anyone holds them, in the library context.
+struct PlistCache {
+    std::unordered_map<std::string, std::weak_ptr<Table>> byUri;
+};
 std::unordered_map<std::string, std::weak_ptr<Table>>& cache() {
-    static std::unordered_map<std::string, std::weak_ptr<Table>> c;
-    return c;
+    return context().states.get<PlistCache>().byUri;
 }
 
 // Digits and decimal points (and minus signs when `sign`), then the number they make.

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "velm/runtime/context.h"
+
 namespace velm {
 
 AudioManager::AudioManager(std::shared_ptr<host::Audio> backend, host::Input* notices)
@@ -87,8 +89,9 @@ void AudioManager::setActive(bool active) {
 }
 
 AudioManager& audioManager() {
-    static AudioManager manager(nullptr, &host::input());
-    return manager;
+    auto& manager = context().audio;
+    if (!manager) manager = std::make_unique<AudioManager>(nullptr, &host::input());
+    return *manager;
 }
 
 }  // namespace velm

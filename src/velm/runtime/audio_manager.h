@@ -61,7 +61,8 @@ private:
     host::ListenerId resumeId_ = 0;
 };
 
-/// The game's audio wrapper, made on first use over the host's backend and input notices.
+/// The current library context's audio wrapper, made on first use over the host's backend and
+/// input notices of that moment.
 AudioManager& audioManager();
 
 }  // namespace velm

@@ -2,13 +2,20 @@
 #include "velm/runtime/base_library.h"
 
 #include "velm/runtime/class.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/director.h"
 #include "velm/runtime/stdlib_ex.h"
 
 namespace velm {
 
+namespace {
+struct BaseLibrary {
+    bool loaded = false;
+};
+}  // namespace
+
 void loadBaseLibrary() {
-    static bool loaded = false;
+    bool& loaded = context().states.get<BaseLibrary>().loaded;
     if (loaded) return;
     loaded = true;
     director().enterModule.add(

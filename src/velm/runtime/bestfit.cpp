@@ -6,6 +6,7 @@
 
 #include "host/console.h"
 #include "host/display.h"
+#include "velm/runtime/context.h"
 
 namespace velm {
 
@@ -86,10 +87,14 @@ void BestFit::apply(host::Node& rootNode,
     }
 }
 
-const BestFit& bestfit() {
-    static const BestFit fit = BestFit::fromDisplay();
-    return fit;
-}
+namespace {
+// The fitting as the module computes it when it loads: once per library context.
+struct LoadedFit {
+    BestFit fit = BestFit::fromDisplay();
+};
+}  // namespace
+
+const BestFit& bestfit() { return context().states.get<LoadedFit>().fit; }
 
 void bestFit(host::Node& rootNode, const std::map<std::string, std::shared_ptr<host::Node>>& symbols) {
     bestfit().apply(rootNode, symbols);

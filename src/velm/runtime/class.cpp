@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "velm/runtime/context.h"
+
 namespace velm {
 
 std::string Object::toString() const { return "Object " + (type_ ? type_->name() : std::string()); }
@@ -119,9 +121,6 @@ void ClassRegistry::registerModule(std::string dottedName, ModuleLoader loader) 
     modules_[std::move(dottedName)] = std::move(loader);
 }
 
-ClassRegistry& classes() {
-    static ClassRegistry registry;
-    return registry;
-}
+ClassRegistry& classes() { return context().classes; }
 
 }  // namespace velm

@@ -119,7 +119,7 @@ private:
     std::map<std::string, ModuleLoader, std::less<>> modules_;
 };
 
-/// The library's registry.
+/// The current library context's registry.
 ClassRegistry& classes();
 
 }  // namespace velm

@@ -6,14 +6,19 @@
 
 #include "host/console.h"
 #include "host/display.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/runtime/value.h"
 
 namespace velm::content {
 
 namespace {
-Size g_logic{720, 1280};
-Size g_real{720, 1280};
+// The content mode's sizes, in the library context.
+struct ContentMode {
+    Size logic{720, 1280};
+    Size real{720, 1280};
+};
+ContentMode& sizes() { return context().states.get<ContentMode>(); }
 
 std::string number(double v) { return Value(v).toString(); }
 }  // namespace
@@ -21,12 +26,12 @@ std::string number(double v) { return Value(v).toString(); }
 void setContentMode(std::string_view mode, double width, double height) {
     if (mode != "fitHeight") throw Error("not this mode:" + std::string(mode));
     auto& d = host::display();
-    g_logic = {width, height};
+    sizes().logic = {width, height};
     double view = d.viewHeight() > 0 ? static_cast<double>(d.viewWidth()) / d.viewHeight() : width / height;
     // A tiny epsilon keeps exact ratios (1080 / 1920 * 1280 = 720) from rounding up.
-    g_real = {std::ceil(view * height - 1e-9), height};
-    d.setContentModeFit(g_real.width, g_real.height);
-    Size logic = g_logic, real = g_real;
+    sizes().real = {std::ceil(view * height - 1e-9), height};
+    d.setContentModeFit(sizes().real.width, sizes().real.height);
+    Size logic = sizes().logic, real = sizes().real;
     display::setStage2DDecorator([logic, real](host::Stage2D& stage) {
         auto camera = host::Camera2D::create();
         camera->setPosition(logic.width / 2, logic.height / 2);
@@ -39,18 +44,18 @@ void setContentMode(std::string_view mode, double width, double height) {
     });
 }
 
-Size getLogicSize() { return g_logic; }
-Size getRealSize() { return g_real; }
+Size getLogicSize() { return sizes().logic; }
+Size getRealSize() { return sizes().real; }
 Size getViewSize() {
     auto& d = host::display();
     return {static_cast<double>(d.viewWidth()), static_cast<double>(d.viewHeight())};
 }
 
-double leftEdge() { return g_logic.width / 2 - g_real.width / 2; }
+double leftEdge() { return sizes().logic.width / 2 - sizes().real.width / 2; }
 
 double widthFit(double x) {
-    double c = g_logic.width / 2;
-    return c + (x - c) / g_logic.width * g_real.width;
+    double c = sizes().logic.width / 2;
+    return c + (x - c) / sizes().logic.width * sizes().real.width;
 }
 
 void fitScale(host::Node* node, std::string_view mode, double sx, double sy) {
@@ -63,7 +68,7 @@ void fitScale(host::Node* node, std::string_view mode, double sx, double sy) {
         sx = 13;
         sy = 110;
     }
-    node->setScale(g_real.width / g_logic.width + sx, 1 + sy);
+    node->setScale(sizes().real.width / sizes().logic.width + sx, 1 + sy);
 }
 
 void fitPosition(host::Node* node) {
@@ -86,9 +91,9 @@ void fitTouchMask(std::string_view mode, host::Node* node, double x, double y,
         node->setPosition(leftEdge(), p.y);
         xs = widthFit(x) - leftEdge();
     } else if (mode == "s") {
-        node->setScale(g_real.width / g_logic.width, 1);
+        node->setScale(sizes().real.width / sizes().logic.width, 1);
     } else if (mode == "ps") {
-        node->setScale(g_real.width / g_logic.width, 1);
+        node->setScale(sizes().real.width / sizes().logic.width, 1);
         double nx = widthFit(p.x);
         node->setPosition(nx, p.y);
         xs = widthFit(x) - nx;

@@ -1,6 +1,7 @@
 // The scene director.
 #include "velm/runtime/director.h"
 
+#include "velm/runtime/context.h"
 #include "velm/runtime/display_ex.h"
 
 namespace velm {
@@ -10,15 +11,8 @@ const SceneFn* SceneRegistry::find(const std::string& name) const {
     return it == scenes_.end() ? nullptr : &it->second;
 }
 
-SceneRegistry& scenes() {
-    static SceneRegistry registry;
-    return registry;
-}
-
-Director& director() {
-    static Director d;
-    return d;
-}
+SceneRegistry& scenes() { return context().scenes; }
+Director& director() { return context().director; }
 
 Value Director::load(const std::string& name, Values args) {
     const SceneFn* fn = scenes().find(name);

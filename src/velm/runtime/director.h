@@ -28,6 +28,7 @@ private:
     std::map<std::string, SceneFn> scenes_;
 };
 
+/// The current library context's scene registry.
 SceneRegistry& scenes();
 
 /// Holds the running scene. A load requested while another runs waits in a single pending slot
@@ -74,6 +75,7 @@ private:
     std::optional<Request> pending_;
 };
 
+/// The current library context's director.
 Director& director();
 
 }  // namespace velm

@@ -3,29 +3,27 @@
 
 #include <map>
 
+#include "velm/runtime/context.h"
+
 namespace velm::display {
 
 namespace {
-
-std::function<void(host::Stage2D&)>& decorator() {
-    static std::function<void(host::Stage2D&)> d;
-    return d;
-}
-
-std::function<void(const void*, bool)>& lockHook() {
-    static std::function<void(const void*, bool)> h;
-    return h;
-}
 
 struct LockEntry {
     std::weak_ptr<const void> owner;  // an entry whose object died is stale
     int count = 0;
 };
 
-std::map<const void*, LockEntry>& locks() {
-    static std::map<const void*, LockEntry> m;
-    return m;
-}
+struct StageRegistry {
+    std::function<void(host::Stage2D&)> decorator;
+    std::function<void(const void*, bool)> lockHook;
+    std::map<const void*, LockEntry> locks;
+};
+
+StageRegistry& registry() { return context().states.get<StageRegistry>(); }
+std::function<void(host::Stage2D&)>& decorator() { return registry().decorator; }
+std::function<void(const void*, bool)>& lockHook() { return registry().lockHook; }
+std::map<const void*, LockEntry>& locks() { return registry().locks; }
 
 LockEntry* findLock(const void* object) {
     auto& m = locks();

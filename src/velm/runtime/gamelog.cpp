@@ -4,14 +4,15 @@
 #include <algorithm>
 
 #include "host/console.h"
+#include "velm/runtime/context.h"
 
 namespace velm::gamelog {
 
 namespace {
-std::vector<std::string>& whiteList() {
-    static std::vector<std::string> list;
-    return list;
-}
+struct WhiteList {
+    std::vector<std::string> files;
+};
+std::vector<std::string>& whiteList() { return context().states.get<WhiteList>().files; }
 
 std::string sourcePath(const char* file) {
     std::string s = file ? file : "";

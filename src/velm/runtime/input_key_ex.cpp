@@ -2,20 +2,25 @@
 #include "velm/runtime/input_key_ex.h"
 
 #include "host/console.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/director.h"
 
 namespace velm::inputKeyEx {
 
 namespace {
-double g_rate = 1;
-bool g_paused = false;
+// The debug keys' time rate and pause, in the library context.
+struct DebugKeys {
+    double rate = 1;
+    bool paused = false;
+};
+DebugKeys& keys() { return context().states.get<DebugKeys>(); }
 }  // namespace
 
-double timeRate() { return g_rate; }
+double timeRate() { return keys().rate; }
 
 void reset() {
-    g_rate = 1;
-    g_paused = false;
+    keys().rate = 1;
+    keys().paused = false;
 }
 
 void onKey(std::string_view type, std::string_view name) {
@@ -26,26 +31,26 @@ void onKey(std::string_view type, std::string_view name) {
             throw Error(
                 "can not get rtAgent from function director.currentRuntimeAgent \n "
                 "无法从函数director.currentRuntimeAgent中获取rtAgent");
-        if (g_paused) {
+        if (keys().paused) {
             agent->resume();
             host::print("rtAgent:已恢复");
         } else {
             agent->pause();
             host::print("rtAgent:已暂停");
         }
-        g_paused = !g_paused;
+        keys().paused = !keys().paused;
         return;
     }
     if (name.size() == 1 && name[0] >= '1' && name[0] <= '9')
-        g_rate = name[0] - '0';
+        keys().rate = name[0] - '0';
     else if (name == "-")
-        g_rate *= 0.8;
+        keys().rate *= 0.8;
     else if (name == "+")
-        g_rate /= 0.8;
+        keys().rate /= 0.8;
     else
         return;
-    if (auto agent = director().currentRuntimeAgent()) agent->setTimeRate(g_rate);
-    host::print("设置时间倍率:" + Value(g_rate).toString());
+    if (auto agent = director().currentRuntimeAgent()) agent->setTimeRate(keys().rate);
+    host::print("设置时间倍率:" + Value(keys().rate).toString());
 }
 
 }  // namespace velm::inputKeyEx

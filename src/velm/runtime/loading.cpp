@@ -6,6 +6,7 @@
 
 #include "host/agent.h"
 #include "host/console.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/uri.h"
 #include "velm/runtime/value.h"
 
@@ -102,9 +103,6 @@ void Loading::addLoadLocal(const std::vector<std::string>& list, std::function<v
         false);
 }
 
-Loading& loading() {
-    static Loading l;
-    return l;
-}
+Loading& loading() { return context().loading; }
 
 }  // namespace velm

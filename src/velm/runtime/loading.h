@@ -37,7 +37,7 @@ private:
     Resources kept_;
 };
 
-/// The program's load queue.
+/// The current library context's load queue.
 Loading& loading();
 
 }  // namespace velm

@@ -6,13 +6,11 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "velm/runtime/context.h"
 
 namespace velm {
 
-Log& errorLog() {
-    static Log log;
-    return log;
-}
+Log& errorLog() { return context().errorLog; }
 
 std::string Log::dateTime() {
     std::time_t t = std::time(nullptr);

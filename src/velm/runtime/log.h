@@ -32,6 +32,7 @@ private:
     std::vector<std::string> stacks_;
 };
 
+/// The current library context's error log.
 Log& errorLog();
 
 }  // namespace velm

@@ -6,6 +6,7 @@
 
 #include "host/files.h"
 #include "host/resources.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/uri.h"
 
 namespace velm::resourceFilter {
@@ -19,10 +20,7 @@ struct State {
     std::function<double()> contentScale = [] { return 1.0; };
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return context().states.get<State>(); }
 
 }  // namespace
 

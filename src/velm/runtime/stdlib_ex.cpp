@@ -6,6 +6,7 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "velm/runtime/context.h"
 
 namespace velm {
 
@@ -23,10 +24,16 @@ std::string indent() { return std::string(4 * static_cast<std::size_t>(g_listing
 
 std::string keyText(const Value& k) { return k.isNumber() ? "[" + k.toString() + "]" : k.toString(); }
 
-CurrentAgentProvider& agentProvider() {
-    static CurrentAgentProvider provider;
-    return provider;
-}
+// The base library's state in the library context.
+struct StdlibState {
+    CurrentAgentProvider agentProvider;
+    TablePtr globals = Table::make();
+    bool globalAlert = false;
+    int alertExempt = 0;
+};
+
+StdlibState& state() { return context().states.get<StdlibState>(); }
+CurrentAgentProvider& agentProvider() { return state().agentProvider; }
 
 bool isMagic(char c) { return std::string_view("^$()%.[]*+-?").find(c) != std::string_view::npos; }
 
@@ -85,10 +92,7 @@ void outTable(const Value& t, int maxLevel) {
     }
 }
 
-const TablePtr& globals() {
-    static const TablePtr g = Table::make();
-    return g;
-}
+const TablePtr& globals() { return state().globals; }
 
 namespace {
 // Splits "a.b.c" into the path "a.b" and the segment of letters and digits after the last dot.
@@ -113,19 +117,14 @@ Value getGlobal(std::string_view name, bool initialise) {
     return member;
 }
 
-namespace {
-bool g_globalAlert = false;
-int g_alertExempt = 0;
-}  // namespace
-
-void setGlobalAlert(bool on) { g_globalAlert = on; }
-GlobalAlertExemption::GlobalAlertExemption() { ++g_alertExempt; }
-GlobalAlertExemption::~GlobalAlertExemption() { --g_alertExempt; }
+void setGlobalAlert(bool on) { state().globalAlert = on; }
+GlobalAlertExemption::GlobalAlertExemption() { ++state().alertExempt; }
+GlobalAlertExemption::~GlobalAlertExemption() { --state().alertExempt; }
 
 void setGlobal(std::string_view name, Value value) {
     auto [path, segment] = splitDotted(name);
     Value container = path ? getGlobal(*path, true) : Value(globals());
-    if (!path && g_globalAlert && g_alertExempt == 0 && container[Value(segment)].isNil())
+    if (!path && state().globalAlert && state().alertExempt == 0 && container[Value(segment)].isNil())
         host::print("Warning: writing global variant " + std::string(segment));
     container.set(Value(segment), std::move(value));
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "velm/runtime/context.h"
 #include "velm/ui/touch.h"
 
 namespace velm::ui {
@@ -17,8 +18,13 @@ double sgn(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 /// (absent: keep the last value).
 using Step = std::function<std::pair<std::optional<double>, std::optional<double>>(double, double, double)>;
 
+// The agent of scrolls made without one, in the library context.
+struct ScrollAgent {
+    std::weak_ptr<host::Agent> agent;
+};
+
 std::shared_ptr<host::Agent> defaultAgent() {
-    static std::weak_ptr<host::Agent> agent;
+    std::weak_ptr<host::Agent>& agent = context().states.get<ScrollAgent>().agent;
     auto a = agent.lock();
     if (!a || a->isRemoved()) {
         a = host::rootAgent()->createChild();

@@ -5,14 +5,12 @@
 
 #include "host/display.h"
 #include "host/input.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/display_ex.h"
 
 namespace velm::ui {
 
-Gesture& gesture() {
-    static Gesture g;
-    return g;
-}
+Gesture& gesture() { return context().states.get<Gesture>(); }
 
 host::Vec2 screenToContent(double x, double y) {
     auto& d = host::display();

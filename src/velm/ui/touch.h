@@ -279,7 +279,7 @@ private:
     host::ListenerId touchHook_ = 0;
 };
 
-/// The program's gesture layer.
+/// The current library context's gesture layer.
 Gesture& gesture();
 
 /// screenToContent of the host display: surface pixels to design units.

@@ -54,19 +54,6 @@ struct RemovePackCopy {
     }
 } g_removeCopy;
 
-/// Textures the documents name many times over; held for the whole program so that each is
-/// decoded once, not once per widget (the toolkit measures a picture by loading it).
-void holdPictures() {
-    static std::vector<std::shared_ptr<host::Texture>> held;
-    if (!held.empty()) return;
-    for (const char* name :
-         {"island_spring", "island_spring2", "island_winter", "island_winter2", "cloud_big", "cloud_small",
-          "slot", "panel", "level_hit", "bubble", "pill", "pill_blue"}) {
-        held.push_back(host::Texture::fromUri(std::string("res://ani/ui/layout/") + name + ".png"));
-        held.back()->ready();
-    }
-}
-
 void standInScene(const std::string& name) {
     velm::scenes().add(name, [name](const std::shared_ptr<host::Agent>&, const velm::Values& args) {
         if (g_test) g_test->requests.push_back({name, args});
@@ -86,7 +73,14 @@ void PackScreensTest::SetUp() {
     fs::create_directories(data);
     oldRoots_ = host::fileRoots();
     host::setFileRoots({res, data});
-    holdPictures();
+    // Pictures the documents name many times over are held for the test, so that each is decoded
+    // once, not once per widget (the toolkit measures a picture by loading it).
+    for (const char* name :
+         {"island_spring", "island_spring2", "island_winter", "island_winter2", "cloud_big", "cloud_small",
+          "slot", "panel", "level_hit", "bubble", "pill", "pill_blue"}) {
+        held_.push_back(host::Texture::fromUri(std::string("res://ani/ui/layout/") + name + ".png"));
+        held_.back()->ready();
+    }
     audio = std::make_shared<host::RecordingAudio>();
     host::setAudio(audio);
     velm::audioManager().resetSoundPool();
@@ -106,8 +100,7 @@ void PackScreensTest::SetUp() {
     velm::gameui3::setPlaySound([](const std::string& name, double vol) { game::playSound(name, vol); });
     // Baked armature sheets stay in the cache from test to test: they never change.
     game::rescache().setHooks({});
-    static const bool loaders = (game::rescache().registerAllLoaders(), true);
-    (void)loaders;
+    game::rescache().registerAllLoaders();
     game::installLayoutToolkit();
     game::registerScreens();
     game::installCloudTransition();
@@ -119,10 +112,6 @@ void PackScreensTest::SetUp() {
                 if (g_test) g_test->dialogsOpened.emplace_back(dialog, a);
             });
     game::backspace().clear();
-    game::backspace().setSceneAgentProvider([]() -> host::Agent* {
-        auto a = velm::director().currentRuntimeAgent();
-        return a ? a.get() : nullptr;
-    });
     oldReporter_ = host::setErrorReporter([this](std::string_view what, std::string_view message) {
         errors.push_back(std::string(what) + ": " + std::string(message));
     });
@@ -141,6 +130,7 @@ void PackScreensTest::TearDown() {
     host::setAudio(nullptr);
     velm::audioManager().resetSoundPool();
     host::setFileRoots(oldRoots_);
+    held_.clear();
     quiet_.reset();
     fs::remove_all(data);
     g_test = nullptr;

@@ -17,6 +17,8 @@
 #include "host/files.h"
 #include "host/guard.h"
 #include "host/recording_audio.h"
+#include "host/texture.h"
+#include "screens_support.h"
 #include "velm/runtime/value.h"
 
 namespace testsupport {
@@ -28,6 +30,9 @@ struct SceneRequest {
 };
 
 class PackScreensTest : public ::testing::Test {
+private:
+    FreshContexts contexts_;  // declared first: outlives the loop
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -70,6 +75,7 @@ private:
     host::ErrorReporter oldReporter_;
     std::unique_ptr<host::ConsoleCapture> quiet_;
     double touchTime_ = 0;
+    std::vector<std::shared_ptr<host::Texture>> held_;
 };
 
 }  // namespace testsupport

@@ -6,13 +6,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/services/backspace.h"
-#include "game/services/debugcfg.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/display.h"
 #include "velm/runtime/content_ex.h"
-#include "velm/runtime/director.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/runtime/json.h"
 #include "velm/ui/shapes.h"
@@ -87,27 +84,33 @@ game::ScreenLayout buildFromSource(const velm::LayoutRequest& request) {
     return out;
 }
 
+FreshContexts::FreshContexts()
+    : host_(host::createContext()), library_(velm::createContext()), game_(game::createContext()) {}
+
+FreshContexts::~FreshContexts() {
+    game::destroyContext(game_);
+    velm::destroyContext(library_);
+    host::destroyContext(host_);
+}
+
 void ScreensTest::SetUp() {
     dir_ = fs::temp_directory_path() / ("velm_screens_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
-    oldRoots_ = host::fileRoots();
     host::setFileRoots({fs::path(VELM_SOURCE_DIR) / "res-src", dir_ / "data"});
     host::display().setViewSize(720, 1280);
     velm::content::setContentMode("fitHeight", 720, 1280);
-    velm::ui::gesture().reset();
     velm::ui::install();
     host::ConsoleCapture quiet;  // a first run reports the missing save files
     game::setRecord(std::make_unique<game::Record>(
         game::Record::load({[] { return 1.7e9; }, [](std::string_view) {}, [] { return false; }})));
     g_built = &builtLayouts;
-    oldBuilder_ = velm::setLayoutBuilder([](const velm::LayoutRequest& r) {
+    velm::setLayoutBuilder([](const velm::LayoutRequest& r) {
         auto l = buildFromSource(r);
         return velm::LayoutBuild{l.ccb, l.symbols, std::make_shared<velm::Selectors>()};
     });
-    oldScreenBuilder_ = game::setScreenLayoutBuilder(buildFromSource);
-    game::rescache().reset();
+    game::setScreenLayoutBuilder(buildFromSource);
     game::Rescache::Hooks hooks;
     hooks.loadCCBFile = [](const std::string&) {};
     hooks.loadArmature = [](const std::string& uri) {
@@ -117,25 +120,10 @@ void ScreensTest::SetUp() {
         return sheets;
     };
     game::rescache().setHooks(hooks);
-    game::backspace().clear();
-    game::backspace().setSceneAgentProvider([]() -> host::Agent* {
-        auto a = velm::director().currentRuntimeAgent();
-        return a ? a.get() : nullptr;
-    });
 }
 
 void ScreensTest::TearDown() {
-    velm::director().reset();
-    game::backspace().clear();
-    game::rescache().reset();
-    game::rescache().setHooks({});
-    velm::setLayoutBuilder(oldBuilder_);
-    game::setScreenLayoutBuilder(oldScreenBuilder_);
     g_built = nullptr;
-    game::debugcfgForTests() = game::DebugConfig{};
-    velm::ui::gesture().reset();
-    velm::display::clearStages();
-    host::setFileRoots(oldRoots_);
     fs::remove_all(dir_);
 }
 

@@ -1,4 +1,5 @@
-// Scene tests' world: a manual loop, a fresh save record, and layouts built from the JSON sources.
+// Scene tests' world: fresh contexts, a manual loop, a fresh save record, and layouts built from
+// the JSON sources.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +10,13 @@
 #include <vector>
 
 #include "game/screens/layout.h"
+#include "game/services/context.h"
 #include "host/agent.h"
 #include "host/console.h"
+#include "host/context.h"
 #include "host/files.h"
 #include "velm/gfx/action.h"
+#include "velm/runtime/context.h"
 
 namespace testsupport {
 
@@ -33,7 +37,25 @@ private:
     std::shared_ptr<host::Node> root_;
 };
 
+/// A test's own contexts of the three layers, made before its frame loop and ended after it, so
+/// that nothing a test leaves behind reaches the next one.
+class FreshContexts {
+public:
+    FreshContexts();
+    ~FreshContexts();
+    FreshContexts(const FreshContexts&) = delete;
+    FreshContexts& operator=(const FreshContexts&) = delete;
+
+private:
+    host::Context* host_;
+    velm::Context* library_;
+    game::Context* game_;
+};
+
 class ScreensTest : public ::testing::Test {
+private:
+    FreshContexts contexts_;  // declared first: outlives the loop
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -49,9 +71,6 @@ protected:
     std::filesystem::path dir_;
 
 private:
-    host::FileRoots oldRoots_;
-    velm::LayoutBuilder oldBuilder_;
-    game::ScreenLayoutBuilder oldScreenBuilder_;
     double touchTime_ = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "game/services/context.h"
 #include "game/services/guide/guidemanager_impl.h"
 #include "game/services/record/record.h"
 #include "host/console.h"
@@ -369,20 +370,13 @@ bool GuideManager::hasStep(const std::string& name) const {
     return it != impl_->registered.end() && !it->second.agent.expired();
 }
 
-namespace {
-std::unique_ptr<GuideManager>& instance() {
-    static std::unique_ptr<GuideManager> manager;
-    return manager;
-}
-}  // namespace
-
 GuideManager& guideManager() {
-    auto& m = instance();
+    auto& m = context().guide;
     // A runner whose frame loop has ended (tests make one loop each) is made again on the current one.
     if (!m || m->impl_->root.expired()) m = std::make_unique<GuideManager>();
     return *m;
 }
 
-void resetGuideManager() { instance().reset(); }
+void resetGuideManager() { context().guide.reset(); }
 
 }  // namespace game

@@ -156,7 +156,7 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-/// The program's runner, made on first use.
+/// The current game context's runner, made on first use.
 GuideManager& guideManager();
 /// Forgets the program's runner (tests; the next use makes a new one on the current scheduler).
 void resetGuideManager();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/data/pet.h"
+#include "game/services/context.h"
 #include "game/services/energy.h"
 #include "host/clock.h"
 #include "host/console.h"
@@ -427,16 +428,12 @@ void Record::setEndlessScoreList(std::vector<double> list) {
 
 // ---- the module-wide record -----------------------------------------------------------------
 
-namespace {
-std::unique_ptr<Record> g_record;
-}
-
 Record& record() {
-    if (!g_record)
-        g_record = std::make_unique<Record>(Record::load(Record::Hooks{host::epochSeconds, {}, {}}));
-    return *g_record;
+    std::unique_ptr<Record>& r = context().record;
+    if (!r) r = std::make_unique<Record>(Record::load(Record::Hooks{host::epochSeconds, {}, {}}));
+    return *r;
 }
 
-void setRecord(std::unique_ptr<Record> r) { g_record = std::move(r); }
+void setRecord(std::unique_ptr<Record> r) { context().record = std::move(r); }
 
 }  // namespace game

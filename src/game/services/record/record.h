@@ -248,9 +248,9 @@ private:
     std::vector<double> emptyScores_;
 };
 
-/// The module-wide record, loaded on first use with the host's clock.
+/// The current game context's record, loaded on first use with the host's clock.
 Record& record();
-/// Installs the module-wide record (start-up and tests).
+/// Installs the current game context's record (start-up and tests).
 void setRecord(std::unique_ptr<Record> r);
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/files.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/uri.h"
 
 namespace velm::csb {
@@ -283,10 +284,7 @@ const std::shared_ptr<WidgetClass>* WidgetRegistry::find(const std::string& name
     return it == classes_.end() ? nullptr : &it->second;
 }
 
-WidgetRegistry& widgetClasses() {
-    static WidgetRegistry registry;
-    return registry;
-}
+WidgetRegistry& widgetClasses() { return velm::context().states.get<WidgetRegistry>(); }
 
 WidgetNodePtr createNode(const velm::Value& data, host::Agent* rta, const WidgetNodePtr& base,
                          const std::string& baseUri, SymbolMap* symbols, const WidgetRegistry& registry) {

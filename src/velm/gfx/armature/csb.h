@@ -69,7 +69,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<WidgetClass>> classes_;
 };
 
-/// The module's registry, empty at start; nothing in the system adds to it.
+/// The current library context's registry, empty at start; nothing in the system adds to it.
 WidgetRegistry& widgetClasses();
 
 using SymbolMap = std::unordered_map<std::string, WidgetNodePtr>;

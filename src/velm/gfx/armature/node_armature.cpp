@@ -9,6 +9,7 @@
 #include "host/files.h"
 #include "velm/gfx/armature/csb.h"
 #include "velm/gfx/resource.h"
+#include "velm/runtime/context.h"
 
 namespace velm::ccs {
 
@@ -379,10 +380,12 @@ void Action::pose(double f) {
 
 namespace {
 
-/// Parsed exports by URI, kept for the program's life.
+/// Parsed exports by URI, kept for the library context's life.
+struct ExportCache {
+    std::unordered_map<std::string, velm::Value> byUri;
+};
 std::unordered_map<std::string, velm::Value>& dataCache() {
-    static std::unordered_map<std::string, velm::Value> cache;
-    return cache;
+    return velm::context().states.get<ExportCache>().byUri;
 }
 
 velm::Value decode(const std::string& uri) {

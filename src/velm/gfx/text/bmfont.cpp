@@ -11,6 +11,7 @@
 #include "host/files.h"
 #include "host/xml.h"
 #include "velm/gfx/resource.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/stdlib_ex.h"
 #include "velm/runtime/value.h"
 
@@ -205,8 +206,15 @@ BmFontData readBmFont(std::string_view doc, std::string_view uri, bool xml) {
     return b.take();
 }
 
+namespace {
+// Descriptors by absolute URI, in the library context.
+struct BmFontCache {
+    std::unordered_map<std::string, std::shared_ptr<const BmFontData>> byUri;
+};
+}  // namespace
+
 std::shared_ptr<const BmFontData> loadBmFont(std::string_view uri, bool xml) {
-    static std::unordered_map<std::string, std::shared_ptr<const BmFontData>> cache;
+    auto& cache = context().states.get<BmFontCache>().byUri;
     std::string abs = gfx::absoluteUri(uri);
     if (auto it = cache.find(abs); it != cache.end()) return it->second;
     if (abs.size() < 4 || abs.compare(abs.size() - 4, 4, ".fnt") != 0) {

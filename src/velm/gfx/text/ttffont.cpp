@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "velm/gfx/resource.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/stdlib_ex.h"
 #include "velm/runtime/value.h"
 
@@ -19,8 +20,15 @@ struct Font::SharedFace {
 
 namespace {
 
+// The faces in use by URI, and the size each was last set to, in the library context.
+struct Faces {
+    std::map<std::string, std::weak_ptr<host::GlyphFace>> byUri;
+    std::map<const host::GlyphFace*, std::weak_ptr<void>> shared;
+};
+Faces& faces() { return context().states.get<Faces>(); }
+
 std::shared_ptr<host::GlyphFace> faceOf(const std::string& uri) {
-    static std::map<std::string, std::weak_ptr<host::GlyphFace>> cache;
+    auto& cache = faces().byUri;
     if (auto f = cache[uri].lock()) return f;
     std::string error;
     auto f = host::loadGlyphFace(uri, &error);
@@ -29,10 +37,7 @@ std::shared_ptr<host::GlyphFace> faceOf(const std::string& uri) {
     return f;
 }
 
-std::map<const host::GlyphFace*, std::weak_ptr<void>>& sharedFaces() {
-    static std::map<const host::GlyphFace*, std::weak_ptr<void>> m;
-    return m;
-}
+std::map<const host::GlyphFace*, std::weak_ptr<void>>& sharedFaces() { return faces().shared; }
 
 }  // namespace
 

@@ -1,0 +1,37 @@
+// The pet screens' test world: the built pack under the real layout toolkit, real armatures and a
+// fresh save record in a temporary data folder.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/screens/layout.h"
+#include "game/screens/pet_common.h"
+#include "game/screens/pet_home.h"
+#include "screens_support.h"
+#include "velm/gameui3/widgets.h"
+
+namespace testsupport {
+
+class PetScreensTest : public ScreensTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Owns the pet at (column, position) at a level and grade, as a save file would hold it.
+    static void own(int column, int position, double level, double grade = 1);
+    /// The text a label of a layout shows.
+    static std::string text(const game::ScreenLayout& layout, const std::string& name);
+    static bool shown(const game::ScreenLayout& layout, const std::string& name);
+    /// Enters "ui.pet_home" and runs until the clouds are open and its handlers bound.
+    std::shared_ptr<game::PetHome> openPetHome();
+    /// A touch dragged from (x0, y) to (x1, y) in `steps` moves, one frame each, then released.
+    void drag(double x0, double x1, double y, int steps);
+
+    std::shared_ptr<host::Agent> agent;
+
+private:
+    double dragTime_ = 100;
+};
+
+}  // namespace testsupport
