@@ -28,8 +28,11 @@ test: build-test
 	cd build-test && ASAN_OPTIONS=$${ASAN_OPTIONS:+$$ASAN_OPTIONS:}intercept_tls_get_addr=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Runs every benchmark, and fails when any of them failed (a crash or a reported error).
 bench: build
-	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@failed=""; for b in build/bench/bench_*; do [ -x "$$b" ] || continue; \
+	  "$$b" $(BENCH_ARGS) || failed="$$failed $${b##*/}"; done; \
+	  if [ -n "$$failed" ]; then echo "Failed benchmarks:$$failed"; exit 1; fi
 
 clean:
 	rm -rf build build-test

@@ -1,4 +1,5 @@
-// Cost of writing the save record: the text of a full progress record, and a whole atomic save.
+// Cost of the save record's files: the text of a full progress record both ways, a whole atomic
+// save, and a checked read of the file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -7,37 +8,12 @@
 #include "game/services/record/record.h"
 #include "host/console.h"
 #include "host/files.h"
+#include "save_record.h"
 
 namespace {
 
-// 60 levels, 11 pets, 10 props, 100 endless scores.
-game::Progress fullRecord() {
-    game::Progress p = game::defaultProgress(1.7e9);
-    p.guide = {"1", "2", "3", "4", "5", "pet"};
-    int id = 1;
-    for (int c = 0; c < game::kPetColumns; ++c)
-        for (int q = 0; q < (c == 1 ? 3 : 2); ++q) {
-            game::PetEntry e;
-            e.level = 12;
-            e.grade = 2;
-            e.gradeExp = 5;
-            e.id = id++;
-            e.happy = 4;
-            p.pet.own[c][q] = e;
-        }
-    p.pet.use = {1, 2, 1, 2, 1};
-    for (int i = 0; i < game::kPropCount; ++i) p.item[i] = i * 7;
-    for (int l = 0; l < game::kMaxLevel; ++l)
-        p.level[l] = game::LevelEntry{double(l % 4), {}, double(l % 3), {}};
-    p.info.keyCost = std::map<int, double>{{60, 9}};
-    std::vector<double> scores;
-    for (int i = 0; i < 100; ++i) scores.push_back(250000 - i * 1234.5);
-    p.rankEndlessScoreList = scores;
-    return p;
-}
-
 void BM_EncodeProgress(benchmark::State& state) {
-    game::Progress p = fullRecord();
+    game::Progress p = bench::fullRecord();
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string text = game::encodeProgress(p);
@@ -49,7 +25,7 @@ void BM_EncodeProgress(benchmark::State& state) {
 BENCHMARK(BM_EncodeProgress);
 
 void BM_DecodeProgress(benchmark::State& state) {
-    std::string text = game::encodeProgress(fullRecord());
+    std::string text = game::encodeProgress(bench::fullRecord());
     for (auto _ : state) benchmark::DoNotOptimize(game::decodeProgress(text));
 }
 BENCHMARK(BM_DecodeProgress);
@@ -61,7 +37,7 @@ void BM_SaveProgressAtomic(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     auto old = host::fileRoots();
     host::setFileRoots({dir, dir});
-    game::Progress p = fullRecord();
+    game::Progress p = bench::fullRecord();
     for (auto _ : state) {
         p.info.gold += 1;
         if (!host::writeBytesAtomic(game::kUserUri, game::encodeProgress(p)))
@@ -71,5 +47,20 @@ void BM_SaveProgressAtomic(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SaveProgressAtomic)->Unit(benchmark::kMicrosecond);
+
+// Reading the save file back as loading does: the open checked to lie inside the data folder,
+// the regular-file and size checks, the read.
+void BM_ReadSaveFileChecked(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / ("velm_bench_read_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "a/b/c");
+    auto old = host::fileRoots();
+    host::setFileRoots({dir, dir / "a/b/c"});
+    if (!host::writeBytesAtomic(game::kUserUri, game::encodeProgress(fullRecord())))
+        state.SkipWithError("write failed");
+    for (auto _ : state) benchmark::DoNotOptimize(host::readBytes(game::kUserUri, 1 << 20));
+    host::setFileRoots(old);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ReadSaveFileChecked)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

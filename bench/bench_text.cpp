@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kGlyphs = 2000;
+// The game's CJK face (fonts-droid-fallback), under /usr/share/fonts.
+constexpr const char* kFontUri = "truetype/droid/DroidSansFallbackFull.ttf";
 
 // Discards the lists, so the figures are the library's own work.
 class NullBackend final : public host::RenderBackend {
@@ -53,7 +55,7 @@ std::string mixedText() {
 std::shared_ptr<velm::ttffont::Font> cjkFont() {
     host::setFileRoots({"/usr/share/fonts", "/tmp"});
     velm::ttffont::FontOptions o;
-    o.uri = "opentype/noto/NotoSansCJK-Regular.ttc";
+    o.uri = kFontUri;
     o.pixelWidth = 24;
     return velm::ttffont::Font::new_(o);
 }
@@ -103,7 +105,7 @@ void BM_TtfFirstDrawColdAtlas(benchmark::State& state) {
     auto keep = cjkFont();  // keeps the face loaded
     for (auto _ : state) {
         velm::ttffont::FontOptions o;
-        o.uri = "opentype/noto/NotoSansCJK-Regular.ttc";
+        o.uri = kFontUri;
         o.pixelWidth = 24;
         auto font = velm::ttffont::Font::new_(o);
         draw(font->generateRenderer(text, std::nullopt, 700));
@@ -117,7 +119,7 @@ BENCHMARK(BM_TtfFirstDrawColdAtlas)->Unit(benchmark::kMillisecond);
 void BM_TtfDrawSmallAtlasEvicting(benchmark::State& state) {
     host::setFileRoots({"/usr/share/fonts", "/tmp"});
     velm::ttffont::FontOptions o;
-    o.uri = "opentype/noto/NotoSansCJK-Regular.ttc";
+    o.uri = kFontUri;
     o.pixelWidth = 24;
     o.textureWidth = 256;
     o.textureHeight = 256;

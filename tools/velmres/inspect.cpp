@@ -376,16 +376,13 @@ std::optional<json> describeJson(std::string_view bytes, std::string* error) {
 
 /// The size of the image at a "res://" URI, or nothing with what is wrong.
 std::optional<std::pair<int, int>> imageSize(const std::string& uri, std::string* error) {
-    auto path = host::resolve(uri);
-    std::ifstream in(path ? *path : fs::path(), std::ios::binary);
-    if (!path || !in) {
+    auto bytes = host::readBytes(uri);
+    if (!bytes) {
         *error = "its texture " + uri + " is missing";
         return std::nullopt;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
     std::string why;
-    auto image = host::decodeImage(s.str(), &why);
+    auto image = host::decodeImage(*bytes, &why);
     if (!image) {
         *error = "its texture " + uri + " does not decode: " + why;
         return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "game/data/define.h"
 #include "game/screens/techniques.h"
+#include "game/services/context.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/technique.h"

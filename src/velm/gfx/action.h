@@ -21,8 +21,13 @@ namespace velm {
 
 /// What a track animates: the display node of a layout symbol (a widget's node, or any node a
 /// caller binds under the symbol's name).
+class KeyframeSprite;
 struct KeyframeTarget {
+    KeyframeTarget() = default;
+    KeyframeTarget(std::shared_ptr<host::Node> node) : node(std::move(node)) {}
     std::shared_ptr<host::Node> node;
+    /// The sprite a track with `act` made on the node; later tracks and players reuse it.
+    std::shared_ptr<KeyframeSprite> sprite;
 };
 
 /// Symbol name to target. Shared: a caller that holds the map sees the player's entries and the
@@ -79,8 +84,8 @@ using SpriteMaker = std::function<std::shared_ptr<KeyframeSprite>(
     const std::shared_ptr<host::Agent>& agent, const std::shared_ptr<host::Node>& node,
     const std::string& plist, double fps, const std::string& action)>;
 SpriteMaker setSpriteMaker(SpriteMaker maker);
-/// The sprite that a track stored on the node, if any; later tracks and players reuse it.
-std::shared_ptr<KeyframeSprite> keyframeSpriteOf(const host::Node& node);
+/// The sprite that a track stored on the symbol, if any.
+std::shared_ptr<KeyframeSprite> keyframeSpriteOf(const KeyframeTarget& target);
 
 /// The table fields a caller sets when the table names no layout.
 void setSymbols(const Value& table, std::shared_ptr<KeyframeTargets> symbols);
@@ -150,7 +155,6 @@ public:
     bool isPlaying() const { return play_.has_value(); }
     const std::string& currentSection() const { return section_; }
 
-    struct Channel;
     struct Section;
 
 private:

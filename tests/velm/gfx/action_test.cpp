@@ -766,7 +766,7 @@ TEST_F(ActionTest, ActTrackMakesOneSpriteOnTheNodeAndItsShowKeyStartsIt) {
     a->playAction("s");
     ASSERT_EQ(made, 1);
     EXPECT_EQ(sprite->log, "pause;");
-    EXPECT_EQ(keyframeSpriteOf(*(*syms)["n"].node), sprite);
+    EXPECT_EQ(keyframeSpriteOf((*syms)["n"]), sprite);
     loop.run(7);
     EXPECT_EQ(sprite->log, "pause;change walk;resume;show;");
     auto b = player(text, syms);  // a later player finds the node's sprite

@@ -62,6 +62,59 @@ struct KeyValues {
     std::optional<std::string> bd_src, bd_dst;
 };
 
+// ---- the export as the player reads it (level data, checked before any node is made)
+
+/// A display record: kind 0 is an image (`frame`, with its first skin record), 2 a particle
+/// emitter, anything else shows nothing.
+struct DisplayRecord {
+    int displayType = 0;
+    std::string _name;
+    std::string frame;
+    KeyValues skin;  // x, -y, skews and scales of the first skin record; none without one
+};
+
+struct BoneRecord {
+    std::string name;
+    std::string parent;  // empty for a root
+    bool effectbyskeleton = false;
+    double x = 0, y = 0, z = 0, skewX = 0, skewY = 0, scaleX = 1, scaleY = 1;  // as in the file
+    std::vector<DisplayRecord> displays;
+};
+
+struct TrackRecord {
+    std::string bone;
+    double dl = 0;
+    std::vector<KeyValues> frames;  // every one with `fi`
+};
+
+struct ActionRecord {
+    std::string name;
+    bool lp = false;
+    double sc = 1;  // > 0
+    std::vector<TrackRecord> tracks;
+};
+
+struct TextureRecord {
+    double anchorX = 0, anchorY = 0, width = 0, height = 0;
+    std::string plisFile;
+};
+
+/// The first armature and the first animation of a JSON export, with the sheets and textures.
+struct NodeExport {
+    std::vector<std::string> sheetUris;                       // inside the armature's folder
+    std::unordered_map<std::string, TextureRecord> textures;  // by image name with ".png"
+    std::string version, strVersion, name;
+    std::vector<BoneRecord> bones;  // in file order
+    std::vector<ActionRecord> actions;
+};
+
+/// Reads and checks an export (`uri` names it; its folder holds the sheets). Raises velm::Error
+/// naming the file for a member that is missing or of the wrong type, a speed scale that is not
+/// positive, a keyframe without a frame index, or a sheet path that leaves the folder.
+NodeExport readNodeExport(const velm::Value& data, std::string_view uri);
+
+// ---- the player
+
 /// A display of a bone: an image node under the bone's node.
 struct Display {
     std::string _name;
@@ -71,6 +124,11 @@ struct Display {
     KeyValues data;  // the skin: x, -y, skews and scales
     double x = 0, y = 0, z = 0, skewX = 0, skewY = 0, scaleX = 1, scaleY = 1;
     std::string bd_src = "one", bd_dst = "invSrcAlpha";
+
+    /// Applies every member of `v` the display has a field or operation for (dI and fi have none).
+    void apply(const KeyValues& v);
+    /// Moves the node and the quad to the fields.
+    void refresh();
 };
 
 class CCSAction;
@@ -109,8 +167,8 @@ public:
         std::optional<KeyValues> values;
     };
 
-    Action(std::shared_ptr<host::Agent> agent, Armature& armature, const velm::Value& mov,
-           std::string_view source);
+    /// Tracks of bones the armature lacks are dropped: they move nothing.
+    Action(std::shared_ptr<host::Agent> agent, Armature& armature, const ActionRecord& record);
 
     void play(double startTime = 0, Callback callback = {});
     void stop();
@@ -181,7 +239,10 @@ public:
 
 private:
     CCSAction() = default;
-    void build(const velm::Value& data);
+    /// Makes the bone and display nodes and the actions of a checked export. Raises velm::Error
+    /// for a display image in no sheet and for particle displays.
+    void install(const NodeExport& data);
+    Display makeDisplay(Bone& bone, const DisplayRecord& record, const NodeExport& data) const;
     void forgetAgent();
 
     std::shared_ptr<host::Agent> agent_;
@@ -190,11 +251,6 @@ private:
     std::shared_ptr<host::Stage2D> ownStage_;
     std::string uri_, folder_;
     std::vector<velm::PlistSheet> sheets_;
-    struct TextureInfo {
-        double anchorX = 0, anchorY = 0, width = 0, height = 0;
-        std::string plisFile;
-    };
-    std::unordered_map<std::string, TextureInfo> textureInfo_;
     Armature armature_;
     std::map<std::string, std::shared_ptr<Action>> actions_;
     Action* current_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "host/display.h"
 #include "host/recording_backend.h"
+#include "velm/gfx/armature/csb.h"
 #include "velm/gfx/gfx_support.h"
 
 namespace {
@@ -326,6 +327,52 @@ TEST_F(NodeArmature, ConstructionErrors) {
                   CCSAction::newWithUri(agent, parent.get(), "res://arm/e.ExportJson");
               }).find("leaves the armature's folder"),
               std::string::npos);
+}
+
+TEST(ReadNodeExport, RefusesWhatThePlayerCannotTrustBeforeAnyNodeIsMade) {
+    struct Case {
+        const char* what;
+        const char* json;
+        const char* message;  // after "res://arm/x.ExportJson: "
+    };
+    const Case cases[] = {
+        {"no record", "3", "the export is not a record"},
+        {"sheet path no text", R"({"config_file_path": [3]})",
+         "config_file_path holds an entry that is no text"},
+        {"sheet outside", R"({"config_file_path": ["../../s.plist"]})",
+         "sheet path ../../s.plist leaves the armature's folder"},
+        {"no armatures", R"({"animation_data": []})", "armature_data is missing or not a list"},
+        {"bone no record", R"({"armature_data": [{"bone_data": [1]}]})", "a bone is not a record"},
+        {"display no record", R"({"armature_data": [{"bone_data": [{"name": "b", "display_data": [1]}]}]})",
+         "a display of bone b is not a record"},
+        {"no animations", R"({"armature_data": [{"bone_data": []}]})",
+         "animation_data is missing or not a list"},
+        {"speed scale",
+         R"({"armature_data": [{}], "animation_data": [{"mov_data": [{"name": "m", "sc": 0}]}]})",
+         "action m has a speed scale sc that is not positive"},
+        {"keyframe without fi",
+         R"({"armature_data": [{"bone_data": [{"name": "b"}]}], "animation_data": [{"mov_data": [
+            {"name": "m", "mov_bone_data": [{"name": "b", "frame_data": [{"x": 1}]}]}]}]})",
+         "a keyframe has no frame index fi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        velm::Value tree = velm::csb::parseJSON(c.json);
+        EXPECT_EQ(errorOf([&] { readNodeExport(tree, "res://arm/x.ExportJson"); }),
+                  std::string("res://arm/x.ExportJson: ") + c.message);
+        auto parent = host::Node::create();
+        std::size_t stages = host::display().renderList().stages().size();
+        errorOf([&] { CCSAction::newWithData(nullptr, parent.get(), "res://arm/x.ExportJson", tree); });
+        errorOf([&] { CCSAction::newWithData(nullptr, nullptr, "res://arm/x.ExportJson", tree); });
+        EXPECT_TRUE(parent->children().empty());
+        EXPECT_EQ(host::display().renderList().stages().size(), stages);
+    }
+    // A track of a bone the armature lacks moves nothing and is not read.
+    velm::Value stray = velm::csb::parseJSON(R"({"armature_data": [{"bone_data": [{"name": "b"}]}],
+        "animation_data": [{"mov_data": [{"name": "m", "mov_bone_data": [{"name": "nobody", "frame_data": [{}]}]}]}]})");
+    NodeExport read = readNodeExport(stray, "res://arm/x.ExportJson");
+    ASSERT_EQ(read.actions.size(), 1u);
+    EXPECT_TRUE(read.actions[0].tracks.empty());
 }
 
 class NodeArmatureGenuine : public gfxtest::ResRoot {

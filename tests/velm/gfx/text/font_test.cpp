@@ -19,6 +19,7 @@ using velm::Value;
 const char* kFont =
     "common lineHeight=30 base=24 pages=1\n"
     "page id=0 file=\"f.png\"\n"
+    "chars count=2\n"
     "char id=65 x=0 y=0 width=18 height=24 xoffset=1 yoffset=2 xadvance=20 page=0\n"
     "char id=66 x=20 y=0 width=20 height=24 xoffset=0 yoffset=2 xadvance=22 page=0\n";
 
@@ -149,7 +150,7 @@ TEST_F(BitmapFontFiles, SharedDataScaleXmlSwitchAndOtherExtensions) {
     write("ff/x.fnt",
           "<?xml version=\"1.0\"?>\n<font>\n<common lineHeight=\"12\" base=\"10\" pages=\"1\"/>\n"
           "<pages><page id=\"0\" file=\"x.png\"/></pages>\n"
-          "<chars><char id=\"65\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" xadvance=\"7\" "
+          "<chars count=\"1\"><char id=\"65\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" xadvance=\"7\" "
           "page=\"0\"/></chars>\n</font>\n");
     write("ff/s.fnt", kFont);
     auto a = Font::newWithUri("ff/a.fnt");
@@ -190,7 +191,9 @@ TEST_F(BitmapFontFiles, SharedDataScaleXmlSwitchAndOtherExtensions) {
 
 TEST_F(BitmapFontFiles, DebugLinesAndPagesInsideTheRoot) {
     write("fd/t.fnt", kFont);
-    write("fd/x.fnt", "<?xml version=\"1.0\"?>\n<font>\n<common lineHeight=\"12\" pages=\"0\"/>\n</font>\n");
+    write("fd/x.fnt",
+          "<?xml version=\"1.0\"?>\n<font>\n<common lineHeight=\"12\" pages=\"1\"/>\n"
+          "<page id=\"0\" file=\"x.png\"/><chars count=\"0\"/>\n</font>\n");
     write("fd/bad.fnt", "common lineHeight=10 pages=1\npage id=0 file=\"../../../etc/x.png\"\n");
     velm::setGlobal("VELM_DEBUG", velm::Value::table());
     {
