@@ -167,7 +167,8 @@ TEST(Velmres, CheckRefusesABrokenLevelFileWithItsNameAndField) {
 
     auto report = checkPack(root, {});
     ASSERT_EQ(report.broken.size(), 1u) << formatReport(report);
-    EXPECT_EQ(report.broken[0], "data/levels/level_2.json: wall_d[4]: a wall above the spawn row");
+    EXPECT_EQ(report.broken[0],
+              "data/levels/level_2.json: wall_d[5]: a wall above row 1 has no cell on its other side");
     fs::remove_all(root);
 }
 
