@@ -9,6 +9,7 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "thirdparty.h"
 #include "velm/gfx/armature/csb.h"
 
 namespace {
@@ -298,6 +299,7 @@ protected:
 const char* genuineNames[] = {"100", "Cowboy", "HeroAnimation", "bear", "hero", "horse", "testEasing"};
 
 TEST_F(CsaGenuine, ExportsBakeCompletely) {
+    VELM_NEEDS_THIRDPARTY();
     for (const char* name : genuineNames) {
         SCOPED_TRACE(name);
         std::string uri = std::string("res://armature_json/") + name + ".ExportJson";
@@ -329,6 +331,7 @@ TEST_F(CsaGenuine, ExportsBakeCompletely) {
 }
 
 TEST_F(CsaGenuine, BinaryTwinsBakeToTheSameGeometry) {
+    VELM_NEEDS_THIRDPARTY();
     for (const char* name : genuineNames) {
         SCOPED_TRACE(name);
         ArmatureSheets json = load(std::string("res://armature_json/") + name + ".ExportJson");
@@ -363,6 +366,7 @@ TEST_F(CsaGenuine, BinaryTwinsBakeToTheSameGeometry) {
 }
 
 TEST_F(CsaGenuine, OlderExportsWithoutFrameIndexesAreRefusedByName) {
+    VELM_NEEDS_THIRDPARTY();
     for (const char* uri : {"res://armature_json/Blowfish.ExportJson", "res://armature_json/TestBone.json",
                             "res://armature_json/cowboy_lua_older/Cowboy.json"}) {
         std::string message = errorOf([&] { load(uri); });

@@ -10,6 +10,7 @@
 #include "host/display.h"
 #include "host/files.h"
 #include "host/scene.h"
+#include "thirdparty.h"
 
 namespace {
 
@@ -255,6 +256,7 @@ TEST_F(CsbFiles, LoadPicksTheFormByExtensionAndNamesTheFileInErrors) {
 }
 
 TEST_F(CsbFiles, GenuineBinaryExportsReadAsTheirJsonTwins) {
+    VELM_NEEDS_THIRDPARTY();
     // The binary export rounds numbers to 4 decimals and adds empty members (evt, color,
     // contour_data) that the JSON export leaves out.
     const std::pair<const char*, const char*> twins[] = {
@@ -279,6 +281,7 @@ TEST_F(CsbFiles, GenuineBinaryExportsReadAsTheirJsonTwins) {
 }
 
 TEST_F(CsbFiles, OtherBinaryLayoutsAreRefusedWithTheFileName) {
+    VELM_NEEDS_THIRDPARTY();
     for (const char* uri :
          {"res://armature_csb/initial_uncompressed_2014-06-13/horse.csb",
           "res://armature_csb/initial_uncompressed_2014-06-13/testEasing.csb",
@@ -328,6 +331,7 @@ private:
 };
 
 TEST_F(CsbFiles, WidgetBuilderUsesOnlyTheRegistry) {
+    VELM_NEEDS_THIRDPARTY();
     auto base = std::make_shared<FakeNode>("base");
     EXPECT_TRUE(velm::csb::widgetClasses().find("Panel") == nullptr);  // nothing registers classes
     EXPECT_EQ(errorOf([&] { velm::csb::create("res://cocostudio_ui/UITest/UITest.json", nullptr, base); }),
