@@ -3,6 +3,7 @@
 #include "velm/gameui3/cache_manager.h"
 
 #include "support.h"
+#include "thirdparty.h"
 #include "velm/gfx/animation.h"
 #include "velm/gfx/effect_tables.h"
 #include "velm/runtime/context.h"
@@ -92,6 +93,7 @@ TEST_F(CacheManagerTest, DataModulesAreKeptAndLaterLoadsCopyThem) {
 }
 
 TEST_F(CacheManagerTest, SheetsBecomeGroupedAnimations) {
+    VELM_NEEDS_THIRDPARTY();
     link(fs::path(VELM_THIRDPARTY_DIR) / "spritesheet", "tp");
     std::vector<std::shared_ptr<velm::Animation>> loaded;
     bool done = false;

@@ -3,6 +3,7 @@
 #include "velm/gameui3/old_init.h"
 
 #include "support.h"
+#include "thirdparty.h"
 #include "velm/gameui3/widgets.h"
 #include "velm/runtime/stdlib_ex.h"
 
@@ -107,6 +108,8 @@ TEST_F(OldInitTest, TheCacheHoldsRecordsWeaklyAndTheOldNewCCBHasNoButtonPass) {
     EXPECT_TRUE(weak.expired());  // nothing holds it, so it is read again next time
     auto held = old::loadFromCache("res://data/ui/x.ccb");
     EXPECT_EQ(old::loadFromCache("res://data/ui/x.ccb"), held);
+
+    VELM_NEEDS_THIRDPARTY();
 
     for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png"})
         link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);

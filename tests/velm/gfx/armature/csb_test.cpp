@@ -367,6 +367,7 @@ TEST_F(CsbFiles, WidgetBuilderUsesOnlyTheRegistry) {
 }
 
 TEST_F(CsbFiles, WithoutABaseTheRootIsYUpFromTheBottomLeftOnANewStage) {
+    VELM_NEEDS_THIRDPARTY();
     host::display().clearContentMode();
     host::display().setViewSize(720, 1280);
     Recorder rec;
