@@ -102,13 +102,8 @@ void PetFeed::open() {
     });
 }
 
-double PetFeed::barWidth() const {
-    auto node = symbolNode(*layout.symbols, "pet_feed_exp");
-    auto* bar = node->presentationAs<velm::gfx::Scale9Sprite>();
-    return bar && bar->size() ? bar->size()->x : 0;
-}
-
 void PetFeed::setBarWidth(double w) {
+    barWidth_ = w;
     if (auto* bar = symbolNode(*layout.symbols, "pet_feed_exp")->presentationAs<velm::gfx::Scale9Sprite>())
         bar->setSize(w, std::nullopt);
 }

@@ -37,7 +37,8 @@ public:
     int exp() const { return exp_; }
     int grade() const { return grade_; }
     int stars() const { return stars_; }
-    double barWidth() const;
+    /// The experience bar's width as last set on its nine-slice image.
+    double barWidth() const { return barWidth_; }
     bool feedEnabled() const { return feedEnabled_; }
     bool bathing() const { return bath_ != nullptr; }
 
@@ -60,6 +61,7 @@ private:
     std::shared_ptr<screens::Pet> pet_;
     int exp_ = 0, grade_ = 1, stars_ = 0;
     bool feedEnabled_ = true;
+    double barWidth_ = 0;
     velm::transition::Handle bar_;
     std::shared_ptr<host::Node> bath_;
     std::shared_ptr<velm::Action> action_;

@@ -9,6 +9,7 @@
 #include "game/screens/guide_symbols.h"
 #include "game/screens/pet_common.h"
 #include "game/services/backspace.h"
+#include "game/services/context.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/helpers.h"
 #include "game/services/record/record.h"
@@ -28,10 +29,10 @@ constexpr int kPetHomeGuide = 10;
 constexpr double kSlideTime = 0.5;
 constexpr double kHandlersDelay = 0.2;
 
-std::weak_ptr<PetHome>& active() {
-    static std::weak_ptr<PetHome> home;
-    return home;
-}
+struct ActivePetHome {
+    std::weak_ptr<PetHome> home;
+};
+std::weak_ptr<PetHome>& active() { return context().states.get<ActivePetHome>().home; }
 
 void build(const std::shared_ptr<PetHome>& home, const std::shared_ptr<host::Agent>& sceneAgent,
            const std::shared_ptr<host::Stage2D>& stage) {

@@ -6,6 +6,7 @@
 
 #include "game/screens/pet_common.h"
 #include "game/screens/transition_ex.h"
+#include "game/services/context.h"
 #include "game/services/record/record.h"
 #include "host/console.h"
 #include "velm/runtime/content_ex.h"
@@ -13,10 +14,10 @@
 namespace game {
 
 namespace {
-ShopOpener& shopOpener() {
-    static ShopOpener opener;
-    return opener;
-}
+struct ShopOpenerState {
+    ShopOpener opener;
+};
+ShopOpener& shopOpener() { return context().states.get<ShopOpenerState>().opener; }
 
 /// Floor division for a positive divisor, also below zero.
 long long floorDiv(long long a, long long b) { return a / b - ((a % b != 0) && (a < 0)); }

@@ -21,8 +21,7 @@ void PetScreensTest::SetUp() {
     game::rescache().setHooks({});  // the real armature reader, loading on first use
     game::rescache().registerAllLoaders();
     game::resetGuideManager();
-    // The screens' tutorials are left to the tests that want them.
-    for (int id : {10, 14, 19, 38}) game::record().setGuideCompleted(id);
+    for (int id : guidesDone()) game::record().setGuideCompleted(id);
     agent = loop.root()->createChild();
 }
 
@@ -70,9 +69,14 @@ std::shared_ptr<game::PetHome> PetScreensTest::openPetHome() {
 void PetScreensTest::drag(double x0, double x1, double y, int steps) {
     auto& g = velm::ui::gesture();
     g.touch(1, "down", x0, y, dragTime_);
+    // A first move past the drag threshold begins the drag: the scroll follows from there.
+    const double start = x0 + (x1 < x0 ? -kDragStart : kDragStart);
+    dragTime_ += 1.0 / 60;
+    g.touch(1, "move", start, y, dragTime_);
+    loop.step();
     for (int i = 1; i <= steps; ++i) {
         dragTime_ += 1.0 / 60;
-        g.touch(1, "move", x0 + (x1 - x0) * i / steps, y, dragTime_);
+        g.touch(1, "move", start + (x1 - start) * i / steps, y, dragTime_);
         loop.step();
     }
     dragTime_ += 1.0 / 60;

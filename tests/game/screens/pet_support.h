@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/screens/layout.h"
 #include "game/screens/pet_common.h"
@@ -13,10 +14,14 @@
 
 namespace testsupport {
 
+inline constexpr double kDragStart = 25;
+
 class PetScreensTest : public ScreensTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    /// The tutorials marked completed before the test (the screens' own, unless a test wants one).
+    virtual std::vector<int> guidesDone() const { return {10, 14, 19, 38}; }
 
     /// Owns the pet at (column, position) at a level and grade, as a save file would hold it.
     static void own(int column, int position, double level, double grade = 1);
@@ -25,7 +30,8 @@ protected:
     static bool shown(const game::ScreenLayout& layout, const std::string& name);
     /// Enters "ui.pet_home" and runs until the clouds are open and its handlers bound.
     std::shared_ptr<game::PetHome> openPetHome();
-    /// A touch dragged from (x0, y) to (x1, y) in `steps` moves, one frame each, then released.
+    /// A touch pressed at (x0, y), moved 25 pixels towards x1 (the drag begins there), then on
+    /// to (x1, y) in `steps` moves, one frame each, and released.
     void drag(double x0, double x1, double y, int steps);
 
     std::shared_ptr<host::Agent> agent;

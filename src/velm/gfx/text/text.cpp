@@ -1,9 +1,11 @@
 // The text presentation, its registration, and free texts of several lines.
 #include "velm/gfx/text/text.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "velm/gfx/text/ttffont.h"
+#include "velm/runtime/context.h"
 
 namespace velm {
 
@@ -42,7 +44,17 @@ void Text::setAnchor(double ax, double ay) {
     place();
 }
 
+namespace {
+struct TextLayouts {
+    std::uint64_t count = 0;
+};
+std::uint64_t& layouts() { return context().states.get<TextLayouts>().count; }
+}  // namespace
+
+std::uint64_t Text::layoutCount() { return layouts(); }
+
 void Text::layout() {
+    ++layouts();
     renderer_ = font_ ? font_->generateRenderer(text_, lineHeight_, maxWidth_) : TextRenderer{};
     place();
 }

@@ -1,6 +1,7 @@
 // The text presentation (a string of any font placed by an anchor) and multi-line free texts.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ public:
     host::Vec2 getAnchor() const { return anchor_; }
     /// Drawn before the text, in the node's space.
     void setShadow(std::shared_ptr<host::Presentation> shadow) { shadow_ = std::move(shadow); }
+
+    /// Layouts of every text so far (a change of text, font, line height or wrap width lays one
+    /// out): what benchmarks count per frame.
+    static std::uint64_t layoutCount();
 
     /// Width and height of the laid-out text.
     host::Vec2 getSize() const { return size_; }
