@@ -264,6 +264,25 @@ Value Table::get(const Value& key) const {
     return v ? *v : Value();
 }
 
+bool Table::has(const Value& key) const {
+    std::size_t i;
+    if (listIndex(key, i) && i <= list_.size()) return !list_[i - 1].isNil();
+    return hashFind(key) != nullptr;
+}
+
+bool Table::add(Value&& key, Value&& v) {
+    if (has(key)) return false;
+    if (key.isString() && !v.isNil()) {
+        // Known to be new: appended without a second search.
+        std::uint32_t h = index_.empty() ? 0 : keyHash(key);
+        hash_.emplace_back(std::move(key), std::move(v));
+        hashAppended(h);
+    } else {
+        set(key, std::move(v));
+    }
+    return true;
+}
+
 Value Table::get(std::string_view key) const {
     const Value* v = hashFindString(key);
     return v ? *v : Value();

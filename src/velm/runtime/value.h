@@ -294,7 +294,10 @@ public:
     void set(std::string_view key, Value v);
     void set(const char* key, Value v) { set(Value(key), std::move(v)); }
     void set(double i, Value v) { set(Value(i), std::move(v)); }
-    bool has(const Value& key) const { return !get(key).isNil(); }
+    bool has(const Value& key) const;
+    /// Stores the entry, taking its key and value over, unless the key is there already (the
+    /// first of repeated keys wins); whether it stored it. Throws as `set` does.
+    bool add(Value&& key, Value&& v);
 
     /// Makes room for list entries and keyed entries ahead of filling the table.
     void reserve(std::size_t listCount, std::size_t hashCount);
