@@ -1,6 +1,7 @@
 // The pet screens' shared pieces.
 #include "game/screens/pet_common.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/data/define.h"
@@ -12,17 +13,10 @@
 #include "velm/gfx/armature/csa_player.h"
 #include "velm/gfx/particle.h"
 #include "velm/runtime/async.h"
+#include "velm/runtime/content_ex.h"
 #include "velm/runtime/transition.h"
 
 namespace game {
-
-void setLabel(const ScreenLayout& layout, const std::string& name, long long value) {
-    widgetOf<velm::gameui3::Label>(layout, name)->setText(velm::Value(std::to_string(value)));
-}
-
-void setLabel(const ScreenLayout& layout, const std::string& name, std::string_view text) {
-    widgetOf<velm::gameui3::Label>(layout, name)->setText(velm::Value(std::string(text)));
-}
 
 std::optional<OwnedPet> ownedPet(int column, int position) {
     const PetEntry* pet = record().getPet(column, position);
@@ -61,6 +55,8 @@ std::shared_ptr<velm::Animation> frameSheet(const char* uri) {
     return velm::Animation::newWithPlist(velm::Value(uri), velm::SheetFps{24, {}}, 0);
 }
 
+double narrowScale() { return std::min(1.0, velm::content::getRealSize().width / 720); }
+
 host::Color pageColor(int column) {
     const data::Rgba* c = data::define().color(column);
     if (!c) return {1, 1, 1, 1};
@@ -77,10 +73,6 @@ void setGrey(host::Node& node, bool grey) {
     }();
     node.removeEffect(effect.get());
     if (grey) node.addEffect(effect);
-}
-
-void setButtonEnabled(const ScreenLayout& layout, const std::string& name, bool enabled) {
-    widgetOf<velm::gameui3::Button3State>(layout, name)->setEnabled(enabled);
 }
 
 void startPetParticles(const std::shared_ptr<host::Node>& node, const std::shared_ptr<host::Agent>& agent) {
@@ -111,14 +103,6 @@ void popScale(const std::shared_ptr<host::Agent>& agent, const std::shared_ptr<h
                 if (done) done();
             });
         });
-}
-
-void runSteps(std::vector<Step> steps) {
-    std::vector<velm::async::Task> tasks;
-    for (auto& step : steps)
-        tasks.push_back(
-            [step = std::move(step)](velm::async::Callback done) { step([done] { done({}, {}); }); });
-    velm::async::series(std::move(tasks));
 }
 
 }  // namespace game

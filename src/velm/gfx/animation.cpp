@@ -6,6 +6,7 @@
 
 #include "host/console.h"
 #include "host/options.h"
+#include "velm/gfx/armature/node_armature.h"
 #include "velm/gfx/resource.h"
 #include "velm/runtime/context.h"
 #include "velm/runtime/stdlib_ex.h"
@@ -198,6 +199,14 @@ std::shared_ptr<Sprite> makeSprite(const std::shared_ptr<host::Agent>& agent,
     }
     if (std::string_view(host::platformName) == "win32" && action && !animation->checkAction(*action))
         host::print("can not find action:" + *action + ",name:" + animation->uri());
+    return sizedSprite(agent, animation, action);
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> sizedSprite(const std::shared_ptr<host::Agent>& agent,
+                                    const std::shared_ptr<Animation>& animation,
+                                    const std::optional<std::string>& action) {
     auto s = std::make_shared<Sprite>(animation->sheet(), animation->set());
     s->start(agent);
     if (action) s->changeAction(*action);
@@ -211,8 +220,6 @@ std::shared_ptr<Sprite> makeSprite(const std::shared_ptr<host::Agent>& agent,
     return s;
 }
 
-}  // namespace
-
 std::shared_ptr<host::Node> newSpriteWith(host::Node& node, const std::shared_ptr<host::Agent>& agent,
                                           const std::shared_ptr<Animation>& animation,
                                           const std::optional<std::string>& action) {
@@ -224,6 +231,22 @@ std::shared_ptr<host::Node> newImageRectWithAni(host::Node& node, const std::sha
                                                 const std::optional<std::string>& frameName) {
     if (!animation) throw Error("Can not find action: " + frameName.value_or("nil"));
     return node.newPresentationNode(std::make_shared<AniImageRect>(animation, frameName));
+}
+
+namespace {
+std::shared_ptr<ccs::AniImageRect> frameQuad(const std::shared_ptr<Animation>& animation,
+                                             const std::optional<std::string>& frameName) {
+    if (!animation) throw Error("Can not find action: " + frameName.value_or("nil"));
+    const SheetFrame& f = frameOrFail(*animation, frameName);
+    auto texture =
+        animation->sheet() ? animation->sheet()->texture : host::Texture::fromUri(animation->imguri());
+    return std::make_shared<ccs::AniImageRect>(std::move(texture), f);
+}
+}  // namespace
+
+std::shared_ptr<host::Node> newImageWithAni(host::Node& node, const std::shared_ptr<Animation>& animation,
+                                            const std::optional<std::string>& frameName) {
+    return node.newPresentationNode(frameQuad(animation, frameName));
 }
 
 namespace gfx {
@@ -254,7 +277,7 @@ void registerSpritePresentations(host::PresentationRegistry& registry) {
     registry.add(
         "Sprite", "With", [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {
             auto animation = argOr<std::shared_ptr<Animation>>(args, 1);
-            if (!animation) throw std::runtime_error("newSpriteWith needs an Animation");
+            if (!animation) return nullptr;  // only an animation makes a sprite
             return makeSprite(argOr<std::shared_ptr<host::Agent>>(args, 0), animation, textArg(args, 2));
         });
     registry.add("ImageRect", "WithAni",
@@ -263,6 +286,10 @@ void registerSpritePresentations(host::PresentationRegistry& registry) {
                      auto name = textArg(args, 1);
                      if (!animation) throw Error("Can not find action: " + name.value_or("nil"));
                      return std::make_shared<AniImageRect>(animation, name);
+                 });
+    registry.add("Image", "WithAni",
+                 [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {
+                     return frameQuad(argOr<std::shared_ptr<Animation>>(args, 0), textArg(args, 1));
                  });
     registry.add("DSprite", "",
                  [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {

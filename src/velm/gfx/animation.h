@@ -91,6 +91,11 @@ private:
     std::shared_ptr<Animation> animation_;
 };
 
+/// A sprite of the animation (directions aside) on `agent`'s frames, looping `action`, that
+/// reports the size of its current action's frame.
+std::shared_ptr<Sprite> sizedSprite(const std::shared_ptr<host::Agent>& agent,
+                                    const std::shared_ptr<Animation>& animation,
+                                    const std::optional<std::string>& action);
 /// A child of `node` with a sprite of the animation on `agent` looping `action` (a DSprite when
 /// the animation has directions); nothing without an animation. On "win32" an action the
 /// animation does not know prints "can not find action:" + action + ",name:" + the sheet's URI.
@@ -100,11 +105,15 @@ std::shared_ptr<host::Node> newSpriteWith(host::Node& node, const std::shared_pt
 /// A child of `node` showing one frame of the animation.
 std::shared_ptr<host::Node> newImageRectWithAni(host::Node& node, const std::shared_ptr<Animation>& animation,
                                                 const std::optional<std::string>& frameName);
+/// A child of `node` showing one frame as the node armature's textured quad (anchor, skew and
+/// scale of its own). Raises "Can not find action: " + the name ("nil" when none is given).
+std::shared_ptr<host::Node> newImageWithAni(host::Node& node, const std::shared_ptr<Animation>& animation,
+                                            const std::optional<std::string>& frameName);
 
 namespace gfx {
-/// Registers "newSpriteWith" (agent, animation, action text), "newImageRectWithAni" (animation,
-/// frame name) and "newDSprite" (agent, SpriteSheet, SpriteSet, directions, action), and sets
-/// the global _ANIMATION_VER to 20002.
+/// Registers "newSpriteWith" (agent, animation, action text; nothing is made without an
+/// animation), "newImageRectWithAni" and "newImageWithAni" (animation, frame name) and "newDSprite" (agent,
+/// SpriteSheet, SpriteSet, directions, action), and sets the global _ANIMATION_VER to 20002.
 void registerSpritePresentations(host::PresentationRegistry& registry = host::presentations());
 }  // namespace gfx
 

@@ -3,6 +3,7 @@
 #include "velm/gameui3/tutorial.h"
 
 #include "support.h"
+#include "thirdparty.h"
 #include "velm/gameui3/widgets.h"
 
 namespace {
@@ -30,6 +31,7 @@ class TutorialTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
+        VELM_NEEDS_THIRDPARTY();  // the screen's buttons are genuine images
         for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png", "logo.png",
                               "markerfelt24shadow.fnt", "markerfelt24shadow.png"})
             link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);

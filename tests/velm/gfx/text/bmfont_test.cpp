@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "thirdparty.h"
 #include "velm/gfx/gfx_support.h"
 #include "velm/runtime/value.h"
 
@@ -133,6 +134,7 @@ TEST(BmFontXml, SwitchesAtTheFontLineAlsoWithCrLf) {
 class BmFontFiles : public ResRoot {};
 
 TEST_F(BmFontFiles, GenuineTextFonts) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     auto t2 = velm::loadBmFont("bmfont/cocos2d-js-tests/bitmapFontTest2.fnt");
     EXPECT_EQ(t2->face, "Ardour3DGM");
@@ -171,6 +173,7 @@ TEST_F(BmFontFiles, GenuineTextFonts) {
 }
 
 TEST_F(BmFontFiles, GenuineXmlFontsWithSeveralPages) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     auto split = velm::loadBmFont("bmfont/pixijs/split_font.fnt");
     EXPECT_EQ(split->pageCount, 2);

@@ -6,6 +6,7 @@
 #include "host/console.h"
 #include "host/recording_backend.h"
 #include "host/resources.h"
+#include "thirdparty.h"
 #include "velm/gfx/gfx_support.h"
 #include "velm/gfx/text/text.h"
 #include "velm/runtime/stdlib_ex.h"
@@ -108,6 +109,7 @@ TEST(BitmapFontLayout, MissingCharactersWarnUnlessIgnored) {
 class BitmapFontFiles : public ResRoot {};
 
 TEST_F(BitmapFontFiles, PagesDrawInOnePassEachAndKerningIsNotApplied) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     auto split = Font::newWithUri("bmfont/pixijs/split_font.fnt");
     EXPECT_EQ(split->pageCount(), 2);
