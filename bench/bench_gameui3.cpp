@@ -21,11 +21,17 @@ struct Root {
         fs::remove_all(dir);
         fs::create_directories(dir / "ani");
         fs::path project = fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project";
-        for (const auto& entry : fs::directory_iterator(project))
-            fs::create_symlink(entry.path(), dir / "ani" / entry.path().filename());
+        // Copies, in folders made anew: the resource root refuses links that lead out of it.
+        for (const auto& e : fs::recursive_directory_iterator(project)) {
+            fs::path dest = dir / "ani" / fs::relative(e.path(), project);
+            if (e.is_directory())
+                fs::create_directories(dest);
+            else
+                fs::copy_file(e.path(), dest);
+        }
         // System fonts that the documents name by family; a shipped TrueType file stands in.
         for (const char* family : {"Helvetica", "Helvetica-Bold", "MarkerFelt-Wide", "MarkerFelt-Thin"})
-            fs::create_symlink(project / "comic andy.ttf", dir / "ani" / family);
+            fs::copy_file(project / "comic andy.ttf", dir / "ani" / family);
         host::setFileRoots({dir, dir / "data"});
         host::display().setViewSize(720, 1280);
     }

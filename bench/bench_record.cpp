@@ -1,4 +1,5 @@
-// Cost of writing the save record: the text of a full progress record, and a whole atomic save.
+// Cost of the save record's files: the text of a full progress record both ways, a whole atomic
+// save, and a checked read of the file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -46,5 +47,20 @@ void BM_SaveProgressAtomic(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SaveProgressAtomic)->Unit(benchmark::kMicrosecond);
+
+// Reading the save file back as loading does: the open checked to lie inside the data folder,
+// the regular-file and size checks, the read.
+void BM_ReadSaveFileChecked(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / ("velm_bench_read_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "a/b/c");
+    auto old = host::fileRoots();
+    host::setFileRoots({dir, dir / "a/b/c"});
+    if (!host::writeBytesAtomic(game::kUserUri, game::encodeProgress(fullRecord())))
+        state.SkipWithError("write failed");
+    for (auto _ : state) benchmark::DoNotOptimize(host::readBytes(game::kUserUri, 1 << 20));
+    host::setFileRoots(old);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ReadSaveFileChecked)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

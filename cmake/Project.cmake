@@ -13,6 +13,11 @@ if(VELM_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# The genuine third-party files that the readers' tests read; tests that need them skip, naming
+# the folder, where it is absent (a clone on its own).
+set(VELM_THIRDPARTY_DIR "${PROJECT_SOURCE_DIR}/../shared/thirdparty" CACHE PATH
+  "Genuine third-party files of the formats the game reads (tests skip where absent)")
+
 # velm_library(NAME [FAMILIES dir...] [DEPS ...] [PRIVATE_DEPS ...]): one static library per source
 # folder, built from every .cpp in it and in the family subfolders it names; dependencies point one
 # way (host <- velm <- game).
@@ -40,7 +45,7 @@ function(velm_test name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     VELM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VELM_THIRDPARTY_DIR="${PROJECT_SOURCE_DIR}/../shared/thirdparty"
+    VELM_THIRDPARTY_DIR="${VELM_THIRDPARTY_DIR}"
     VELM_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -1,14 +1,22 @@
-// Files by URI, confined to their roots.
+// Files by URI, confined to their roots: the real location of every file opened, after symbolic
+// links, lies inside its root, and writes never go through a link.
 #include "host/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "host/context.h"
 
@@ -19,6 +27,191 @@ namespace fs = std::filesystem;
 namespace {
 constexpr std::string_view kRes = "res://";
 constexpr std::string_view kData = "@data://";
+
+// A file descriptor, closed when it goes out of scope.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&&) = delete;
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    /// Closes now; false when closing reported an error (a write that did not reach the file).
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+// A URI's path under its root.
+struct Located {
+    fs::path path;
+    const fs::path* root = nullptr;
+    bool isRoot = false;  // the URI names the root itself
+};
+
+std::optional<Located> locate(std::string_view uri) {
+    Located at;
+    std::string_view rest;
+    if (uri.substr(0, kRes.size()) == kRes) {
+        at.root = &context().fileRoots.res;
+        rest = uri.substr(kRes.size());
+    } else if (isDataUri(uri)) {
+        at.root = &context().fileRoots.data;
+        rest = uri.substr(kData.size());
+    } else if (uri.find("://") == std::string_view::npos && uri.find("##") == std::string_view::npos) {
+        at.root = &context().fileRoots.res;
+        rest = uri;
+    } else {
+        return std::nullopt;
+    }
+    if (at.root->empty()) return std::nullopt;
+    if (!rest.empty() && (rest.front() == '/' || rest.front() == '\\')) return std::nullopt;
+    at.path = *at.root;
+    at.isRoot = true;
+    std::size_t pos = 0;
+    while (pos <= rest.size()) {
+        std::size_t end = rest.find('/', pos);
+        if (end == std::string_view::npos) end = rest.size();
+        std::string_view part = rest.substr(pos, end - pos);
+        if (part == "..") return std::nullopt;
+        if (part.find('\\') != std::string_view::npos || part.find('\0') != std::string_view::npos)
+            return std::nullopt;
+        if (!part.empty() && part != ".") {
+            at.path /= fs::path(std::string(part));
+            at.isRoot = false;
+        }
+        pos = end + 1;
+    }
+    return at;
+}
+
+std::optional<std::string> realPath(const fs::path& p) {
+    char* real = ::realpath(p.c_str(), nullptr);
+    if (!real) return std::nullopt;
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+bool within(std::string_view real, std::string_view root) {
+    if (real.substr(0, root.size()) != root) return false;
+    return real.size() == root.size() || root.back() == '/' || real[root.size()] == '/';
+}
+
+// True when what is open at `fd` (opened as `opened`) really lies inside `root`. The kernel's
+// name of the open file is used, so a link swapped after the check cannot move it outside.
+bool openedInside(int fd, const fs::path& root, const fs::path& opened) {
+    auto realRoot = realPath(root);
+    if (!realRoot) return false;
+    char buf[PATH_MAX];
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t n = ::readlink(self.c_str(), buf, sizeof buf);
+    std::optional<std::string> real;
+    if (n > 0 && n < ssize_t(sizeof buf))
+        real = std::string(buf, std::size_t(n));
+    else
+        real = realPath(opened);  // without /proc
+    return real && within(*real, *realRoot);
+}
+
+// Opens a located file (links followed) and keeps it only when it lies inside its root.
+Fd openInside(const Located& at, int flags) {
+    Fd fd(::open(at.path.c_str(), flags | O_CLOEXEC | O_NOCTTY));
+    if (fd && !openedInside(fd.get(), *at.root, at.path)) return Fd();
+    return fd;
+}
+
+// The folder that holds a file, checked to lie inside the root, and the file's name in it: the
+// file itself is then reached only through the folder, without following a link at its name.
+struct Parent {
+    Fd dir;
+    std::string name;
+};
+
+std::optional<Parent> openParent(const Located& at) {
+    if (at.isRoot) return std::nullopt;
+    Located folder{at.path.parent_path(), at.root, false};
+    Fd dir = openInside(folder, O_RDONLY | O_DIRECTORY);
+    if (!dir) return std::nullopt;
+    return Parent{std::move(dir), at.path.filename().string()};
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+// The temporaries of atomic writes: "<name>.tmp." and six letters or digits, a fresh name each
+// time, so that a file that happens to be called like a temporary ("<name>.tmp", the updater's
+// journal) is never replaced.
+constexpr std::string_view kTmpTag = ".tmp.";
+constexpr std::size_t kTmpSuffix = 6;
+constexpr std::string_view kTmpLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+bool isTemporaryOf(std::string_view entry, std::string_view name) {
+    if (entry.size() != name.size() + kTmpTag.size() + kTmpSuffix) return false;
+    if (entry.substr(0, name.size()) != name || entry.substr(name.size(), kTmpTag.size()) != kTmpTag)
+        return false;
+    for (char c : entry.substr(name.size() + kTmpTag.size()))
+        if (kTmpLetters.find(c) == std::string_view::npos) return false;
+    return true;
+}
+
+// Removes what a write cut short left under a temporary's name (a crash before the rename), and
+// anything planted there: a link goes itself, never what it names.
+void removeStaleTemporaries(int dir, const std::string& name) {
+    int copy = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0) return;
+    DIR* listing = ::fdopendir(copy);
+    if (!listing) {
+        ::close(copy);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(listing))
+        if (isTemporaryOf(e->d_name, name)) stale.emplace_back(e->d_name);
+    ::closedir(listing);
+    for (const auto& entry : stale) ::unlinkat(dir, entry.c_str(), 0);
+}
+
+// Creates a new temporary for `name` exclusively (never through a link); `tmp` gets its name.
+Fd createTemporary(int dir, const std::string& name, std::string& tmp) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        unsigned char bytes[kTmpSuffix] = {};
+        if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
+            auto t = std::chrono::steady_clock::now().time_since_epoch().count() + attempt;
+            for (auto& b : bytes) b = static_cast<unsigned char>(t >>= 5);
+        }
+        tmp = name + std::string(kTmpTag);
+        for (unsigned char b : bytes) tmp += kTmpLetters[b % kTmpLetters.size()];
+        Fd fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                       0666));
+        if (fd || errno != EEXIST) return fd;
+    }
+    return Fd();
+}
+
+bool isRegular(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool writeRefused(std::string_view uri) {
+    WriteFailHook fail = context().writeFail;
+    return !isDataUri(uri) || (fail && fail(uri));
+}
+
 }  // namespace
 
 FileRoots FileRoots::fromEnvironment(const fs::path& exeDir) {
@@ -44,131 +237,144 @@ const FileRoots& fileRoots() { return context().fileRoots; }
 bool isDataUri(std::string_view uri) { return uri.substr(0, kData.size()) == kData; }
 
 std::optional<fs::path> resolve(std::string_view uri) {
-    const fs::path* root;
-    std::string_view rest;
-    if (uri.substr(0, kRes.size()) == kRes) {
-        root = &context().fileRoots.res;
-        rest = uri.substr(kRes.size());
-    } else if (isDataUri(uri)) {
-        root = &context().fileRoots.data;
-        rest = uri.substr(kData.size());
-    } else if (uri.find("://") == std::string_view::npos && uri.find("##") == std::string_view::npos) {
-        root = &context().fileRoots.res;
-        rest = uri;
-    } else {
-        return std::nullopt;
-    }
-    if (root->empty()) return std::nullopt;
-    if (!rest.empty() && (rest.front() == '/' || rest.front() == '\\')) return std::nullopt;
-    fs::path out = *root;
-    std::size_t pos = 0;
-    while (pos <= rest.size()) {
-        std::size_t end = rest.find('/', pos);
-        if (end == std::string_view::npos) end = rest.size();
-        std::string_view part = rest.substr(pos, end - pos);
-        if (part == "..") return std::nullopt;
-        if (part.find('\\') != std::string_view::npos || part.find('\0') != std::string_view::npos)
-            return std::nullopt;
-        if (!part.empty() && part != ".") out /= fs::path(std::string(part));
-        pos = end + 1;
-    }
-    return out;
+    auto at = locate(uri);
+    if (!at) return std::nullopt;
+    return at->path;
 }
 
 bool exists(std::string_view uri) {
-    auto p = resolve(uri);
-    std::error_code ec;
-    return p && fs::exists(*p, ec);
+    auto at = locate(uri);
+    if (!at) return false;
+    struct stat st {};
+    if (at->isRoot) return ::stat(at->path.c_str(), &st) == 0;
+    auto parent = openParent(*at);
+    return parent && ::fstatat(parent->dir.get(), parent->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool isDirectory(std::string_view uri) {
-    auto p = resolve(uri);
-    std::error_code ec;
-    return p && fs::is_directory(*p, ec);
+    auto at = locate(uri);
+    return at && bool(openInside(*at, O_RDONLY | O_DIRECTORY));
 }
 
 bool makeDirectory(std::string_view uri) {
     if (!isDataUri(uri)) return false;
-    auto p = resolve(uri);
-    if (!p) return false;
-    std::error_code ec;
-    fs::create_directory(*p, ec);
-    return fs::is_directory(*p, ec);
+    auto at = locate(uri);
+    if (!at) return false;
+    if (at->isRoot) {
+        // The data root is ours to make, with the folders it lives in.
+        std::error_code ec;
+        fs::create_directories(at->path, ec);
+    } else if (auto parent = openParent(*at)) {
+        ::mkdirat(parent->dir.get(), parent->name.c_str(), 0777);
+    }
+    return isDirectory(uri);
 }
 
-std::optional<std::string> readBytes(std::string_view uri) {
-    auto p = resolve(uri);
-    if (!p) return std::nullopt;
-    std::error_code ec;
-    if (fs::is_directory(*p, ec)) return std::nullopt;
-    std::ifstream in(*p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(ss).str();
+std::optional<std::string> readBytes(std::string_view uri, std::uintmax_t maxBytes) {
+    auto at = locate(uri);
+    if (!at) return std::nullopt;
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer; it is refused just below.
+    Fd fd = openInside(*at, O_RDONLY | O_NONBLOCK);
+    if (!fd) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (st.st_size < 0 || std::uintmax_t(st.st_size) > maxBytes) return std::nullopt;
+    // One byte more than the size tells the end apart from a file that grew meanwhile.
+    std::string out(std::size_t(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            if (got > maxBytes) return std::nullopt;
+            out.resize(std::size_t(std::min<std::uintmax_t>(maxBytes + 1, std::uintmax_t(got) * 2)));
+        }
+        ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    if (got > maxBytes) return std::nullopt;
+    out.resize(got);
+    return out;
 }
 
 bool writeBytesAtomic(std::string_view uri, std::string_view data) {
-    if (!isDataUri(uri)) return false;
-    if (WriteFailHook fail = context().writeFail; fail && fail(uri)) return false;
-    auto p = resolve(uri);
-    if (!p || p->filename().empty()) return false;
-    // A fresh name beside the file (never an existing one), so the temporary cannot replace a
-    // file that happens to be named like it.
-    std::string tmpName = p->string() + ".tmp.XXXXXX";
-    int fd = ::mkstemp(tmpName.data());
-    if (fd < 0) return false;
-    fs::path tmp = tmpName;
-    ::fchmod(fd, 0644);
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        return false;
-    }
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) fs::rename(tmp, *p, ec);
-    if (!ok || ec) {
-        fs::remove(tmp, ec);
+    if (writeRefused(uri)) return false;
+    auto at = locate(uri);
+    if (!at) return false;
+    auto parent = openParent(*at);
+    if (!parent) return false;
+    int dir = parent->dir.get();
+    removeStaleTemporaries(dir, parent->name);
+    std::string tmp;
+    Fd fd = createTemporary(dir, parent->name, tmp);
+    if (!fd) return false;
+    bool ok = writeAll(fd.get(), data);
+    ok = ::fsync(fd.get()) == 0 && ok;
+    ok = fd.close() && ok;
+    // rename replaces whatever is at the name (a link too) and never follows it.
+    ok = ok && ::renameat(dir, tmp.c_str(), dir, parent->name.c_str()) == 0;
+    if (!ok) {
+        ::unlinkat(dir, tmp.c_str(), 0);
         return false;
     }
     return true;
 }
 
-bool appendBytes(std::string_view uri, std::string_view data) {
-    if (!isDataUri(uri)) return false;
-    if (WriteFailHook fail = context().writeFail; fail && fail(uri)) return false;
-    auto p = resolve(uri);
-    if (!p) return false;
-    std::FILE* f = std::fopen(p->c_str(), "ab");
-    if (!f) return false;
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = std::fclose(f) == 0 && ok;
+bool writeBytesNew(std::string_view uri, std::string_view data) {
+    if (writeRefused(uri)) return false;
+    auto at = locate(uri);
+    if (!at) return false;
+    auto parent = openParent(*at);
+    if (!parent) return false;
+    int dir = parent->dir.get();
+    Fd fd(::openat(dir, parent->name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                   0666));
+    if (!fd) return false;
+    bool ok = writeAll(fd.get(), data);
+    ok = ::fsync(fd.get()) == 0 && ok;
+    ok = fd.close() && ok;
+    if (!ok) ::unlinkat(dir, parent->name.c_str(), 0);
     return ok;
 }
 
-std::optional<std::uintmax_t> fileSize(std::string_view uri) {
-    auto p = resolve(uri);
-    std::error_code ec;
-    if (!p) return std::nullopt;
-    auto n = fs::file_size(*p, ec);
-    if (ec) return std::nullopt;
-    return n;
+bool appendBytes(std::string_view uri, std::string_view data) {
+    if (writeRefused(uri)) return false;
+    auto at = locate(uri);
+    if (!at) return false;
+    auto parent = openParent(*at);
+    if (!parent) return false;
+    Fd fd(::openat(parent->dir.get(), parent->name.c_str(),
+                   O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!fd || !isRegular(fd.get())) return false;
+    bool ok = writeAll(fd.get(), data);
+    return fd.close() && ok;
 }
 
-bool renameFile(std::string_view from, std::string_view to) {
+std::optional<std::uintmax_t> fileSize(std::string_view uri) {
+    auto at = locate(uri);
+    if (!at) return std::nullopt;
+    Fd fd = openInside(*at, O_RDONLY | O_NONBLOCK);
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return std::uintmax_t(st.st_size);
+}
+
+bool renameFile(std::string_view from, std::string_view to, IfTaken ifTaken) {
     if (!isDataUri(from) || !isDataUri(to)) return false;
-    auto a = resolve(from), b = resolve(to);
+    auto a = locate(from), b = locate(to);
     if (!a || !b) return false;
-    std::error_code ec;
-    fs::rename(*a, *b, ec);
-    return !ec;
+    auto pa = openParent(*a), pb = openParent(*b);
+    if (!pa || !pb) return false;
+    int da = pa->dir.get(), db = pb->dir.get();
+    const char *na = pa->name.c_str(), *nb = pb->name.c_str();
+    if (ifTaken == IfTaken::replace) return ::renameat(da, na, db, nb) == 0;
+    if (::renameat2(da, na, db, nb, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace rename.
+    struct stat st {};
+    if (::fstatat(db, nb, &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
+    return ::renameat(da, na, db, nb) == 0;
 }
 
 WriteFailHook setWriteFailHook(WriteFailHook hook) {

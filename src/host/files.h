@@ -23,27 +23,43 @@ void setFileRoots(FileRoots roots);
 const FileRoots& fileRoots();
 
 /// The file path of a URI, or nothing when the URI is refused: another scheme, an absolute
-/// path, or a ".." component (resolved paths always stay inside their root).
+/// path, or a ".." component. This is textual only; every operation below also refuses a file
+/// whose real location, after symbolic links, lies outside its root.
 std::optional<std::filesystem::path> resolve(std::string_view uri);
 /// True for URIs under "@data://".
 bool isDataUri(std::string_view uri);
 
+/// Something (of any kind, a symbolic link included) is there, in a folder inside the root.
 bool exists(std::string_view uri);
+/// A folder whose real location is inside the root.
 bool isDirectory(std::string_view uri);
 /// Creates one directory (its parent must exist); true when it exists afterwards.
 bool makeDirectory(std::string_view uri);
 
-/// The whole content of a file, or nothing.
-std::optional<std::string> readBytes(std::string_view uri);
-/// Writes the whole file atomically (a temporary beside it, flushed, renamed over it).
-/// Only "@data://" is writable. Returns false on any failure, leaving the old file as it was.
+/// Files larger than this are refused by default.
+inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(256) << 20;
+
+/// The whole content of a regular file inside its root, or nothing: a special file (FIFO,
+/// device, socket), a folder, a file whose real location is outside the root, or one larger than
+/// `maxBytes` (its size is checked before reading) is refused without blocking.
+std::optional<std::string> readBytes(std::string_view uri, std::uintmax_t maxBytes = kMaxFileBytes);
+/// Writes the whole file atomically: a temporary beside it ("<name>.tmp." and six letters or
+/// digits, created exclusively and never through a link, after any stale ones are removed),
+/// flushed, renamed over it. The rename replaces a link at the name itself, never what it points
+/// to. Only "@data://" is writable. Returns false on any failure, leaving the old file as it was.
 bool writeBytesAtomic(std::string_view uri, std::string_view data);
-/// Appends to a file of the data area (created when missing); false on any failure.
+/// Creates a new file of the data area with this content; false when the name is taken.
+bool writeBytesNew(std::string_view uri, std::string_view data);
+/// Appends to a regular file of the data area (created when missing); a link or a special file
+/// at the name is refused. False on any failure.
 bool appendBytes(std::string_view uri, std::string_view data);
-/// Size in bytes of a file, or nothing.
+/// Size in bytes of a regular file inside its root, or nothing.
 std::optional<std::uintmax_t> fileSize(std::string_view uri);
-/// Renames a file inside the data area (used to move damaged saves aside).
-bool renameFile(std::string_view from, std::string_view to);
+
+enum class IfTaken { replace, fail };
+/// Renames an entry inside the data area (a link is renamed itself). With IfTaken::fail an
+/// existing `to` is never replaced.
+bool renameFile(std::string_view from, std::string_view to, IfTaken ifTaken = IfTaken::replace);
 
 /// A hook that fails writes, for tests of write failures; returns the previous hook.
 using WriteFailHook = bool (*)(std::string_view uri);

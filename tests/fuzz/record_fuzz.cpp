@@ -1,4 +1,5 @@
-// Fuzz target: the save files' reader; whatever it accepts must write back and read back unchanged.
+// Fuzz target: the save files' reader; whatever it accepts, repaired or not, must write back and
+// read back unchanged, with nothing left to repair.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,13 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     if (auto p = game::decodeProgress(text)) {
         std::string once = game::encodeProgress(*p);
-        auto again = game::decodeProgress(once);
-        if (!again || game::encodeProgress(*again) != once) std::abort();
+        game::DecodeReport report;
+        auto again = game::decodeProgress(once, &report);
+        if (!again || game::encodeProgress(*again) != once || !report.repairs.empty()) std::abort();
     }
     if (auto s = game::decodeSettings(text)) {
         std::string once = game::encodeSettings(*s);
-        auto again = game::decodeSettings(once);
-        if (!again || game::encodeSettings(*again) != once) std::abort();
+        game::DecodeReport report;
+        auto again = game::decodeSettings(once, &report);
+        if (!again || game::encodeSettings(*again) != once || !report.repairs.empty()) std::abort();
     }
     return 0;
 }

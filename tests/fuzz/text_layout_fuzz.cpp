@@ -44,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     static auto bitmap = [] {
         velm::setGlobal("IGNORE_FONT_CHAR_WARNING", true);
-        auto d = std::make_shared<velm::BmFontData>(velm::readBmFont(
-            "common lineHeight=10 pages=1\npage id=0 file=p.png\nchar id=97 width=4 height=4 xadvance=5\n"
-            "char id=10 width=1 height=1 xadvance=1 page=3\n",
-            "res://fuzz/f.fnt"));
+        auto d = std::make_shared<velm::BmFontData>(
+            velm::readBmFont("common lineHeight=10 pages=1\npage id=0 file=p.png\nchars count=2\nchar id=97 "
+                             "width=4 height=4 xadvance=5\n"
+                             "char id=10 width=1 height=1 xadvance=1 page=3\n",
+                             "res://fuzz/f.fnt"));
         return velm::Font::new_(d, 2);
     }();
     if (size == 0) return 0;

@@ -6,6 +6,7 @@
 #include "host/console.h"
 #include "host/files.h"
 #include "host/resources.h"
+#include "thirdparty.h"
 
 namespace host {
 namespace {
@@ -21,6 +22,7 @@ protected:
 };
 
 TEST_F(TextureTest, LoadsPngAndJpegLazilyWithTheirSize) {
+    VELM_NEEDS_THIRDPARTY();
     auto png = Texture::fromUri("res://cocostudio_ui/UIButton/button_n.png");
     EXPECT_TRUE(png->image().rgba.empty());  // nothing read yet
     ASSERT_TRUE(png->ready()) << png->error();
@@ -78,6 +80,7 @@ TEST_F(TextureTest, ClearAndUploadRectanglesGrowTheDirtyRegion) {
 }
 
 TEST_F(TextureTest, ResourceEventsAndTheFilterVariant) {
+    VELM_NEEDS_THIRDPARTY();
     std::vector<std::string> events;
     auto a = resourceLoaded().add([&](const ResourceInfo& r) {
         events.push_back("+" + r.type + " " + r.uri + " " + std::to_string(r.bytes));

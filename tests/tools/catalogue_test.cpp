@@ -8,6 +8,8 @@
 #include <fstream>
 #include <set>
 
+#include "thirdparty.h"
+
 namespace velmres {
 namespace {
 
@@ -143,6 +145,7 @@ TEST(Catalogue, CheckReportsLackingLayoutSymbolsAndSelectors) {
 }
 
 TEST(Catalogue, CheckReportsLackingArmatureActionsButNotOptionalOnes) {
+    VELM_NEEDS_THIRDPARTY();
     fs::path root = fs::temp_directory_path() / ("velm_cat_csb_" + std::to_string(getpid()));
     fs::create_directories(root / "ani/game");
     fs::copy_file(fs::path(VELM_THIRDPARTY_DIR) / "armature_csb/Cowboy.csb", root / "ani/game/cowboy.csb");

@@ -11,6 +11,7 @@
 #include "csbwrite.h"
 #include "frames.h"
 #include "packlib.h"
+#include "thirdparty.h"
 #include "velm/gfx/armature/armature.h"
 #include "velm/gfx/armature/csa_bake.h"
 #include "velm/gfx/armature/csb.h"
@@ -155,6 +156,7 @@ TEST(PackArmature, SourceToJsonAndToBinaryGiveOneTreeThatBakes) {
 }
 
 TEST(PackArmature, TheBinaryWriterCarriesGenuineExportsUnchanged) {
+    VELM_NEEDS_THIRDPARTY();
     for (const char* name : {"horse.ExportJson", "bear.ExportJson", "HeroAnimation.ExportJson"}) {
         SCOPED_TRACE(name);
         velm::Value tree =

@@ -1,16 +1,12 @@
-// The level tool: sources become the level files they describe, bad sources and files are refused
-// with the line or field at fault, and the game's 60 levels are sound and together use every kind
-// of the code tables.
+// The level tool: sources become the level files they describe, which the puzzle core's reader
+// loads, and bad sources are refused with the line at fault.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "levelcheck.h"
+#include "game/core/level_data.h"
 #include "levelsrc.h"
 
 namespace {
@@ -53,7 +49,7 @@ TEST(PackLevel, EveryCellTokenBecomesItsCode) {
     EXPECT_EQ(level["theme"], 2);
     EXPECT_EQ(level["step"], 25);
     EXPECT_EQ(level["mission"], json::parse("[[10002, 20], [10007, 3]]"));
-    EXPECT_EQ(pack::levelFault(level), "");
+    EXPECT_NO_THROW(game::core::readLevelJson(pack::writeLevelJson(level), "level"));
 }
 
 TEST(PackLevel, WallsStandOnTheEdgesTheyName) {
@@ -73,7 +69,7 @@ wall 3 left g2
                         {at("a1"), 2}, {at("g1"), 2}, {at("c4"), 1}, {at("d4"), 1}, {at("e4"), 1}}));
     EXPECT_EQ(right,
               (std::map<std::size_t, int>{{at("b5"), 4}, {at("b6"), 4}, {at("b7"), 4}, {at("f2"), 3}}));
-    EXPECT_EQ(pack::levelFault(level), "");
+    EXPECT_NO_THROW(game::core::readLevelJson(pack::writeLevelJson(level), "level"));
 }
 
 TEST(PackLevel, WavesKeepTheirOrderAndSkillsTheirSchedule) {
@@ -159,151 +155,6 @@ TEST(PackLevel, RefusesBadSourcesNamingTheLine) {
                 << e.what() << "\nfor: " << line;
         }
     }
-}
-
-json goodLevel() { return pack::readLevelSource(source("wall 1 under c3\n")); }
-
-TEST(LevelCheck, RefusesEachBrokenRuleNamingTheField) {
-    struct Case {
-        const char* what;
-        void (*change)(json&);
-        std::string fault;
-    };
-    const std::vector<Case> cases{
-        {"not an object", [](json& l) { l = json::array(); }, "the level is not a JSON object"},
-        {"unknown key", [](json& l) { l["stars"] = 3; }, "stars: not a key of level files"},
-        {"short box", [](json& l) { l["box"].erase(0); }, "box: not a list of 110 numbers"},
-        {"missing walls", [](json& l) { l.erase("wall_r"); }, "wall_r: missing"},
-        {"text cell", [](json& l) { l["box"][40] = "6"; }, "box[40]: not a whole number"},
-        {"fraction cell", [](json& l) { l["box"][40] = 1.5; }, "box[40]: not a whole number"},
-        {"obstacle 14", [](json& l) { l["box"][40] = -14; }, "box[40]: unknown cell code -14"},
-        {"piece 7", [](json& l) { l["box"][40] = 7; }, "box[40]: unknown cell code 7"},
-        {"skill kind 5", [](json& l) { l["box"][40] = 51; }, "box[40]: unknown cell code 51"},
-        {"skill colour 6", [](json& l) { l["box"][40] = 26; }, "box[40]: unknown cell code 26"},
-        {"cover 3000", [](json& l) { l["box"][40] = 3001; }, "box[40]: unknown cell code 3001"},
-        {"cover alone", [](json& l) { l["box"][40] = 1000; }, "box[40]: unknown cell code 1000"},
-        {"wall type 5", [](json& l) { l["wall_d"][40] = 5; }, "wall_d[40]: unknown wall type 5"},
-        {"spawn-row wall", [](json& l) { l["wall_d"][3] = 1; }, "wall_d[3]: a wall above the spawn row"},
-        {"last-column wall", [](json& l) { l["wall_r"][21] = 2; },
-         "wall_r[21]: a wall right of the last column"},
-        {"four weights", [](json& l) { l["candy"].erase(4); }, "candy: not a list of 5 weights"},
-        {"negative weight", [](json& l) { l["candy"][2] = -1; }, "candy[2]: not a weight of 0 or more"},
-        {"no weight", [](json& l) { l["candy"] = json::parse("[0, 0, 0, 0, 0]"); },
-         "candy: the weights are all 0"},
-        {"theme 3", [](json& l) { l["theme"] = 3; }, "theme: not 1 or 2"},
-        {"no steps", [](json& l) { l["step"] = 0; }, "step: not a whole number above 0"},
-        {"no target", [](json& l) { l["mission"] = json::array(); }, "mission: no target"},
-        {"mission 10011", [](json& l) { l["mission"][0][0] = 10011; },
-         "mission[0]: unknown mission code 10011"},
-        {"count 0", [](json& l) { l["mission"][1][1] = 0; }, "mission[1]: a count below 1"},
-        {"bad pair", [](json& l) { l["mission"][0] = json::parse("[10001]"); },
-         "mission[0]: not a [code, count] pair"},
-        {"four targets",
-         [](json& l) { l["mission"] = json::parse("[[10001, 1], [10002, 1], [10003, 1], [10004, 1]]"); },
-         "mission: more than three targets"},
-        {"wave key", [](json& l) { l["wave"]["enemy"] = l["wave"]["enemy_1"]; },
-         "wave.enemy: a wave is named"},
-        {"wave zero", [](json& l) { l["wave"]["boss_01"] = l["wave"]["enemy_1"]; },
-         "wave.boss_01: a wave is named"},
-        {"same number", [](json& l) { l["wave"]["boss_1"] = l["wave"]["enemy_1"]; },
-         "wave.enemy_1: a second wave of number 1"},
-        {"five numbers", [](json& l) { l["wave"]["enemy_1"].erase(5); },
-         "wave.enemy_1: not [id, life, skill"},
-        {"enemy 6", [](json& l) { l["wave"]["enemy_1"][0] = 6; }, "wave.enemy_1: enemy id 6 outside 1-5"},
-        {"life 0", [](json& l) { l["wave"]["enemy_1"][1] = 0; }, "wave.enemy_1: life below 1"},
-        {"skill 10012", [](json& l) { l["wave"]["enemy_1"][2] = 10012; },
-         "wave.enemy_1: skill 10012 outside 10001-10011"},
-        {"start 0", [](json& l) { l["wave"]["enemy_1"][3] = 0; }, "wave.enemy_1: start below 1"},
-        {"cd 0", [](json& l) { l["wave"]["enemy_1"][4] = 0; }, "wave.enemy_1: cd below 1"},
-        {"num -1", [](json& l) { l["wave"]["enemy_1"][5] = -1; }, "wave.enemy_1: num below 0"},
-    };
-    ASSERT_EQ(pack::levelFault(goodLevel()), "");
-    for (const auto& c : cases) {
-        json level = goodLevel();
-        c.change(level);
-        EXPECT_EQ(pack::levelFault(level).substr(0, c.fault.size()), c.fault) << c.what;
-    }
-}
-
-// The game's level sources, in the order of their list.
-std::vector<std::pair<std::string, json>> gameLevels() {
-    const std::string folder = std::string(VELM_SOURCE_DIR) + "/res-src/levels/";
-    std::ifstream list(folder + "levels.txt");
-    std::vector<std::pair<std::string, json>> levels;
-    for (std::string line; std::getline(list, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::ifstream in(folder + line);
-        std::ostringstream text;
-        text << in.rdbuf();
-        levels.emplace_back(line, pack::readLevelSource(text.str()));
-    }
-    return levels;
-}
-
-int count(const json& box, int code) {
-    int n = 0;
-    for (const auto& c : box) {
-        int v = c.get<int>();
-        if ((v < 0 ? -((-v) % 1000) : v % 1000) == code) ++n;
-    }
-    return n;
-}
-
-TEST(LevelFiles, SixtySoundLevelsWhoseTargetsCanBeReached) {
-    auto levels = gameLevels();
-    ASSERT_EQ(levels.size(), 60u);
-    for (std::size_t n = 1; n <= levels.size(); ++n) {
-        const auto& [name, level] = levels[n - 1];
-        SCOPED_TRACE(name);
-        EXPECT_EQ(name, "level_" + std::to_string(n) + ".txt");
-        EXPECT_EQ(pack::levelFault(level), "");
-        const json& box = level["box"];
-        for (const auto& m : level["mission"]) {
-            int c = m[0].get<int>(), t = m[1].get<int>();
-            if (c <= 10005)
-                EXPECT_GT(level["candy"][c - 10001].get<int>(), 0) << "a colour to collect never falls";
-            if (c == 10006) EXPECT_LE(t, count(box, -8)) << "keys";
-            if (c == 10008) EXPECT_LE(t, count(box, -10)) << "chests";
-            if (c == 10009) EXPECT_LE(t, int(level["wave"].size())) << "enemies";
-            if (c == 10010) EXPECT_LE(t, count(box, -11)) << "bomb obstacles";
-        }
-        // The first four levels start from a fixed board, so that their tutorials' forced chains
-        // find the pieces the guides name (res-src/levels/README.md).
-        if (n <= 4) EXPECT_EQ(count(box, 6), 0) << "a random piece on a tutorial board";
-    }
-}
-
-TEST(LevelFiles, TogetherTheyUseEveryKindOfTheCodeTables) {
-    std::set<int> obstacles, covers, skillKinds, walls, missions, enemies, skills;
-    for (const auto& [name, level] : gameLevels()) {
-        for (const auto& c : level["box"]) {
-            int v = c.get<int>(), a = v < 0 ? -v : v;
-            if (a >= 1000) covers.insert(a - a % 1000);
-            if (v < 0) obstacles.insert(a % 1000);
-            if (v > 0 && a % 1000 > 10) skillKinds.insert(a % 1000 / 10);
-        }
-        for (const char* key : {"wall_d", "wall_r"})
-            for (const auto& w : level[key])
-                if (w != 0) walls.insert(w.get<int>());
-        for (const auto& m : level["mission"]) missions.insert(m[0].get<int>());
-        for (const auto& [key, wave] : level["wave"].items()) {
-            enemies.insert(wave[0].get<int>());
-            // An enemy without a skill is written with a saliva skill that starts too late to matter.
-            if (wave[3].get<int>() < 100) skills.insert(wave[2].get<int>());
-        }
-    }
-    auto range = [](int from, int to) {
-        std::set<int> s;
-        for (int i = from; i <= to; ++i) s.insert(i);
-        return s;
-    };
-    EXPECT_EQ(obstacles, range(1, 13));
-    EXPECT_EQ(covers, (std::set<int>{1000, 2000}));
-    EXPECT_EQ(skillKinds, range(1, 4));
-    EXPECT_EQ(walls, range(1, 4));
-    EXPECT_EQ(missions, range(10001, 10010));
-    EXPECT_EQ(enemies, range(1, 5));
-    EXPECT_EQ(skills, range(10001, 10011));
 }
 
 }  // namespace

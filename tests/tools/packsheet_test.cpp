@@ -7,6 +7,7 @@
 
 #include "atlas.h"
 #include "host/image.h"
+#include "thirdparty.h"
 #include "velm/gfx/plist.h"
 #include "velm/gfx/sheet.h"
 
@@ -108,6 +109,7 @@ int expectFramesMatch(const std::vector<SheetFrameInput>& inputs, const Packed& 
 }
 
 TEST(PackSheet, GenuineSheetsRepackedReadBackFrameForFrame) {
+    VELM_NEEDS_THIRDPARTY();
     int turnedInAll = 0;
     for (const char* name : {"TexturePacker-PNG", "BeaconSheet", "animated_particles", "bullet", "Zwoptex"}) {
         SCOPED_TRACE(name);
@@ -161,6 +163,7 @@ TEST(PackSheet, TurnsTallFramesWhenThatFitsBetterAndTrimsBorders) {
 }
 
 TEST(PackSheet, TheSameFramesInAnotherOrderGiveTheSameBytes) {
+    VELM_NEEDS_THIRDPARTY();
     auto frames = cutFrames("BeaconSheet");
     Packed a = pack(frames, {});
     std::reverse(frames.begin(), frames.end());

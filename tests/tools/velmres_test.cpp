@@ -96,6 +96,15 @@ TEST(Velmres, DescribesPropertyListsAndBitmapFonts) {
     EXPECT_EQ((*f)["face"], "Test");
     EXPECT_EQ((*f)["chars"], 1);
     EXPECT_EQ((*f)["pages"][0], "res://ani/bmfont/f.png");
+    // An empty or cut font is no font.
+    for (std::string cut :
+         {std::string(""),
+          std::string("common lineHeight=30 pages=1\npage id=0 file=\"f.png\"\nchars count=95\n"
+                      "char id=65 xadvance=11\nchar id=66 xadvance=11\n")}) {
+        error.clear();
+        EXPECT_FALSE(describe("ani/bmfont/cut.fnt", cut, &error)) << cut;
+        EXPECT_EQ(error.rfind("res://ani/bmfont/cut.fnt: ", 0), 0u) << error;
+    }
 }
 
 TEST(Velmres, DescribesFonts) {
@@ -158,7 +167,8 @@ TEST(Velmres, CheckRefusesABrokenLevelFileWithItsNameAndField) {
 
     auto report = checkPack(root, {});
     ASSERT_EQ(report.broken.size(), 1u) << formatReport(report);
-    EXPECT_EQ(report.broken[0], "data/levels/level_2.json: wall_d[4]: a wall above the spawn row");
+    EXPECT_EQ(report.broken[0],
+              "data/levels/level_2.json: wall_d[5]: a wall above row 1 has no cell on its other side");
     fs::remove_all(root);
 }
 
@@ -234,8 +244,15 @@ TEST(Velmres, CheckFollowsSheetsFontsAndArmaturesToTheirFiles) {
     // A font whose second char lies outside its 16 x 16 page.
     put("s/f.fnt",
         "common lineHeight=10 base=8 scaleW=16 scaleH=16 pages=1\npage id=0 file=\"good.png\"\n"
-        "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n"
+        "chars count=2\nchar id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n"
         "char id=66 x=14 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n");
+    // A font cut short: 13 of its 95 glyphs.
+    std::string cut =
+        "common lineHeight=10 base=8 scaleW=16 scaleH=16 pages=1\npage id=0 file=\"good.png\"\n"
+        "chars count=95\n";
+    for (int id = 33; id < 46; ++id)
+        cut += "char id=" + std::to_string(id) + " x=0 y=0 width=2 height=2 page=0\n";
+    put("s/cut.fnt", cut);
     // An armature with its sheet; one whose bone shows an image that no sheet holds.
     nlohmann::json source =
         nlohmann::json::parse(R"({"armature": "a", "bones": [{"name": "b", "displays": ["part"]}],
@@ -249,11 +266,14 @@ TEST(Velmres, CheckFollowsSheetsFontsAndArmaturesToTheirFiles) {
 
     auto report = checkPack(root, {});
     std::string text = formatReport(report);
-    ASSERT_EQ(report.broken.size(), 3u) << text;
+    ASSERT_EQ(report.broken.size(), 4u) << text;
     EXPECT_EQ(report.kinds["armature"], 2);
     EXPECT_NE(text.find("s/bad.csb: bone b shows other.png, which no sheet holds"), std::string::npos)
         << text;
     EXPECT_NE(text.find("s/f.fnt: char 66 lies outside its page"), std::string::npos) << text;
+    EXPECT_NE(text.find("s/cut.fnt: res://s/cut.fnt: holds 13 glyphs where its chars line counts 95"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("s/lost.plist: its texture res://s/nothere.png is missing"), std::string::npos)
         << text;
     fs::remove_all(root);

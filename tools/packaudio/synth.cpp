@@ -199,15 +199,12 @@ std::vector<float> renderSound(const AudioRecipe& r) {
         Line line{r.line, layer};
         std::map<std::string, std::string> kv;
         try {
-            kv = keyValues(line, 1);
+            kv = keyValues(line, 1,
+                           {"f", "f2", "t", "d", "v", "a", "env", "vib", "vibf", "lp", "lp2", "hp", "notes",
+                            "step", "rep", "gap", "trem"});
         } catch (const std::exception& e) {
             fail(r, e.what());
         }
-        static const char* known[] = {"f",  "f2",  "t",  "d",     "v",    "a",   "env", "vib", "vibf",
-                                      "lp", "lp2", "hp", "notes", "step", "rep", "gap", "trem"};
-        for (const auto& [k, _] : kv)
-            if (std::find(std::begin(known), std::end(known), k) == std::end(known))
-                fail(r, "unknown key " + k);
         Voice voice;
         voice.waveKind = layer[0];
         voice.f = number(r, kv, "f", 440);

@@ -33,11 +33,7 @@ void build(pack::Step& step) {
         try {
             if (out.size() < 5 || out.substr(out.size() - 4) != ".fnt")
                 throw std::runtime_error("fonts end in .fnt");
-            auto kv = pack::keyValues(line, 1);
-            for (const auto& [k, _] : kv)
-                if (k != "fonts" && k != "size" && k != "texts" && k != "outline" && k != "fill" &&
-                    k != "line" && k != "page")
-                    throw std::runtime_error("unknown key " + k);
+            auto kv = pack::keyValues(line, 1, {"fonts", "size", "texts", "outline", "fill", "line", "page"});
             if (!kv.count("fonts") || !kv.count("size") || !kv.count("texts"))
                 throw std::runtime_error("needs fonts=, size= and texts=");
             std::vector<std::string> faces;

@@ -3,15 +3,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "levelcheck.h"
 #include "levelsrc.h"
 #include "packlib.h"
 
 namespace {
 
 // Each line names one source beside the list, "level_N.txt"; the level file goes to the pack
-// path "data/levels/level_N.json" ("res://data/levels/level_N.json"). A source whose document
-// breaks a level file rule stops the step with its name and the field.
+// path "data/levels/level_N.json" ("res://data/levels/level_N.json"). `velmres check` reads the
+// written files with the puzzle core's own level reader.
 void build(pack::Step& step) {
     auto base = step.args().src.parent_path();
     std::set<std::string> seen;
@@ -35,8 +34,6 @@ void build(pack::Step& step) {
         } catch (const std::exception& e) {
             throw std::runtime_error(source + ": " + e.what());
         }
-        if (auto fault = pack::levelFault(level); !fault.empty())
-            throw std::runtime_error(source + ": " + fault);
         step.write("data/levels/level_" + number + ".json", pack::writeLevelJson(level));
     }
 }

@@ -1,6 +1,7 @@
 // Shared plumbing of the pack builders: arguments, file output, the output manifest and depfile.
 #include "packlib.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -171,6 +172,15 @@ std::map<std::string, std::string> keyValues(const Line& line, std::size_t skip)
                                      f);
         kv[f.substr(0, eq)] = f.substr(eq + 1);
     }
+    return kv;
+}
+
+std::map<std::string, std::string> keyValues(const Line& line, std::size_t skip,
+                                             std::initializer_list<std::string_view> known) {
+    std::map<std::string, std::string> kv = keyValues(line, skip);
+    for (const auto& [k, _] : kv)
+        if (std::find(known.begin(), known.end(), k) == known.end())
+            throw std::runtime_error("unknown key " + k);
     return kv;
 }
 

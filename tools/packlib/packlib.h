@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -56,6 +57,9 @@ struct Line {
 std::vector<Line> readList(std::string_view text);
 /// "key=value" fields after the first `skip` fields of a line.
 std::map<std::string, std::string> keyValues(const Line& line, std::size_t skip);
+/// The same, refusing a key that is not one of `known` ("unknown key " + the first in order).
+std::map<std::string, std::string> keyValues(const Line& line, std::size_t skip,
+                                             std::initializer_list<std::string_view> known);
 
 /// A baseline JPEG at quality 90 of premultiplied 32-bit ARGB pixels in native byte order (cairo's
 /// image layout), `stride` bytes a row; what transparency there is shows white.

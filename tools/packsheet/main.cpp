@@ -27,10 +27,7 @@ void build(pack::Step& step) {
         try {
             if (out.size() < 7 || out.substr(out.size() - 6) != ".plist")
                 throw std::runtime_error("sheets end in .plist");
-            auto kv = pack::keyValues(line, 1);
-            for (const auto& [k, _] : kv)
-                if (k != "frames" && k != "form" && k != "rotate" && k != "trim")
-                    throw std::runtime_error("unknown key " + k);
+            auto kv = pack::keyValues(line, 1, {"frames", "form", "rotate", "trim"});
             std::string form = kv.count("form") ? kv["form"] : "frames";
             if (form != "frames" && form != "armature")
                 throw std::runtime_error("form is frames or armature");

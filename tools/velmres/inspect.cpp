@@ -11,13 +11,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/core/level_data.h"
 #include "game/services/resource_uris.h"
 #include "host/agent.h"
 #include "host/console.h"
 #include "host/display.h"
 #include "host/files.h"
 #include "host/image.h"
-#include "levelcheck.h"
 #include "velm/gameui3/gameui3.h"
 #include "velm/gfx/armature/armature.h"
 #include "velm/gfx/armature/csa_bake.h"
@@ -45,7 +45,7 @@ std::string extensionOf(std::string_view name) {
     return ext;
 }
 
-// The pack's level files, "data/levels/level_N.json", which the level rules are checked on.
+// The pack's level files, "data/levels/level_N.json", which are also read as level data.
 bool isLevelFile(std::string_view rel) {
     constexpr std::string_view kPrefix = "data/levels/level_", kExt = ".json";
     return rel.size() > kPrefix.size() + kExt.size() && rel.substr(0, kPrefix.size()) == kPrefix &&
@@ -376,16 +376,13 @@ std::optional<json> describeJson(std::string_view bytes, std::string* error) {
 
 /// The size of the image at a "res://" URI, or nothing with what is wrong.
 std::optional<std::pair<int, int>> imageSize(const std::string& uri, std::string* error) {
-    auto path = host::resolve(uri);
-    std::ifstream in(path ? *path : fs::path(), std::ios::binary);
-    if (!path || !in) {
+    auto bytes = host::readBytes(uri);
+    if (!bytes) {
         *error = "its texture " + uri + " is missing";
         return std::nullopt;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
     std::string why;
-    auto image = host::decodeImage(s.str(), &why);
+    auto image = host::decodeImage(*bytes, &why);
     if (!image) {
         *error = "its texture " + uri + " does not decode: " + why;
         return std::nullopt;
@@ -581,9 +578,14 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
             report.broken.push_back(rel + ": " + error);
         else
             ++report.kinds[(*j)["kind"].get<std::string>()];
-        if (j && (*j)["kind"] == "json" && isLevelFile(rel))
-            if (auto fault = pack::levelFault((*j)["document"]); !fault.empty())
-                report.broken.push_back(rel + ": " + fault);
+        if (j && (*j)["kind"] == "json" && isLevelFile(rel)) {
+            // The core's own reader, as the in-level screen loads the level: "NAME: field: what".
+            try {
+                game::core::readLevelJson(s.str(), rel);
+            } catch (const std::exception& e) {
+                report.broken.push_back(e.what());
+            }
+        }
         if (j && (*j)["kind"] == "layout") {
             const LayoutNeeds* needs = nullptr;
             for (const auto& n : layouts)

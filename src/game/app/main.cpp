@@ -10,6 +10,7 @@
 #include "host/agent.h"
 #include "host/console.h"
 #include "host/context.h"
+#include "host/frame_pacer.h"
 #include "host/gl/gl_backend.h"
 #include "host/guard.h"
 #include "host/options.h"
@@ -85,7 +86,14 @@ int main(int argc, char** argv) {
             [](const host::KeyEvent& e) { game::onKeyEvent(e.name, host::keyTypeName(e.type)); });
         host::runGuarded("start-up", [] { game::mainStep(); });
 
+        // Real-time runs are paced to 60 frames a second on the clock, whatever the display's
+        // swap does; fixed-step runs go as fast as they can.
+        host::FramePacer pacer;
         for (long n = 0; options->frames < 0 || n < options->frames; ++n) {
+            if (!options->fixedStep) {
+                host::sleepFor(pacer.delay(steady.now()));
+                pacer.start(steady.now());
+            }
             input.setViewSize(window->width(), window->height(), window->pixelsPerPoint());
             if (!window->pumpEvents()) break;
             platform->display.setViewSize(window->width(), window->height());

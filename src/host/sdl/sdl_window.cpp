@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "host/frame_pacer.h"
+
 namespace host {
 
 struct SdlWindow::Impl {
@@ -42,7 +44,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
-    SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
+    // The swap waits for the display only where that paces the loop at 60 frames a second; on
+    // any other display the frame loop's pacer waits on the clock instead.
+    SDL_DisplayMode mode{};
+    bool sixtyHertz =
+        SDL_GetWindowDisplayMode(w->impl_->window, &mode) == 0 && vsyncMatches(mode.refresh_rate);
+    w->vsync_ = !options.headless && sixtyHertz && SDL_GL_SetSwapInterval(1) == 0;
+    if (!w->vsync_) SDL_GL_SetSwapInterval(0);
     return w;
 }
 

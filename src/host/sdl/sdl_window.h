@@ -38,6 +38,8 @@ public:
     /// Drawable pixels per window point (mouse positions come in points); 1 without high DPI.
     double pixelsPerPoint() const;
     void swap();
+    /// True when the swap waits for a 60 Hz display.
+    bool vsync() const { return vsync_; }
 
 private:
     SdlWindow() = default;
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<Impl> impl_;
     EventHook hook_;
     bool quit_ = false;
+    bool vsync_ = false;
 };
 
 }  // namespace host

@@ -163,13 +163,8 @@ struct Reader1 {
         n.type = "gameui3.ParticleEmitter";
     }
 
-    using Handler = void (Reader1::*)(NodeRecord&, const Props&) const;
-    struct Entry {
-        Handler handler;
-        const char* type;
-    };
-    static const std::unordered_map<std::string, Entry>& handlers() {
-        static const std::unordered_map<std::string, Entry> table = {
+    static const ClassTable<Reader1>& handlers() {
+        static const ClassTable<Reader1> table = {
             {"CCNode", {nullptr, "gameui3.Node"}},
             {"CCSprite", {&Reader1::sprite, "gameui3.Image"}},
             {"CCLayer", {nullptr, "gameui3.Layer"}},
@@ -223,21 +218,11 @@ struct Reader1 {
         d.rotation = -*rot * 2 * std::numbers::pi / 360;
         n.name = p.text("memberVarAssignmentName");
 
-        auto it = handlers().find(cls);
-        if (it == handlers().end()) {
-            warning("this type: " + cls + " has not been supported yet.");
-            n.type = cls;
-        } else {
-            n.type = it->second.type;
-            if (it->second.handler) (this->*(it->second.handler))(n, p);
-        }
+        readClass(*this, handlers(), cls, n, p, cls);
 
-        Value children = src.get("children");
-        if (!children.isTable()) throw Error(p.where() + ": the node has no list of children");
         double cx = 0, cy = 0;
         if (older && anchored) cx = (-0.5 - *d.anchorx) * *d.width, cy = (0.5 - *d.anchory) * *d.height;
-        for (const Value& child : children.asTable()->listPart())
-            n.childs.push_back(node(child, depth + 1, cx, cy));
+        readChildren(src, p, n, [&](const Value& child) { return node(child, depth + 1, cx, cy); });
         return n;
     }
 };

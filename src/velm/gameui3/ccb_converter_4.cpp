@@ -284,14 +284,8 @@ struct Reader {
         n.type = "gameui3.ParticleEmitter";
     }
 
-    using Handler = void (Reader::*)(NodeRecord&, const Props&) const;
-    struct Entry {
-        Handler handler;  // null: no handler
-        const char* type;
-    };
-
-    static const std::unordered_map<std::string, Entry>& handlers() {
-        static const std::unordered_map<std::string, Entry> table = {
+    static const ClassTable<Reader>& handlers() {
+        static const ClassTable<Reader> table = {
             {"CCNode", {nullptr, "gameui3.Node"}},
             {"CCSprite", {&Reader::spriteNode, "gameui3.Image"}},
             {"CCLayer", {&Reader::colourLayer, "gameui3.Layer"}},
@@ -421,18 +415,8 @@ struct Reader {
             !displayName.empty())
             n.name = displayName;
 
-        auto it = handlers().find(cls);
-        if (it == handlers().end()) {
-            warning("this type: " + cls + " has not been supported yet.");
-            n.type = "gameui3.Node";
-        } else {
-            n.type = it->second.type;
-            if (it->second.handler) (this->*(it->second.handler))(n, props);
-        }
-
-        Value children = src.get("children");
-        if (!children.isTable()) throw Error(props.where() + ": the node has no list of children");
-        for (const Value& child : children.asTable()->listPart()) n.childs.push_back(node(child, depth + 1));
+        readClass(*this, handlers(), cls, n, props, "gameui3.Node");
+        readChildren(src, props, n, [&](const Value& child) { return node(child, depth + 1); });
         return n;
     }
 };

@@ -1,14 +1,17 @@
-// Type-checked reading of layout document values: every mismatch becomes an error naming the
-// document, the node and the property.
+// Type-checked reading of layout document values (every mismatch becomes an error naming the
+// document, the node and the property), and the class dispatch and children walk of both readers.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "velm/gameui3/layout_record.h"
+#include "velm/runtime/stdlib_ex.h"
 #include "velm/runtime/value.h"
 
 namespace velm::gameui3::detail {
@@ -57,6 +60,40 @@ private:
     std::string where_;
     std::map<std::string, Value, std::less<>> map_;
 };
+
+/// One editor class a reader knows: the widget type it becomes, and the reading of the class's
+/// own properties besides the geometry (none for plain nodes).
+template <class Reader>
+struct ClassEntry {
+    void (Reader::*read)(NodeRecord&, const Props&) const;
+    const char* type;
+};
+template <class Reader>
+using ClassTable = std::unordered_map<std::string, ClassEntry<Reader>>;
+
+/// Gives the node its widget type and reads its class's properties; a class the table lacks is
+/// warned about and becomes `unknownType`.
+template <class Reader>
+void readClass(const Reader& reader, const ClassTable<Reader>& table, const std::string& cls, NodeRecord& n,
+               const Props& props, const std::string& unknownType) {
+    auto it = table.find(cls);
+    if (it == table.end()) {
+        warning("this type: " + cls + " has not been supported yet.");
+        n.type = unknownType;
+        return;
+    }
+    n.type = it->second.type;
+    if (it->second.read) (reader.*(it->second.read))(n, props);
+}
+
+/// Appends the record `read` makes of each entry of the node's `children`; a node without that
+/// list is refused.
+template <class ReadChild>
+void readChildren(const Value& src, const Props& props, NodeRecord& n, ReadChild read) {
+    Value children = src.get("children");
+    if (!children.isTable()) throw Error(props.where() + ": the node has no list of children");
+    for (const Value& child : children.asTable()->listPart()) n.childs.push_back(read(child));
+}
 
 /// A whole number in int range as an int; anything else (fractions, NaN, huge values) is -1.
 int toInt(double v);

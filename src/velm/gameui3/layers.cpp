@@ -1,24 +1,12 @@
 // Layers, nine-slice images, particle emitters and pop-up layers.
 #include "velm/gameui3/gameui3.h"
+#include "velm/gameui3/looks.h"
 #include "velm/gameui3/widgets.h"
 #include "velm/gfx/primitives/rect.h"
 #include "velm/gfx/primitives/scale9.h"
 #include "velm/runtime/transition.h"
 
 namespace velm::gameui3 {
-
-namespace {
-
-void applyColor(host::Node& node, const std::vector<double>& c) {
-    host::Color m = node.maskColor();
-    if (c.size() > 0) m.r = static_cast<float>(c[0]);
-    if (c.size() > 1) m.g = static_cast<float>(c[1]);
-    if (c.size() > 2) m.b = static_cast<float>(c[2]);
-    if (c.size() > 3) m.a = static_cast<float>(c[3]);
-    node.setMaskColor(m);
-}
-
-}  // namespace
 
 void Layer::finish(BuildContext&) { color = fields.color; }
 
@@ -30,7 +18,7 @@ void Layer::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& age
         node->setAnchor(anchorx, anchory);
     else
         node->setAnchor(-0.5, 0.5);
-    applyColor(*node, *color);
+    applyMaskColor(*node, *color);
 }
 
 void Layer::playTrailer(std::function<void()>) {}
@@ -53,7 +41,7 @@ void Scale9Sprite::toNode(Selectors& selectors, const std::shared_ptr<host::Agen
     if (!(textureWidth > 0 && textureHeight > 0)) throw Error("Scale9Spite need a image.");
     node->setPresentation(gfx::Scale9Sprite::create(image, textureWidth, textureHeight, width, height, cuts));
     if (anchorEnabled) node->setAnchor(anchorx, anchory);
-    applyColor(*node, fields.color.value_or(std::vector<double>{1, 1, 1}));
+    applyMaskColor(*node, fields.color.value_or(std::vector<double>{1, 1, 1}));
 }
 
 void ParticleEmitter::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& agent) {

@@ -1,4 +1,4 @@
-// Sprite-sheet looks of the widgets.
+// Looks of the widgets: sheet animations, sized sprites and mask colours.
 #include "velm/gameui3/looks.h"
 
 #include "velm/runtime/uri.h"
@@ -14,17 +14,16 @@ std::shared_ptr<Animation> animationOf(std::string_view sheetUri, double fps, in
 std::shared_ptr<velm::Sprite> spriteOf(const std::shared_ptr<host::Agent>& agent,
                                        const std::shared_ptr<Animation>& animation,
                                        const std::string& action) {
-    auto s = std::make_shared<velm::Sprite>(animation->sheet(), animation->set());
-    s->start(agent);
-    s->changeAction(action);
-    std::weak_ptr<velm::Sprite> weak = s;
-    std::weak_ptr<Animation> anim = animation;
-    s->setSizeFunction([weak, anim] {
-        auto self = weak.lock();
-        auto a = anim.lock();
-        return self && a ? a->getSize(self->getActionName()) : host::Vec2{};
-    });
-    return s;
+    return sizedSprite(agent, animation, action);
+}
+
+void applyMaskColor(host::Node& node, const std::vector<double>& c) {
+    host::Color m = node.maskColor();
+    if (c.size() > 0) m.r = static_cast<float>(c[0]);
+    if (c.size() > 1) m.g = static_cast<float>(c[1]);
+    if (c.size() > 2) m.b = static_cast<float>(c[2]);
+    if (c.size() > 3) m.a = static_cast<float>(c[3]);
+    node.setMaskColor(m);
 }
 
 }  // namespace velm::gameui3

@@ -1,12 +1,14 @@
-// Sprite-sheet looks of the widgets: sheets loaded as animations, and sprites shown as a node's
-// own presentation.
+// Looks of the widgets: sheets loaded as animations, sprites shown as a node's own presentation,
+// and mask colours.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/agent.h"
+#include "host/scene.h"
 #include "velm/gfx/animation.h"
 #include "velm/gfx/sprite.h"
 
@@ -21,5 +23,9 @@ std::shared_ptr<Animation> animationOf(std::string_view uri, double fps, int fla
 std::shared_ptr<velm::Sprite> spriteOf(const std::shared_ptr<host::Agent>& agent,
                                        const std::shared_ptr<Animation>& animation,
                                        const std::string& action);
+
+/// Sets the channels of the node's mask colour that `rgba` gives (red, green, blue, alpha in
+/// 0..1, as many as it holds); the others stay.
+void applyMaskColor(host::Node& node, const std::vector<double>& rgba);
 
 }  // namespace velm::gameui3

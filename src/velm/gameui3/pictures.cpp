@@ -6,19 +6,6 @@
 
 namespace velm::gameui3 {
 
-namespace {
-
-void applyMask(host::Node& node, const std::vector<double>& c) {
-    host::Color m = node.maskColor();
-    if (c.size() > 0) m.r = static_cast<float>(c[0]);
-    if (c.size() > 1) m.g = static_cast<float>(c[1]);
-    if (c.size() > 2) m.b = static_cast<float>(c[2]);
-    if (c.size() > 3) m.a = static_cast<float>(c[3]);
-    node.setMaskColor(m);
-}
-
-}  // namespace
-
 void Image::prepare(BuildContext&) {
     if (fields.image) {
         auto [w, h] = getImageSize(toAbsUri(fields.image));
@@ -39,7 +26,7 @@ void Image::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& age
         node->setPresentation(image);
     }
     if (anchorEnabled) node->setAnchor(anchorx, anchory);
-    applyMask(*node, color);
+    applyMaskColor(*node, color);
 }
 
 void Sprite::prepare(BuildContext&) {
@@ -70,7 +57,7 @@ void Sprite::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& ag
             if (anchorEnabled) node->setAnchor(anchorx, anchory);
         }
     }
-    applyMask(*node, color);
+    applyMaskColor(*node, color);
 }
 
 }  // namespace velm::gameui3

@@ -198,6 +198,14 @@ std::shared_ptr<Sprite> makeSprite(const std::shared_ptr<host::Agent>& agent,
     }
     if (std::string_view(host::platformName) == "win32" && action && !animation->checkAction(*action))
         host::print("can not find action:" + *action + ",name:" + animation->uri());
+    return sizedSprite(agent, animation, action);
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> sizedSprite(const std::shared_ptr<host::Agent>& agent,
+                                    const std::shared_ptr<Animation>& animation,
+                                    const std::optional<std::string>& action) {
     auto s = std::make_shared<Sprite>(animation->sheet(), animation->set());
     s->start(agent);
     if (action) s->changeAction(*action);
@@ -210,8 +218,6 @@ std::shared_ptr<Sprite> makeSprite(const std::shared_ptr<host::Agent>& agent,
     });
     return s;
 }
-
-}  // namespace
 
 std::shared_ptr<host::Node> newSpriteWith(host::Node& node, const std::shared_ptr<host::Agent>& agent,
                                           const std::shared_ptr<Animation>& animation,

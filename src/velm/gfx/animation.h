@@ -91,6 +91,11 @@ private:
     std::shared_ptr<Animation> animation_;
 };
 
+/// A sprite of the animation (directions aside) on `agent`'s frames, looping `action`, that
+/// reports the size of its current action's frame.
+std::shared_ptr<Sprite> sizedSprite(const std::shared_ptr<host::Agent>& agent,
+                                    const std::shared_ptr<Animation>& animation,
+                                    const std::optional<std::string>& action);
 /// A child of `node` with a sprite of the animation on `agent` looping `action` (a DSprite when
 /// the animation has directions); nothing without an animation. On "win32" an action the
 /// animation does not know prints "can not find action:" + action + ",name:" + the sheet's URI.

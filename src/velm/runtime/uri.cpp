@@ -159,8 +159,10 @@ std::pair<std::string, std::string> splitext(std::string_view path) {
 std::string extension(std::string_view path) { return splitext(path).second; }
 
 std::string absolute(std::string_view uri) {
-    // A scheme anywhere gives the root (what precedes it is dropped), so it is never put under "res://".
-    if (findScheme(uri)) return normalize(uri);
+    // Only a scheme at the very start gives a name its own root: a relative name that holds one
+    // further on ("ani/@data://user.dat") stays a name under "res://", so that a name written in
+    // a resource cannot reach the data area.
+    if (beginsWithScheme(uri)) return normalize(uri);
     return normjoin({"res://", uri});
 }
 

@@ -32,7 +32,8 @@ std::string basename(std::string_view path);
 std::pair<std::string, std::string> splitext(std::string_view path);
 std::string extension(std::string_view path);
 
-/// A relative name resolved under "res://"; a name with a root of its own keeps it.
+/// A relative name resolved under "res://"; a name that begins with a scheme keeps its root. A
+/// scheme further on in a name is no root ("a/@data://x" gives "res://a/@data:/x").
 std::string absolute(std::string_view uri);
 /// The path from `start` to `uri`, both made absolute; the absolute uri when their roots differ.
 std::string reluri(std::string_view uri, std::string_view start = "res://");

@@ -1,6 +1,7 @@
 // Layout builds: geometry of nested layouts, fathers and root boxes, the record cache, symbol
 // precedence, refused documents, removal, and the genuine documents built headless.
 #include "support.h"
+#include "thirdparty.h"
 
 namespace {
 
@@ -257,6 +258,7 @@ TEST_F(BuildTest, VisibilityAndBaseUris) {
 }
 
 TEST_F(BuildTest, MeasuredSizesStayOnTheWidget) {
+    VELM_NEEDS_THIRDPARTY();
     std::string kids =
         node("CCSprite", "pic",
              prop("displayFrame", "<array><string></string><string>logo.png</string></array>") +

@@ -1,6 +1,7 @@
 // First-generation layout documents built into widgets: child offsets in world space, the older
 // bitmap text, classes named by their widget type, and the older copy of the reader.
 #include "support.h"
+#include "thirdparty.h"
 #include "velm/gameui3/ccb_converter.h"
 #include "velm/gameui3/group.h"
 #include "velm/gameui3/lists.h"
@@ -66,6 +67,7 @@ TEST_F(FirstGenerationTest, ChildrenLandOnTheirFathersBottomLeftCornerOnce) {
 }
 
 TEST_F(FirstGenerationTest, BitmapLabelsAreTheOlderTextWithoutMaskColour) {
+    VELM_NEEDS_THIRDPARTY();
     for (const char* f : {"markerfelt24shadow.fnt", "markerfelt24shadow.png"})
         link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);
     auto label = oldNode("CCLabelBMFont", "title", true, 0, 1, 50, 20, 100, 100,

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "support.h"
+#include "thirdparty.h"
 #include "velm/gameui3/ccb_converter.h"
 
 namespace {
@@ -295,6 +296,7 @@ TEST_F(ReaderTest, ParticleMapping) {
 
 /// Genuine documents: every one converts, with a few known values each.
 TEST_F(ReaderTest, GenuineDocumentsConvert) {
+    VELM_NEEDS_THIRDPARTY();
     struct Case {
         const char* path;
         std::size_t nodes;
@@ -347,6 +349,7 @@ TEST_F(ReaderTest, GenuineDocumentsConvert) {
 }
 
 TEST_F(ReaderTest, GenuineDocumentDetails) {
+    VELM_NEEDS_THIRDPARTY();
     link(fs::path(VELM_THIRDPARTY_DIR) / "ccb", "ani/tp");
     host::ConsoleCapture quiet;
     auto buttons = convertCCBToVelmUI("res://ani/tp/v4_example_project/Tests/TestMenus.ccb");
@@ -420,6 +423,7 @@ TEST_F(ReaderTest, VersionOneReader) {
 }
 
 TEST_F(ReaderTest, GenuineFirstGenerationDocumentsConvert) {
+    VELM_NEEDS_THIRDPARTY();
     link(fs::path(VELM_THIRDPARTY_DIR) / "ccb", "ani/tp");
     for (const char* path : {"v2/example.ccb", "v1_v2_more/cocos2dx_CocosBuilder_v2_example.ccb",
                              "v1_v2_more/cocos2dx_CocosBuilder_v2_example_relativeposition.ccb"}) {

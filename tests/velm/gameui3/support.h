@@ -88,9 +88,24 @@ protected:
         std::ofstream(root_ / path, std::ios::binary) << text;
         return "res://" + path;
     }
+    /// Puts a genuine file or folder under "res://" as `path`. It is copied: the resource root
+    /// refuses links that lead out of it.
     void link(const fs::path& target, const std::string& path) {
-        fs::create_directories((root_ / path).parent_path());
-        fs::create_symlink(target, root_ / path);
+        const fs::path to = root_ / path;
+        fs::create_directories(to.parent_path());
+        if (!fs::is_directory(target)) {
+            fs::copy_file(target, to);
+            return;
+        }
+        // Folders are made anew rather than copied, so they stay writable (and removable).
+        fs::create_directories(to);
+        for (const auto& e : fs::recursive_directory_iterator(target)) {
+            fs::path dest = to / fs::relative(e.path(), target);
+            if (e.is_directory())
+                fs::create_directories(dest);
+            else
+                fs::copy_file(e.path(), dest);
+        }
     }
     /// A URI unique to the running test (the record cache lives for the whole program).
     std::string unique(const std::string& name) const {

@@ -3,6 +3,7 @@
 #include "velm/gameui3/tutorial.h"
 
 #include "support.h"
+#include "thirdparty.h"
 #include "velm/gameui3/widgets.h"
 
 namespace {
@@ -62,6 +63,7 @@ protected:
 };
 
 TEST_F(TutorialTest, OnlyTheHoleLetsTouchesThroughUntilTheTutorialEnds) {
+    VELM_NEEDS_THIRDPARTY();
     start({{"setTouchMask", "res://ani/logo.png", 200, 300, 100, 100, -50, -50},
            {"showText", "res://ani/markerfelt24shadow.fnt", "Tap here", 200, 200},
            {"waitEvent", "btt_a"},
@@ -151,6 +153,7 @@ TEST_F(TutorialTest, ScriptFaultsAndTheEmptyScript) {
 }
 
 TEST_F(TutorialTest, DragExampleMovesItsSpriteBetweenThePoints) {
+    VELM_NEEDS_THIRDPARTY();
     start({{"dragExample", "res://tp/animated_particles.plist", "coco", "coco", "coco", 100, 100, 300, 500},
            {"waitEvent", "never"}});
     ASSERT_EQ(tut::stage()->root()->children().size(), 2u);

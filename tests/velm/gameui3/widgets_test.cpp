@@ -3,6 +3,7 @@
 #include "velm/gameui3/widgets.h"
 
 #include "support.h"
+#include "thirdparty.h"
 #include "velm/gfx/primitives/rect.h"
 #include "velm/gfx/primitives/scale9.h"
 #include "velm/gfx/text/ttffont.h"
@@ -58,6 +59,7 @@ protected:
 };
 
 TEST_F(WidgetsTest, ButtonEventOrderAndLooks) {
+    VELM_NEEDS_THIRDPARTY();
     auto r = build(button("b", "onOk", 200, 300));
     auto b = buttonOf(r, "b");
     EXPECT_EQ(b->width, 100);  // the image's size, whatever the document says
@@ -277,6 +279,7 @@ TEST_F(WidgetsTest, SwitchWithoutNameAndWithPlainImagesFromADocument) {
 }
 
 TEST_F(WidgetsTest, PicturesLabelsAndLayers) {
+    VELM_NEEDS_THIRDPARTY();
     auto kids =
         node("CCSprite", "img",
              prop("displayFrame", frame("logo.png")) + prop("contentSize", nums({5, 5, 0}))) +
@@ -395,6 +398,7 @@ TEST_F(WidgetsTest, ParticleEmitterLivesOnTheStage) {
 
 /// Every genuine document builds headless, first-generation ones included.
 TEST_F(WidgetsTest, GenuineDocumentsBuild) {
+    VELM_NEEDS_THIRDPARTY();
     fs::path tp = fs::path(VELM_THIRDPARTY_DIR) / "ccb";
     // System fonts that the documents name by family; a shipped TrueType file stands in for them.
     for (const char* family : {"Helvetica", "Helvetica-Bold", "MarkerFelt-Wide", "MarkerFelt-Thin"})

@@ -7,6 +7,7 @@
 #include "host/console.h"
 #include "host/recording_backend.h"
 #include "host/resources.h"
+#include "thirdparty.h"
 #include "velm/runtime/stdlib_ex.h"
 
 namespace {
@@ -345,6 +346,7 @@ TEST_F(AnimationTest, RegisteredPresentations) {
 }
 
 TEST_F(AnimationTest, GenuineSheets) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     struct Case {
         const char* uri;

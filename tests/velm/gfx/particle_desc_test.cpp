@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx_support.h"
+#include "thirdparty.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ TEST(ParticleDesc, BadValuesNameTheKey) {
 class ParticleFiles : public ResRoot {};
 
 TEST_F(ParticleFiles, GenuineParticleLists) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     auto galaxy = velm::loadParticleDesc("particle/html5_Galaxy_gravity.plist");
     EXPECT_EQ(galaxy->maxParticles, 934);

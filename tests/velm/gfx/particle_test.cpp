@@ -12,6 +12,7 @@
 #include "host/console.h"
 #include "host/image.h"
 #include "host/random.h"
+#include "thirdparty.h"
 
 namespace {
 
@@ -482,6 +483,7 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
 }
 
 TEST_F(ParticleTest, GenuinePropertyListsEmit) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     const char* lists[] = {"particle/html5_Galaxy_gravity.plist", "particle/html5_Phoenix_radial.plist",
                            "particle/iphone_template_fire_handwritten.plist",

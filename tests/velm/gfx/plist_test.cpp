@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "gfx_support.h"
+#include "thirdparty.h"
 
 namespace {
 
@@ -274,6 +275,7 @@ TEST_F(PlistFiles, CacheDoesNotKeepEntriesAlive) {
 }
 
 TEST_F(PlistFiles, GenuineBinaryPlists) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     Value info = velm::plist::parseUri("bplist/ChildrenNodePerformance_Info.plist");
     EXPECT_EQ(info["CFBundleName"], Value("ChildrenNodePerformance"));
@@ -299,6 +301,7 @@ TEST_F(PlistFiles, GenuineBinaryPlists) {
 }
 
 TEST_F(PlistFiles, GenuineLayoutDocuments) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     Value v2 = velm::plist::parseUri("ccb/v2/example.ccb");
     EXPECT_EQ(v2["fileType"], Value("CocosBuilder"));
@@ -328,6 +331,7 @@ Value trimmed(const Value& v) {
 
 // Every genuine XML list, written again in the binary form by Python's plistlib, reads back equal.
 TEST_F(PlistFiles, BinaryTwinsFromPlistlibReadEqual) {
+    VELM_NEEDS_THIRDPARTY();
     if (std::system("python3 -c 'import plistlib' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3 not available";
     fs::path out = dir_ / "twins";

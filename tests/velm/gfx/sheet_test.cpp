@@ -5,6 +5,7 @@
 
 #include "gfx_support.h"
 #include "host/resources.h"
+#include "thirdparty.h"
 #include "velm/gfx/plist.h"
 
 namespace {
@@ -157,6 +158,7 @@ TEST(SheetFailures, BadRecords) {
 class SheetFiles : public ResRoot {};
 
 TEST_F(SheetFiles, RotatedTexturePackerFrames) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     auto s = velm::loadPlistSheet("spritesheet/animated_particles.plist");
     EXPECT_EQ(s.uri, "res://spritesheet/animated_particles.plist");
@@ -172,6 +174,7 @@ TEST_F(SheetFiles, RotatedTexturePackerFrames) {
 }
 
 TEST_F(SheetFiles, EveryGenuineFormat) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     struct Case {
         const char* uri;
@@ -254,6 +257,7 @@ TEST_F(SheetFiles, EveryGenuineFormat) {
 }
 
 TEST_F(SheetFiles, SourceRectWrittenAsAPairFailsNamingTheFrame) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     try {
         velm::loadPlistSheet("spritesheet/iphone_fmt2_zwoptex_grossini.plist");

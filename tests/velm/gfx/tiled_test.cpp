@@ -6,6 +6,7 @@
 
 #include "gfx_support.h"
 #include "host/console.h"
+#include "thirdparty.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/runtime/stdlib_ex.h"
 
@@ -66,6 +67,7 @@ struct Cell {
 };
 
 TEST_F(TiledTest, GenuineOrthogonalExport) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     auto map = TiledMap::newWithData("tiled_lua/sti_tests/ortho.lua");
     EXPECT_EQ(map->baseuri, "res://tiled_lua/sti_tests");
@@ -107,6 +109,7 @@ TEST_F(TiledTest, GenuineOrthogonalExport) {
 }
 
 TEST_F(TiledTest, EveryGenuineExportReads) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     struct Case {
         const char* uri;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "host/console.h"
@@ -62,6 +64,26 @@ TEST(ErrorLog, AppendsAndReportsRepeatedPlacesOnce) {
     EXPECT_NE(text.find("    ERROR:  bad thing"), std::string::npos);
     EXPECT_EQ(text.find("frame loop: bad thing"), text.rfind("frame loop: bad thing"));
     host::setFileRoots(old);
+    fs::remove_all(dir);
+}
+
+TEST(ErrorLog, NeverAppendsThroughALinkInTheDataFolder) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("velm_loglink_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "outside") << "keep";
+    fs::create_symlink(dir / "outside", dir / "data/velmlog.log");
+    auto old = host::fileRoots();
+    host::setFileRoots({dir, dir / "data"});
+    {
+        velm::Log log;
+        host::ConsoleCapture cap;
+        log.error("bad thing", "frame loop: bad thing");
+    }
+    host::setFileRoots(old);
+    std::ifstream in(dir / "outside");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
     fs::remove_all(dir);
 }
 

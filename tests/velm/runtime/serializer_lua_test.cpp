@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/random.h"
+#include "thirdparty.h"
 #include "velm/runtime/serializer.h"
 #include "velm/runtime/serializer_support.h"
 
@@ -248,6 +249,7 @@ TEST(SerializerLua, EvalReadsLuaTableConstructors) {
 
 // The genuine data files load to the same structure in Lua and through eval.
 TEST(SerializerLua, ThirdPartyDataFilesReadAsLuaReadsThem) {
+    VELM_NEEDS_THIRDPARTY();
     std::vector<std::string> documents, expected;
     for (const char* dir : {"lua_data", "tiled_lua"}) {
         for (auto& entry : fs::recursive_directory_iterator(fs::path(VELM_THIRDPARTY_DIR) / dir)) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "host/random.h"
+#include "thirdparty.h"
 #include "velm/runtime/serializer_support.h"
 
 namespace {
@@ -340,6 +341,7 @@ TEST(Eval, EnforcesLimits) {
 // Genuine data files written by hand for other programs. One of them has a typo (a ')' in a list)
 // that Lua refuses at the same place.
 TEST(Eval, ReadsThirdPartyDataFiles) {
+    VELM_NEEDS_THIRDPARTY();
     namespace fs = std::filesystem;
     int files = 0;
     for (const char* dir : {"lua_data", "tiled_lua"}) {

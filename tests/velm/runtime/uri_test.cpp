@@ -38,9 +38,19 @@ TEST(Uri, Absolute) {
                     {"res://x/../y", "res://y"},
                     {"/p", "res://p"},
                     {"@data://config.dat", "@data://config.dat"},
-                    {"./@data://x/./y", "@data://x/y"},
                     {"http://h/a", "http://h/a"},
                     {"a.pak##/f", "res://a.pak##/f"}};
+    for (auto& c : cases) EXPECT_EQ(uri::absolute(c.in), c.want) << c.in;
+}
+
+TEST(Uri, AbsoluteCountsASchemeOnlyAtTheStart) {
+    // A relative name from a resource never reaches the data area or another scheme.
+    Pair cases[] = {{"ani/@data://user.dat", "res://ani/@data:/user.dat"},
+                    {"./@data://x/./y", "res://@data:/x/y"},
+                    {"a/b/../@data://f", "res://a/@data:/f"},
+                    {"x/http://h/a", "res://x/http:/h/a"},
+                    {"res://a/@data://b", "res://a/@data:/b"},
+                    {"a.pak##/@data://f", "res://a.pak##/@data:/f"}};
     for (auto& c : cases) EXPECT_EQ(uri::absolute(c.in), c.want) << c.in;
 }
 

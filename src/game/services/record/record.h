@@ -57,6 +57,9 @@ struct Pets {
     PetUse use;
     velm::Value level = velm::Value::table();  // kept as stored; nothing reads it
     Extra extra;
+    Extra ownExtra;                              // `own` entries other than the columns 1..5
+    std::array<Extra, kPetColumns> columnExtra;  // a column's entries other than positions 1..3
+    Extra useExtra;                              // `use` entries other than the columns 1..5
 };
 
 /// Currencies, materials and the energy clock (persistent state).
@@ -74,6 +77,7 @@ struct Info {
     double energy = 10;
     double bone = 0;
     std::optional<std::map<int, double>> keyCost;  // highest opened level -> extra key cost
+    Extra keyCostExtra;                            // `keyCost` entries other than levels 1..60
     Extra extra;
 };
 
@@ -102,20 +106,33 @@ struct Progress {
     Levels level;
     std::optional<std::vector<double>> rankEndlessScoreList;
     Extra extra;
+    Extra guideExtra;  // `guide` entries whose key is not a text
+    Extra itemExtra;   // `item` entries other than the props 1..10
+    Extra levelExtra;  // `level` entries other than the levels 1..60
 };
 
 Settings defaultSettings();
 Progress defaultProgress(double now);
 
 /// The record's text form: one serializer document per file. Decoding checks every type and
-/// range; the error names what is wrong.
+/// range. A document that is no record (or lacks a field the record cannot do without) gives
+/// nothing, with `error` naming what is wrong. A value out of range is brought to its nearest
+/// sound value (a pet level 21 becomes 20, a negative count 0) and one that has none is left out;
+/// each such repair is listed in `repairs`. Entries the record does not know are kept as they are.
 std::string encodeSettings(const Settings& s);
 std::string encodeProgress(const Progress& p);
-struct DecodeError {
-    std::string message;
+struct DecodeReport {
+    std::string error;
+    std::vector<std::string> repairs;  // what was repaired, e.g. "info.gold -5 -> 0"
 };
-std::optional<Settings> decodeSettings(std::string_view text, DecodeError* error = nullptr);
-std::optional<Progress> decodeProgress(std::string_view text, DecodeError* error = nullptr);
+std::optional<Settings> decodeSettings(std::string_view text, DecodeReport* report = nullptr);
+std::optional<Progress> decodeProgress(std::string_view text, DecodeReport* report = nullptr);
+
+/// Where a damaged or repaired save is kept: "<uri>.bad", else "<uri>.bad.1", "<uri>.bad.2", ...:
+/// the first of these names that is free, so that no earlier copy is ever replaced; nothing once
+/// kMaxBadCopies are taken.
+inline constexpr int kMaxBadCopies = 100;
+std::optional<std::string> freeBadCopyUri(std::string_view uri);
 
 /// A pet award of the lucky draw.
 struct PetAward {

@@ -1,5 +1,7 @@
 // The save record's files: defaults, the text form both ways, loading with repair, atomic saving.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/services/energy.h"
 #include "game/services/record/record.h"
@@ -15,6 +17,8 @@ namespace {
 
 // Save files are tiny; anything this big or deep is not one of ours.
 const velm::EvalLimits kSaveLimits{1u << 20, 32};
+constexpr std::uintmax_t kMaxSaveBytes = 1u << 20;
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 bool isWhole(const Value& v, double lo, double hi) {
     if (!v.isNumber()) return false;
@@ -25,11 +29,6 @@ bool isWhole(const Value& v, double lo, double hi) {
 // Non-finite numbers cannot be written back (they would read as nothing), so they count as absent.
 std::optional<double> numberIn(const Value& v) {
     if (v.isNumber() && std::isfinite(v.asNumber())) return v.asNumber();
-    return std::nullopt;
-}
-
-std::optional<double> wholeIn(const Value& v, double lo, double hi) {
-    if (isWhole(v, lo, hi)) return v.asNumber();
     return std::nullopt;
 }
 
@@ -71,6 +70,68 @@ bool oneOf(std::string_view k, std::initializer_list<std::string_view> names) {
     return false;
 }
 
+// A value as the save text writes it, for the repair messages.
+std::string shown(const Value& v) {
+    if (v.isString()) return "\"" + v.asString() + "\"";
+    if (v.isTable()) return "a table";
+    return v.toString();
+}
+
+// Reads values into range and notes every repair on the way.
+class Repairs {
+public:
+    explicit Repairs(std::vector<std::string>& notes) : notes_(notes) {}
+
+    void note(const std::string& where, const Value& from, std::string_view to) {
+        notes_.push_back(where + " " + shown(from) + " -> " + std::string(to));
+    }
+    void leftOut(const std::string& where, const Value& from) { note(where, from, "left out"); }
+
+    /// A number brought into [lo, hi] (and down to a whole number when `whole`); nothing for an
+    /// absent value, and nothing, noted, for a value that is no finite number.
+    std::optional<double> number(const Value& v, const std::string& where, double lo, double hi, bool whole) {
+        if (v.isNil()) return std::nullopt;
+        auto n = numberIn(v);
+        if (!n) {
+            leftOut(where, v);
+            return std::nullopt;
+        }
+        double d = whole ? std::floor(*n) : *n;
+        d = std::clamp(d, lo, hi);
+        if (d != *n) note(where, v, Value(d).toString());
+        return d;
+    }
+    /// The same for a value that must be there (checked before): never nothing.
+    double required(const Value& v, const std::string& where, double lo, double hi, bool whole) {
+        return *number(v, where, lo, hi, whole);
+    }
+    /// A count: a number not below 0, `fallback` when absent or no number.
+    double count(const Value& v, const std::string& where, double fallback) {
+        return number(v, where, 0, kNoLimit, false).value_or(fallback);
+    }
+    /// A table entry that must be a table when present; false (noted when present) otherwise.
+    bool table(const Value& v, const std::string& where) {
+        if (v.isTable()) return true;
+        if (!v.isNil()) leftOut(where, v);
+        return false;
+    }
+
+private:
+    std::vector<std::string>& notes_;
+};
+
+std::string at(std::string_view where, double key) {
+    return std::string(where) + "[" + Value(key).toString() + "]";
+}
+
+// The entries of a table whose key is not a whole number in [1, n]; the caller reads those.
+Extra entriesBeyond(const Value& t, int n) {
+    Extra extra;
+    for (auto& [k, v] : t.asTable()->entries())
+        if (!isWhole(k, 1, n)) extra.emplace_back(k, v);
+    return extra;
+}
+
 // ---- encoding -------------------------------------------------------------------------------
 
 Value encodePet(const PetEntry& e) {
@@ -91,12 +152,15 @@ Value encodePets(const Pets& p) {
         Value col = Value::table();
         for (int q = 0; q < kPetPositions; ++q)
             if (p.own[c][q]) col.set(q + 1, encodePet(*p.own[c][q]));
+        putExtra(col, p.columnExtra[c]);
         own.set(c + 1, col);
     }
+    putExtra(own, p.ownExtra);
     t.set("own", own);
     Value use = Value::table();
     for (int c = 0; c < kPetColumns; ++c)
         if (p.use[c]) use.set(c + 1, *p.use[c]);
+    putExtra(use, p.useExtra);
     t.set("use", use);
     t.set("level", p.level);
     putExtra(t, p.extra);
@@ -120,6 +184,7 @@ Value encodeInfo(const Info& i) {
     if (i.keyCost) {
         Value kc = Value::table();
         for (auto& [lv, cost] : *i.keyCost) kc.set(lv, cost);
+        putExtra(kc, i.keyCostExtra);
         t.set("keyCost", kc);
     }
     putExtra(t, i.extra);
@@ -157,10 +222,11 @@ Value readDocument(std::string_view text) {
     return vals[0];
 }
 
-std::optional<PetEntry> decodePet(const Value& v) {
+std::optional<PetEntry> decodePet(const Value& v, const std::string& where, Repairs& fix) {
+    if (v.isNil()) return std::nullopt;
     // The older form stored an owned pet as its bare level.
     if (v.isNumber()) {
-        auto lv = wholeIn(v, 1, kPetMaxLevel);
+        auto lv = fix.number(v, where, 1, kPetMaxLevel, true);
         if (!lv) return std::nullopt;
         PetEntry e;
         e.level = *lv;
@@ -168,44 +234,56 @@ std::optional<PetEntry> decodePet(const Value& v) {
         e.gradeExp = 0;
         return e;
     }
-    if (!v.isTable()) return std::nullopt;
-    auto lv = wholeIn(v["level"], 1, kPetMaxLevel);
-    if (!lv) return std::nullopt;
+    if (!v.isTable()) {
+        fix.leftOut(where, v);
+        return std::nullopt;
+    }
     PetEntry e;
-    e.level = *lv;
-    e.grade = wholeIn(v["grade"], 1, 3);
-    e.gradeExp = numberIn(v["gradeExp"]);
-    e.id = numberIn(v["id"]);
-    e.happy = wholeIn(v["happy"], 0, 5);
+    // An owned pet stays owned: a level that is missing or no number counts as the first.
+    if (auto lv = fix.number(v["level"], where + ".level", 1, kPetMaxLevel, true))
+        e.level = *lv;
+    else
+        fix.note(where + ".level", v["level"], "1");
+    e.grade = fix.number(v["grade"], where + ".grade", 1, 3, true);
+    e.gradeExp = fix.number(v["gradeExp"], where + ".gradeExp", 0, kNoLimit, false);
+    e.id = fix.number(v["id"], where + ".id", -kNoLimit, kNoLimit, false);
+    e.happy = fix.number(v["happy"], where + ".happy", 0, 5, true);
     e.extra = unknownFields(v, [](std::string_view k) {
         return oneOf(k, {"level", "grade", "gradeExp", "id", "happy"});
     });
     return e;
 }
 
-Pets decodePets(const Value& v) {
+Pets decodePets(const Value& v, Repairs& fix) {
     Pets p;
     Value own = requireTable(v, "own", "pet: ");
     for (int c = 0; c < kPetColumns; ++c) {
+        const std::string where = at("pet.own", c + 1);
         Value col = own[c + 1];
-        if (!col.isTable()) continue;
-        for (int q = 0; q < kPetPositions; ++q) p.own[c][q] = decodePet(col[q + 1]);
+        if (!fix.table(col, where)) continue;
+        for (int q = 0; q < kPetPositions; ++q) p.own[c][q] = decodePet(col[q + 1], at(where, q + 1), fix);
+        p.columnExtra[c] = entriesBeyond(col, kPetPositions);
     }
+    p.ownExtra = entriesBeyond(own, kPetColumns);
     Value use = v["use"];
-    if (use.isTable())
+    if (fix.table(use, "pet.use")) {
         for (int c = 0; c < kPetColumns; ++c)
-            if (auto q = wholeIn(use[c + 1], 1, kPetPositions)) p.use[c] = static_cast<int>(*q);
-    if (v["level"].isTable()) p.level = v["level"];
+            if (auto q = fix.number(use[c + 1], at("pet.use", c + 1), 1, kPetPositions, true))
+                p.use[c] = static_cast<int>(*q);
+        p.useExtra = entriesBeyond(use, kPetColumns);
+    }
+    if (!v["level"].isNil()) p.level = v["level"];
     p.extra = unknownFields(v, [](std::string_view k) { return oneOf(k, {"own", "use", "level"}); });
     return p;
 }
 
-Info decodeInfo(const Value& v, double now) {
-    Info i = defaultProgress(now).info;
-    i.gold = requireNumber(v, "gold", "info: ");
-    i.gem = requireNumber(v, "gem", "info: ");
-    i.life = requireNumber(v, "life", "info: ");
-    i.lifetime = requireNumber(v, "lifetime", "info: ");
+Info decodeInfo(const Value& v, Repairs& fix) {
+    Info i = defaultProgress(0).info;
+    for (const char* name : {"gold", "gem", "life", "lifetime"}) requireNumber(v, name, "info: ");
+    i.gold = fix.required(v["gold"], "info.gold", 0, kNoLimit, false);
+    i.gem = fix.required(v["gem"], "info.gem", 0, kNoLimit, false);
+    i.life = fix.required(v["life"], "info.life", 0, kNoLimit, false);
+    i.lifetime = v["lifetime"].asNumber();
     struct F {
         const char* name;
         double Info::*field;
@@ -213,12 +291,15 @@ Info decodeInfo(const Value& v, double now) {
     for (F f : {F{"key", &Info::key}, F{"stuff1", &Info::stuff1}, F{"stuff2", &Info::stuff2},
                 F{"star", &Info::star}, F{"level", &Info::level}, F{"exp", &Info::exp},
                 F{"energy", &Info::energy}, F{"bone", &Info::bone}})
-        if (auto n = numberIn(v[f.name])) i.*f.field = *n;
-    if (Value kc = v["keyCost"]; kc.isTable()) {
+        i.*f.field = fix.count(v[f.name], std::string("info.") + f.name, i.*f.field);
+    if (Value kc = v["keyCost"]; fix.table(kc, "info.keyCost")) {
         i.keyCost.emplace();
-        for (auto& [k, c] : kc.asTable()->entries())
-            if (isWhole(k, 1, kMaxLevel) && numberIn(c))
-                (*i.keyCost)[static_cast<int>(k.asNumber())] = c.asNumber();
+        for (auto& [k, c] : kc.asTable()->entries()) {
+            if (!isWhole(k, 1, kMaxLevel)) continue;
+            if (auto cost = fix.number(c, at("info.keyCost", k.asNumber()), 0, kNoLimit, false))
+                (*i.keyCost)[static_cast<int>(k.asNumber())] = *cost;
+        }
+        i.keyCostExtra = entriesBeyond(kc, kMaxLevel);
     }
     i.extra = unknownFields(v, [](std::string_view k) {
         return oneOf(k, {"gold", "gem", "key", "stuff1", "stuff2", "star", "life", "lifetime", "level", "exp",
@@ -227,46 +308,58 @@ Info decodeInfo(const Value& v, double now) {
     return i;
 }
 
-Levels decodeLevels(const Value& v) {
+Levels decodeLevels(const Value& v, Repairs& fix) {
     Levels out;
     for (auto& [k, e] : v.asTable()->entries()) {
-        if (!isWhole(k, 1, kMaxLevel) || !e.isTable()) continue;
-        auto n = static_cast<std::size_t>(k.asNumber());
+        if (!isWhole(k, 1, kMaxLevel)) continue;
+        const std::string where = at("level", k.asNumber());
+        if (!fix.table(e, where)) continue;
         LevelEntry le;
-        le.star = wholeIn(e["star"], 0, 3).value_or(0);
-        le.unlock = numberIn(e["unlock"]);
-        le.loseNum = numberIn(e["loseNum"]);
+        if (Value star = e["star"]; !star.isNil())
+            le.star = fix.number(star, where + ".star", 0, 3, true).value_or(0);
+        le.unlock = fix.number(e["unlock"], where + ".unlock", -kNoLimit, kNoLimit, false);
+        le.loseNum = fix.number(e["loseNum"], where + ".loseNum", 0, kNoLimit, true);
         le.extra = unknownFields(e, [](std::string_view k) {
             return oneOf(k, {"star", "unlock", "loseNum"});
         });
-        out[n - 1] = std::move(le);
+        out[static_cast<std::size_t>(k.asNumber()) - 1] = std::move(le);
     }
     return out;
 }
 
-Progress decodeProgressValue(const Value& root) {
+Progress decodeProgressValue(const Value& root, Repairs& fix) {
     // Fields other than the required ones fall back to their defaults; the clock is not needed
     // for those (`lifetime` is required).
     Progress p = defaultProgress(0);
-    p.pet = decodePets(requireTable(root, "pet", ""));
-    p.info = decodeInfo(requireTable(root, "info", ""), 0);
-    p.level = decodeLevels(requireTable(root, "level", ""));
-    if (Value g = root["guide"]; g.isTable()) {
+    p.pet = decodePets(requireTable(root, "pet", ""), fix);
+    p.info = decodeInfo(requireTable(root, "info", ""), fix);
+    Value level = requireTable(root, "level", "");
+    p.level = decodeLevels(level, fix);
+    p.levelExtra = entriesBeyond(level, kMaxLevel);
+    if (Value g = root["guide"]; fix.table(g, "guide")) {
         p.guide.clear();
-        for (auto& [k, done] : g.asTable()->entries())
-            if (k.isString() && done.truthy()) p.guide.push_back(k.asString());
+        for (auto& [k, done] : g.asTable()->entries()) {
+            if (!k.isString())
+                p.guideExtra.emplace_back(k, done);
+            else if (done.truthy())
+                p.guide.push_back(k.asString());
+        }
     }
-    if (Value it = root["item"]; it.isTable()) {
+    if (Value it = root["item"]; fix.table(it, "item")) {
         p.item = {};
-        for (int i = 0; i < kPropCount; ++i) p.item[i] = numberIn(it[i + 1]);
+        for (int i = 0; i < kPropCount; ++i)
+            p.item[i] = fix.number(it[i + 1], at("item", i + 1), 0, kNoLimit, false);
+        p.itemExtra = entriesBeyond(it, kPropCount);
     }
-    if (Value r = root["rankEndlessScoreList"]; r.isTable()) {
+    if (Value r = root["rankEndlessScoreList"]; fix.table(r, "rankEndlessScoreList")) {
         std::vector<double> scores;
         for (std::size_t i = 1; i <= kMaxEndlessScores; ++i) {
             auto n = numberIn(r[static_cast<double>(i)]);
             if (!n) break;
             scores.push_back(*n);
         }
+        if (r.asTable()->entries().size() != scores.size())
+            fix.note("rankEndlessScoreList", r, "its first " + std::to_string(scores.size()) + " scores");
         p.rankEndlessScoreList = std::move(scores);
     }
     p.extra = unknownFields(root, [](std::string_view k) {
@@ -316,16 +409,19 @@ std::string encodeProgress(const Progress& p) {
     Value t = Value::table();
     Value guide = Value::table();
     for (auto& id : p.guide) guide.set(id, true);
+    putExtra(guide, p.guideExtra);
     t.set("guide", guide);
     t.set("pet", encodePets(p.pet));
     Value item = Value::table();
     for (int i = 0; i < kPropCount; ++i)
         if (p.item[i]) item.set(i + 1, *p.item[i]);
+    putExtra(item, p.itemExtra);
     t.set("item", item);
     t.set("info", encodeInfo(p.info));
     Value level = Value::table();
     for (std::size_t i = 0; i < p.level.size(); ++i)
         if (p.level[i]) level.set(static_cast<double>(i + 1), encodeLevel(*p.level[i]));
+    putExtra(level, p.levelExtra);
     t.set("level", level);
     if (p.rankEndlessScoreList) {
         Value r = Value::table();
@@ -336,62 +432,99 @@ std::string encodeProgress(const Progress& p) {
     return write(t, kUserUri);
 }
 
-std::optional<Settings> decodeSettings(std::string_view text, DecodeError* error) {
+std::optional<Settings> decodeSettings(std::string_view text, DecodeReport* report) {
+    DecodeReport local;
+    DecodeReport& out = report ? *report : local;
+    Repairs fix(out.repairs);
     try {
         Value root = readDocument(text);
+        for (const char* name : {"musicOn", "soundOn", "signday"}) requireNumber(root, name, "");
         Settings s;
-        s.musicOn = requireNumber(root, "musicOn", "");
-        s.soundOn = requireNumber(root, "soundOn", "");
-        s.signday = requireNumber(root, "signday", "");
+        // The switches are on above 0 and stored as 1 or 0; the day is a day of the month.
+        s.musicOn = fix.required(root["musicOn"], "musicOn", 0, 1, false);
+        s.soundOn = fix.required(root["soundOn"], "soundOn", 0, 1, false);
+        s.signday = fix.required(root["signday"], "signday", 1, 31, true);
         s.extra = unknownFields(root, [](std::string_view k) {
             return oneOf(k, {"musicOn", "soundOn", "signday"});
         });
         return s;
     } catch (const Fail& f) {
-        if (error) error->message = f.message;
+        out.error = f.message;
+        out.repairs.clear();
         return std::nullopt;
     }
 }
 
-std::optional<Progress> decodeProgress(std::string_view text, DecodeError* error) {
+std::optional<Progress> decodeProgress(std::string_view text, DecodeReport* report) {
+    DecodeReport local;
+    DecodeReport& out = report ? *report : local;
+    Repairs fix(out.repairs);
     try {
-        return decodeProgressValue(readDocument(text));
+        return decodeProgressValue(readDocument(text), fix);
     } catch (const Fail& f) {
-        if (error) error->message = f.message;
+        out.error = f.message;
+        out.repairs.clear();
         return std::nullopt;
     }
+}
+
+std::optional<std::string> freeBadCopyUri(std::string_view uri) {
+    for (int n = 0; n < kMaxBadCopies; ++n) {
+        std::string bad = std::string(uri) + ".bad" + (n ? "." + std::to_string(n) : "");
+        if (!host::exists(bad)) return bad;
+    }
+    return std::nullopt;
 }
 
 // ---- loading and saving ---------------------------------------------------------------------
 
 namespace {
 
-// Renames a save that cannot be used to "<name>.bad"; gives the words that say so.
-std::string moveAside(std::string_view uri, std::string_view why) {
-    std::string bad = std::string(uri) + ".bad";
-    std::string what = host::renameFile(uri, bad) ? "moved aside as " + bad : "could not move it aside";
-    return why.empty() ? what : std::string(uri) + ": " + std::string(why) + "; " + what;
+// Moves a save that cannot be used aside to the first free "<name>.bad..." name (never over an
+// earlier copy); gives the words that say so.
+std::string moveAside(std::string_view uri) {
+    auto bad = freeBadCopyUri(uri);
+    if (bad && host::renameFile(uri, *bad, host::IfTaken::fail)) return "moved aside as " + *bad;
+    return "could not move it aside";
+}
+
+// Keeps a copy of a save's original text under the first free "<name>.bad..." name.
+std::string keepCopy(std::string_view uri, std::string_view text) {
+    auto bad = freeBadCopyUri(uri);
+    if (bad && host::writeBytesNew(*bad, text)) return "the original is kept as " + *bad;
+    return "no copy of the original could be kept";
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
+    return out;
 }
 
 // Reads one file into `out`. A missing file takes the defaults; a file that does not read back
-// as a record is moved aside to "<name>.bad" first. Returns true when the defaults were taken.
+// as a record is moved aside first; a record with values out of range is copied aside and then
+// repaired. Returns true when the file is to be saved at once (defaults taken, or repaired).
 template <class T, class Decode>
 bool loadFile(std::string_view uri, Decode decode, T defaults, T& out) {
-    auto bytes = host::readBytes(uri);
-    DecodeError err;
+    auto bytes = host::readBytes(uri, kMaxSaveBytes);
     if (!bytes) {
         host::print("Cannot open uri " + std::string(uri));
         out = std::move(defaults);
-        // Something that is there but cannot be read is kept aside rather than replaced.
-        if (host::exists(uri)) host::print(moveAside(uri, "it cannot be read"));
+        // Something that is there but cannot be read (a folder, a special file, a link leading
+        // out of the data folder, a file far too big) is kept aside rather than replaced.
+        if (host::exists(uri)) host::print(std::string(uri) + ": it cannot be read; " + moveAside(uri));
         return true;
     }
-    if (auto rec = decode(*bytes, &err)) {
+    DecodeReport report;
+    if (auto rec = decode(*bytes, &report)) {
         out = std::move(*rec);
-        return false;
+        if (report.repairs.empty()) return false;
+        host::print(std::string(uri) + " holds values out of range (" + joined(report.repairs) + "); " +
+                    keepCopy(uri, *bytes) + "; saving the repaired record");
+        return true;
     }
-    host::print(std::string(uri) + " does not read back as a record (" + err.message + "); " +
-                moveAside(uri, "") + "; using the defaults");
+    host::print(std::string(uri) + " does not read back as a record (" + report.error + "); " +
+                moveAside(uri) + "; using the defaults");
     out = std::move(defaults);
     return true;
 }
@@ -420,11 +553,11 @@ Record Record::load(Hooks hooks) {
     // On a first run the data folder itself may not exist yet; without it no save could be written.
     if (!host::isDirectory("@data://")) host::makeDirectory("@data://");
     if (loadFile(
-            kUserUri, [](std::string_view t, DecodeError* e) { return decodeProgress(t, e); },
+            kUserUri, [](std::string_view t, DecodeReport* e) { return decodeProgress(t, e); },
             defaultProgress(now), r.progress_))
         r.saveProgress();
     if (loadFile(
-            kConfigUri, [](std::string_view t, DecodeError* e) { return decodeSettings(t, e); },
+            kConfigUri, [](std::string_view t, DecodeReport* e) { return decodeSettings(t, e); },
             defaultSettings(), r.settings_))
         r.saveSettings();
     return r;

@@ -7,25 +7,37 @@
 
 namespace velm::gfx {
 
-std::shared_ptr<ProgressBar> ProgressBar::create(double value, double length, double w, double h) {
-    std::shared_ptr<ProgressBar> bar(new ProgressBar(value, length, w, h));
+template <class Bar>
+std::shared_ptr<Bar> ProgressBar::make(double value, double length, double w, double h) {
+    std::shared_ptr<Bar> bar(new Bar(value, length, w, h));
     bar->rebuild();
     return bar;
+}
+
+template <class Bar>
+std::shared_ptr<Bar> ProgressBar::makeTextured(std::shared_ptr<host::Texture> texture,
+                                               std::optional<host::Rect> src, double value, double length,
+                                               std::optional<double> w, std::optional<double> h) {
+    std::shared_ptr<Bar> bar(new Bar(value, length, w.value_or(64), h.value_or(16)));
+    bar->setTexture(std::move(texture), src, w, h);
+    return bar;
+}
+
+std::shared_ptr<ProgressBar> ProgressBar::create(double value, double length, double w, double h) {
+    return make<ProgressBar>(value, length, w, h);
 }
 
 std::shared_ptr<ProgressBar> ProgressBar::newWithTexture(std::shared_ptr<host::Texture> texture,
                                                          std::optional<host::Rect> src, double value,
                                                          double length, std::optional<double> w,
                                                          std::optional<double> h) {
-    std::shared_ptr<ProgressBar> bar(new ProgressBar(value, length, w.value_or(64), h.value_or(16)));
-    bar->setTexture(std::move(texture), src, w, h);
-    return bar;
+    return makeTextured<ProgressBar>(std::move(texture), src, value, length, w, h);
 }
 
 std::shared_ptr<ProgressBar> ProgressBar::newWithTexture(std::string_view uri, std::optional<host::Rect> src,
                                                          double value, double length, std::optional<double> w,
                                                          std::optional<double> h) {
-    return newWithTexture(host::Texture::fromUri(uri), src, value, length, w, h);
+    return makeTextured<ProgressBar>(host::Texture::fromUri(uri), src, value, length, w, h);
 }
 
 void ProgressBar::setTexture(std::shared_ptr<host::Texture> texture, std::optional<host::Rect> src,
@@ -88,25 +100,21 @@ void ProgressBar::draw(host::DrawContext& dc) {
 }
 
 std::shared_ptr<ProgressBar1> ProgressBar1::create(double value, double length, double w, double h) {
-    std::shared_ptr<ProgressBar1> bar(new ProgressBar1(value, length, w, h));
-    bar->rebuild();
-    return bar;
+    return make<ProgressBar1>(value, length, w, h);
 }
 
 std::shared_ptr<ProgressBar1> ProgressBar1::newWithTexture(std::shared_ptr<host::Texture> texture,
                                                            std::optional<host::Rect> src, double value,
                                                            double length, std::optional<double> w,
                                                            std::optional<double> h) {
-    std::shared_ptr<ProgressBar1> bar(new ProgressBar1(value, length, w.value_or(64), h.value_or(16)));
-    bar->setTexture(std::move(texture), src, w, h);
-    return bar;
+    return makeTextured<ProgressBar1>(std::move(texture), src, value, length, w, h);
 }
 
 std::shared_ptr<ProgressBar1> ProgressBar1::newWithTexture(std::string_view uri,
                                                            std::optional<host::Rect> src, double value,
                                                            double length, std::optional<double> w,
                                                            std::optional<double> h) {
-    return newWithTexture(host::Texture::fromUri(uri), src, value, length, w, h);
+    return makeTextured<ProgressBar1>(host::Texture::fromUri(uri), src, value, length, w, h);
 }
 
 }  // namespace velm::gfx

@@ -55,6 +55,13 @@ public:
 protected:
     ProgressBar(double value, double length, double w, double h)
         : value_(value), length_(length), w_(w), h_(h) {}
+    /// The factories of both bars.
+    template <class Bar>
+    static std::shared_ptr<Bar> make(double value, double length, double w, double h);
+    template <class Bar>
+    static std::shared_ptr<Bar> makeTextured(std::shared_ptr<host::Texture> texture,
+                                             std::optional<host::Rect> src, double value, double length,
+                                             std::optional<double> w, std::optional<double> h);
     void rebuild();
     /// Places `dst_` and `texRect_` for a fill ratio of value / length.
     virtual void layout(host::Vec2 origin, double ratio);
@@ -92,6 +99,7 @@ protected:
     void layout(host::Vec2 origin, double ratio) override;
 
 private:
+    friend class ProgressBar;
     using ProgressBar::ProgressBar;
 };
 

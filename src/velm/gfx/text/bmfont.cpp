@@ -54,21 +54,30 @@ public:
 
     [[noreturn]] void fail(const std::string& what) const { throw Error(data_.uri + ": " + what); }
 
-    void reset() { data_.pages.clear(), data_.chars.clear(), data_.kernings.clear(); }
+    void reset() {
+        data_.pages.clear(), data_.chars.clear(), data_.kernings.clear();
+        seen_ = {};
+    }
 
     void command(std::string_view cmd, const Fields& f) {
         if (cmd == "info") {
             data_.face = text(f, "face").value_or("");
             data_.size = num(f, "size");
         } else if (cmd == "common") {
+            seen_.common = true;
             data_.lineHeight = num(f, "lineheight");
             data_.base = num(f, "base");
             data_.scaleW = num(f, "scalew");
             data_.scaleH = num(f, "scaleh");
             data_.pageCount = static_cast<int>(std::clamp(num(f, "pages"), 0.0, double(kMaxPages)));
         } else if (cmd == "page") {
+            ++seen_.pages;
             page(f);
+        } else if (cmd == "chars") {
+            double count = num(f, "count", -1);
+            if (count >= 0) seen_.charsCount = count;
         } else if (cmd == "char") {
+            ++seen_.chars;
             double id = num(f, "id", -1);
             if (!(id >= 0 && id <= 0x10FFFF && id == std::floor(id))) return;
             BmGlyph g;
@@ -87,7 +96,19 @@ public:
         }
     }
 
-    BmFontData take() { return std::move(data_); }
+    /// The descriptor, once it is whole: a file without its `common`, `page` or `chars` lines, or
+    /// with fewer or more glyphs than `chars` counts, is an empty or cut file, not a font. Genuine
+    /// writers disagree by one on whether the space glyph is counted, so one either way is let by.
+    BmFontData take() {
+        if (!seen_.common) fail("has no common line (an empty or cut font file)");
+        if (seen_.pages == 0) fail("names no page");
+        if (!seen_.charsCount) fail("has no chars line with its count");
+        double counted = *seen_.charsCount, read = double(seen_.chars);
+        if (std::abs(read - counted) > 1)
+            fail("holds " + Value(read).toString() + (read == 1 ? " glyph" : " glyphs") +
+                 " where its chars line counts " + Value(counted).toString() + " (a cut font file)");
+        return std::move(data_);
+    }
 
 private:
     void page(const Fields& f) {
@@ -104,6 +125,12 @@ private:
 
     BmFontData data_;
     std::string folder_;
+    struct Seen {
+        bool common = false;
+        int pages = 0;
+        std::optional<double> charsCount;
+        std::size_t chars = 0;  // char lines read, whatever they hold
+    } seen_;
 };
 
 std::string lower(std::string_view s) {
@@ -200,7 +227,8 @@ BmFontData readBmFont(std::string_view doc, std::string_view uri, bool xml) {
                 break;
             }
         }
-        if (cmd == "info" || cmd == "common" || cmd == "page" || cmd == "char" || cmd == "kerning")
+        if (cmd == "info" || cmd == "common" || cmd == "page" || cmd == "chars" || cmd == "char" ||
+            cmd == "kerning")
             b.command(cmd, pairs(rest));
     }
     return b.take();

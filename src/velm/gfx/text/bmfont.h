@@ -42,8 +42,9 @@ struct BmFontData {
 
 /// Reads a descriptor held in memory. The text form switches to the XML form at a line that is
 /// "<font>" (a trailing carriage return allowed). `uri` gives the folder that page files are
-/// joined to; a page file that would leave the resource root raises velm::Error, as does
-/// malformed XML (messages name `uri`).
+/// joined to; a page file that would leave the resource root raises velm::Error, as do
+/// malformed XML and a descriptor that is not whole: no `common`, no `page`, no `chars` count, or
+/// a number of `char` entries more than one away from that count (messages name `uri`).
 BmFontData readBmFont(std::string_view text, std::string_view uri, bool xml = false);
 
 /// The descriptor at `uri` (absolute against "res://"), cached per absolute URI for the life of

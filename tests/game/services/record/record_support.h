@@ -81,7 +81,7 @@ inline game::Progress fullProgress() {
     p.pet.use = {1, 2, std::nullopt, 1, 2};
     p.pet.extra = {{"seen", velm::Value::list({1, 2})}};
     for (int i = 0; i < game::kPropCount; ++i) p.item[i] = i * 3;
-    p.info.gold = -25;
+    p.info.gold = 25;
     p.info.gem = 7.5;
     p.info.key = 4;
     p.info.star = 11;

@@ -1,9 +1,18 @@
 // The save record: first run, round trips, repair of damaged files, write failures and the operations.
 #include "game/services/record/record.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <map>
 
 #include "game/data/pet.h"
 #include "game/services/energy.h"
@@ -178,34 +187,217 @@ TEST_F(RecordTest, FirstRunWithUnwritableDataFolderReportsIt) {
     EXPECT_EQ(r.getgold(), 1000);
 }
 
-TEST_F(RecordTest, ValuesOutOfRangeCountAsAbsent) {
-    writeFile(
-        game::kUserUri,
-        "return {pet={own={{{level=25,id=1},{level=3,grade=4,happy=9,id=3}},{2.5},{},{},{},{{level=5}}},"
-        "use={9,1,0,2,\"x\"}},level={{star=7},{star=2},[61]={star=1},[0]={star=1},[2.5]={}},"
-        "item={1,2,3,4,5,6,7,8,9,10,11},info={gold=1,gem=2,life=20,lifetime=0,"
-        "keyCost={[3]=6,[99]=3,[-1]=1}}}");
+// A progress file with the given parts; the rest holds sound values (gold 1 and gems 2 unless
+// `info` names them).
+std::string progressText(std::string info = "", std::string_view pet = "own={}",
+                         std::string_view level = "{star=1}", std::string_view more = "") {
+    for (const char* sound : {"gold=1", "gem=2"})
+        if (info.find(std::string_view(sound).substr(0, 4)) == std::string::npos)
+            info += std::string(",") + sound;
+    return "return {pet={" + std::string(pet) + "},level={" + std::string(level) +
+           "},info={life=20,lifetime=0" + info + "}" + (more.empty() ? "" : ",") + std::string(more) + "}";
+}
+
+TEST_F(RecordTest, OutOfRangeValuesAreRepairedAfterTheWholeOriginalIsKept) {
+    struct Case {
+        std::string_view uri;
+        std::string text;
+        std::string_view repair;  // as the message names it
+        std::function<void(Record&)> check;
+    };
+    const Case cases[] = {
+        {game::kUserUri, progressText(",gold=-1e9"), "info.gold -1000000000 -> 0",
+         [](Record& r) { EXPECT_EQ(r.getgold(), 0); }},
+        {game::kUserUri, progressText(",gem=-5"), "info.gem -5 -> 0",
+         [](Record& r) { EXPECT_EQ(r.getgem(), 0); }},
+        {game::kUserUri, progressText(",energy=-99"), "info.energy -99 -> 0",
+         [](Record& r) { EXPECT_EQ(r.getUserInfo("energy"), 0.0); }},
+        {game::kUserUri, progressText(",star=-3"), "info.star -3 -> 0",
+         [](Record& r) { EXPECT_EQ(r.getPossessStar(), 0); }},
+        {game::kUserUri, progressText(",stuff1=-2,key=-1"), "info.key -1 -> 0",
+         [](Record& r) {
+             EXPECT_EQ(r.getstuff1(), 0);
+             EXPECT_EQ(r.getkey(), 0);
+         }},
+        {game::kUserUri, progressText(",keyCost={[3]=-6}"), "info.keyCost[3] -6 -> 0",
+         [](Record& r) {
+             EXPECT_EQ(r.progress().info.keyCost, (std::map<int, double>{{3, 0}}));
+         }},
+        {game::kUserUri, progressText("", "own={}", "{star=-3},{star=7}"), "level[1].star -3 -> 0",
+         [](Record& r) {
+             EXPECT_EQ(r.getLevelInfo(1)->star, 0);
+             EXPECT_EQ(r.getLevelInfo(2)->star, 3);
+         }},
+        {game::kUserUri, progressText("", "own={{{level=21,id=1},{level=-7,id=3}},{2.5},{},{25}}"),
+         "pet.own[1][1].level 21 -> 20",
+         [](Record& r) {
+             EXPECT_EQ(r.getPet(1, 1)->level, 20);
+             EXPECT_EQ(r.getPet(1, 2)->level, 1);
+             EXPECT_EQ(r.getPet(2, 1)->level, 2);
+             EXPECT_EQ(r.getPet(4, 1)->level, 20);
+             EXPECT_EQ(r.getPetCount(), 4);
+         }},
+        {game::kUserUri, progressText("", "own={{{level=3,grade=4,happy=9,gradeExp=-1,id=1}}},use={9,0}"),
+         "pet.own[1][1].happy 9 -> 5",
+         [](Record& r) {
+             EXPECT_EQ(r.getPetGrade(1, 1), 3);
+             EXPECT_EQ(r.getHappyWithArray(1, 1), 5.0);
+             EXPECT_EQ(r.getPetGradeExp(1, 1), 0);
+             EXPECT_EQ(r.getUsePets()[0], 3);
+             EXPECT_EQ(r.getUsePets()[1], 1);
+         }},
+        {game::kUserUri, progressText("", "own={{\"x\"}}"), "pet.own[1][1] \"x\" -> left out",
+         [](Record& r) { EXPECT_EQ(r.getPetCount(), 0); }},
+        {game::kUserUri, progressText("", "own={}", "{star=1}", "item={1,-4}"), "item[2] -4 -> 0",
+         [](Record& r) {
+             EXPECT_EQ(r.getitem(1), 1.0);
+             EXPECT_EQ(r.getitem(2), 0.0);
+         }},
+        {game::kConfigUri, "return {musicOn=-1,soundOn=5,signday=40}", "musicOn -1 -> 0",
+         [](Record& r) {
+             EXPECT_FALSE(r.isMusicOn());
+             EXPECT_EQ(r.settings().musicOn, 0);
+             EXPECT_EQ(r.settings().soundOn, 1);
+             EXPECT_EQ(r.getsign(), 31);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.uri) + " <- " + c.text);
+        freshData();
+        Record seed = open();
+        writeFile(c.uri, c.text);
+        host::ConsoleCapture out;
+        Record r = open();
+        c.check(r);
+        const std::string bad = std::string(c.uri) + ".bad";
+        EXPECT_EQ(fileText(bad), c.text);
+        EXPECT_TRUE(out.contains(std::string(c.uri) + " holds values out of range (")) << out.text();
+        EXPECT_TRUE(out.contains(c.repair)) << out.text();
+        EXPECT_TRUE(out.contains("the original is kept as " + bad));
+        EXPECT_EQ(count(out.text(), "saveGameData"), 1u);  // the repaired record, at once
+        // The repaired file reads back as it is: no further repair, no further copy.
+        out.clear();
+        Record again = open();
+        c.check(again);
+        EXPECT_FALSE(out.contains("out of range")) << out.text();
+        EXPECT_FALSE(host::exists(bad + ".1"));
+    }
+}
+
+TEST_F(RecordTest, EntriesTheRecordDoesNotKnowAreKeptAsTheyAre) {
+    const std::string text = progressText(",keyCost={[3]=6,[99]=3,[-1]=1}",
+                                          "own={{},{},{},{},{},{{level=5}},[\"x\"]=1},use={[7]=2}",
+                                          "{star=1},[0]={star=1},[-1]={star=2},[61]={star=1},[2.5]={}",
+                                          "guide={[5]=true,[\"3\"]=true},item={1,2,3,4,5,6,7,8,9,10,11}");
+    writeFile(game::kUserUri, text);
+    host::ConsoleCapture out;
+    {
+        Record r = open();
+        EXPECT_EQ(r.getMaxLevel(), 1);
+        EXPECT_EQ(r.getLevelInfo(61), nullptr);
+        EXPECT_EQ(r.getLevelInfo(0), nullptr);
+        EXPECT_TRUE(r.isGuideCompleted(3));
+        EXPECT_FALSE(r.isGuideCompleted(5));
+        EXPECT_EQ(r.getitem(10), 10.0);
+        EXPECT_EQ(r.getitem(11), std::nullopt);
+        EXPECT_EQ(r.progress().info.keyCost, (std::map<int, double>{{3, 6}}));
+        r.addgold(1);  // saves
+    }
+    EXPECT_FALSE(out.contains("out of range"));
+    EXPECT_FALSE(host::exists("@data://user.dat.bad"));
     Record r = open();
-    EXPECT_EQ(r.getPet(1, 1), nullptr);  // level above 20
-    ASSERT_NE(r.getPet(1, 2), nullptr);
-    EXPECT_EQ(r.getPet(1, 2)->grade, std::nullopt);
-    EXPECT_EQ(r.getPetGrade(1, 2), 1);
-    EXPECT_EQ(r.getHappyWithArray(1, 2), 5.0);
-    EXPECT_EQ(r.getPet(2, 1), nullptr);  // not a whole level
-    EXPECT_EQ(r.getPetCount(), 1);
-    EXPECT_EQ(r.getUsePets()[0], std::nullopt);
-    EXPECT_EQ(r.getUsePets()[1], 1);
-    EXPECT_EQ(r.getUsePets()[2], std::nullopt);
-    EXPECT_EQ(r.getUsePets()[3], 2);
-    EXPECT_EQ(r.getUsePets()[4], std::nullopt);
-    EXPECT_EQ(r.getLevelInfo(1)->star, 0);
-    EXPECT_EQ(r.getLevelInfo(2)->star, 2);
-    EXPECT_EQ(r.getMaxLevel(), 2);
-    EXPECT_EQ(r.getLevelInfo(61), nullptr);
-    EXPECT_EQ(r.getLevelInfo(0), nullptr);
-    EXPECT_EQ(r.getitem(10), 10.0);
-    EXPECT_EQ(r.getitem(11), std::nullopt);
-    EXPECT_EQ(r.progress().info.keyCost, (std::map<int, double>{{3, 6}}));
+    const game::Progress& p = r.progress();
+    auto keys = [](const game::Extra& extra) {
+        std::vector<std::string> out;
+        for (auto& [k, v] : extra) out.push_back(k.toString() + "=" + (v.isTable() ? "{}" : v.toString()));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(keys(p.levelExtra), (std::vector<std::string>{"-1={}", "0={}", "2.5={}", "61={}"}));
+    EXPECT_EQ(keys(p.guideExtra), (std::vector<std::string>{"5=true"}));
+    EXPECT_EQ(keys(p.itemExtra), (std::vector<std::string>{"11=11"}));
+    EXPECT_EQ(keys(p.info.keyCostExtra), (std::vector<std::string>{"-1=1", "99=3"}));
+    EXPECT_EQ(keys(p.pet.ownExtra), (std::vector<std::string>{"6={}", "x=1"}));
+    EXPECT_EQ(keys(p.pet.useExtra), (std::vector<std::string>{"7=2"}));
+    EXPECT_EQ(r.getgold(), 2);
+}
+
+TEST_F(RecordTest, LaterDamagedLoadsNeverReplaceAnEarlierCopy) {
+    const std::string texts[] = {"return {guide={}, pet=#?!", progressText(",gem=-5"), "",
+                                 progressText(",gold=-1")};
+    for (const std::string& text : texts) {
+        writeFile(game::kUserUri, text);
+        Record r = open();
+    }
+    std::filesystem::remove(dir_ / "data/user.dat");
+    std::filesystem::create_directories(dir_ / "data/user.dat");  // and one that cannot be read at all
+    Record r = open();
+    EXPECT_EQ(fileText("@data://user.dat.bad"), texts[0]);
+    EXPECT_EQ(fileText("@data://user.dat.bad.1"), texts[1]);
+    EXPECT_EQ(fileText("@data://user.dat.bad.2"), texts[2]);
+    EXPECT_EQ(fileText("@data://user.dat.bad.3"), texts[3]);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "data/user.dat.bad.4"));
+    EXPECT_EQ(fileText(game::kUserUri), game::encodeProgress(game::defaultProgress(now_)));
+    EXPECT_EQ(game::freeBadCopyUri(game::kUserUri), "@data://user.dat.bad.5");
+}
+
+// Opening a FIFO that no one writes would wait for ever; if the load does, the writing end is
+// opened once to free it and the test fails instead of hanging.
+template <class F>
+auto withoutBlocking(const std::filesystem::path& fifo, F f) {
+    auto job = std::async(std::launch::async, f);
+    if (job.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        ADD_FAILURE() << "blocked on the FIFO";
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        return job.get();
+    }
+    return job.get();
+}
+
+TEST_F(RecordTest, SpecialFilesAndLinksLeavingTheDataFolderAreMovedAside) {
+    namespace fs = std::filesystem;
+    const fs::path outside = dir_ / "outside.txt";
+    const fs::path user = dir_ / "data/user.dat";
+    using Plant = std::function<void()>;
+    const std::pair<const char*, Plant> cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(user.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", user); }},
+        {"link out of the folder", [&] { fs::create_symlink(outside, user); }},
+    };
+    for (const auto& [name, plant] : cases) {
+        SCOPED_TRACE(name);
+        freshData();
+        std::ofstream(outside) << progressText();
+        plant();
+        const fs::file_type planted = fs::symlink_status(user).type();
+        host::ConsoleCapture out;
+        int gold = withoutBlocking(user, [this] { return int(open().getgold()); });
+        EXPECT_EQ(gold, 1000);
+        EXPECT_TRUE(out.contains("Cannot open uri @data://user.dat\n"));
+        EXPECT_TRUE(out.contains("moved aside as @data://user.dat.bad"));
+        EXPECT_EQ(fs::symlink_status(dir_ / "data/user.dat.bad").type(), planted);
+        EXPECT_EQ(fileText(game::kUserUri), game::encodeProgress(game::defaultProgress(now_)));
+    }
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), progressText());
+}
+
+TEST_F(RecordTest, PlantedTemporaryLinkLeavesItsTargetAndTheSaveLandsInside) {
+    namespace fs = std::filesystem;
+    const fs::path outside = dir_ / "outside.txt";
+    std::ofstream(outside) << "keep";
+    Record r = open();
+    fs::create_symlink(outside, dir_ / "data/user.dat.tmp");
+    fs::create_symlink(outside, dir_ / "data/config.dat.tmp");
+    r.addgold(5);
+    r.setsign(4);
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    for (const char* name : {"user.dat", "config.dat"})
+        EXPECT_EQ(fs::symlink_status(dir_ / "data" / name).type(), fs::file_type::regular) << name;
+    Record again = open();
+    EXPECT_EQ(again.getgold(), 1005);
+    EXPECT_EQ(again.getsign(), 4);
 }
 
 TEST_F(RecordTest, OlderPetFormLoadsAsLevelGradeOneNoExperience) {
@@ -248,14 +440,15 @@ TEST_F(RecordTest, CurrencyAndMaterialLimits) {
         void (Record::*add)(double);
         double (Record::*get)() const;
         double start, delta, want;
+        double loaded;  // a count below 0 in the file is repaired when it is read
     };
     const Case cases[] = {
-        {&Record::addstuff1, &Record::getstuff1, 30, -50, 0},
-        {&Record::addstuff2, &Record::getstuff2, 30, -50, 0},
-        {&Record::addstuff1, &Record::getstuff1, 30, 5, 35},
-        {&Record::addgem, &Record::getgem, 30, -50, -20},
-        {&Record::addgold, &Record::getgold, 30, -50, -20},
-        {&Record::addkey, &Record::getkey, 0, -1, -1},
+        {&Record::addstuff1, &Record::getstuff1, 30, -50, 0, 0},
+        {&Record::addstuff2, &Record::getstuff2, 30, -50, 0, 0},
+        {&Record::addstuff1, &Record::getstuff1, 30, 5, 35, 35},
+        {&Record::addgem, &Record::getgem, 30, -50, -20, 0},
+        {&Record::addgold, &Record::getgold, 30, -50, -20, 0},
+        {&Record::addkey, &Record::getkey, 0, -1, -1, 0},
     };
     for (const Case& c : cases) {
         freshData();
@@ -263,7 +456,7 @@ TEST_F(RecordTest, CurrencyAndMaterialLimits) {
         (r.*c.add)(c.start - (r.*c.get)());
         (r.*c.add)(c.delta);
         EXPECT_EQ((r.*c.get)(), c.want);
-        EXPECT_EQ((open().*c.get)(), c.want);
+        EXPECT_EQ((open().*c.get)(), c.loaded);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "host/files.h"
+#include "thirdparty.h"
 #include "velm/gfx/armature/csb.h"
 
 namespace {
@@ -297,6 +298,7 @@ protected:
 const char* genuineNames[] = {"100", "Cowboy", "HeroAnimation", "bear", "hero", "horse", "testEasing"};
 
 TEST_F(CsaGenuine, ExportsBakeCompletely) {
+    VELM_NEEDS_THIRDPARTY();
     for (const char* name : genuineNames) {
         SCOPED_TRACE(name);
         std::string uri = std::string("res://armature_json/") + name + ".ExportJson";
@@ -328,6 +330,7 @@ TEST_F(CsaGenuine, ExportsBakeCompletely) {
 }
 
 TEST_F(CsaGenuine, BinaryTwinsBakeToTheSameGeometry) {
+    VELM_NEEDS_THIRDPARTY();
     for (const char* name : genuineNames) {
         SCOPED_TRACE(name);
         ArmatureSheets json = load(std::string("res://armature_json/") + name + ".ExportJson");
@@ -362,6 +365,7 @@ TEST_F(CsaGenuine, BinaryTwinsBakeToTheSameGeometry) {
 }
 
 TEST_F(CsaGenuine, OlderExportsWithoutFrameIndexesAreRefusedByName) {
+    VELM_NEEDS_THIRDPARTY();
     for (const char* uri : {"res://armature_json/Blowfish.ExportJson", "res://armature_json/TestBone.json",
                             "res://armature_json/cowboy_lua_older/Cowboy.json"}) {
         std::string message = errorOf([&] { load(uri); });

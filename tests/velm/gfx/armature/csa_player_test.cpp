@@ -6,6 +6,7 @@
 
 #include "host/display.h"
 #include "host/recording_backend.h"
+#include "thirdparty.h"
 #include "velm/gfx/gfx_support.h"
 
 namespace {
@@ -291,6 +292,7 @@ protected:
 };
 
 TEST_F(CsaDraw, TrianglesTexturesAndColours) {
+    VELM_NEEDS_THIRDPARTY();
     auto sheet = std::make_shared<ArmatureSheet>();
     sheet->textures = {"res://armature_json/horse0.png", "res://armature_json/hero0.png",
                        "res://missing.png"};
@@ -339,6 +341,7 @@ TEST_F(CsaDraw, TrianglesTexturesAndColours) {
 }
 
 TEST_F(CsaDraw, AGenuineExportPlaysAndDraws) {
+    VELM_NEEDS_THIRDPARTY();
     ArmatureSheets sheets = load("res://armature_json/horse.ExportJson");
     ASSERT_FALSE(sheets.empty());
     auto sheet = std::make_shared<const ArmatureSheet>(sheets.begin()->second);

@@ -8,6 +8,7 @@
 
 #include "csb_support.h"
 #include "host/files.h"
+#include "thirdparty.h"
 
 namespace {
 
@@ -253,6 +254,7 @@ TEST_F(CsbFiles, LoadPicksTheFormByExtensionAndNamesTheFileInErrors) {
 }
 
 TEST_F(CsbFiles, GenuineBinaryExportsReadAsTheirJsonTwins) {
+    VELM_NEEDS_THIRDPARTY();
     // The binary export rounds numbers to 4 decimals and adds empty members (evt, color,
     // contour_data) that the JSON export leaves out.
     const std::pair<const char*, const char*> twins[] = {
@@ -277,6 +279,7 @@ TEST_F(CsbFiles, GenuineBinaryExportsReadAsTheirJsonTwins) {
 }
 
 TEST_F(CsbFiles, OtherBinaryLayoutsAreRefusedWithTheFileName) {
+    VELM_NEEDS_THIRDPARTY();
     for (const char* uri :
          {"res://armature_csb/initial_uncompressed_2014-06-13/horse.csb",
           "res://armature_csb/initial_uncompressed_2014-06-13/testEasing.csb",
@@ -326,6 +329,7 @@ private:
 };
 
 TEST_F(CsbFiles, WidgetBuilderUsesOnlyTheRegistry) {
+    VELM_NEEDS_THIRDPARTY();
     auto base = std::make_shared<FakeNode>("base");
     EXPECT_TRUE(velm::csb::widgetClasses().find("Panel") == nullptr);  // nothing registers classes
     EXPECT_EQ(errorOf([&] { velm::csb::create("res://cocostudio_ui/UITest/UITest.json", nullptr, base); }),

@@ -8,6 +8,7 @@
 
 #include "host/display.h"
 #include "host/recording_backend.h"
+#include "thirdparty.h"
 #include "velm/gfx/armature/csb.h"
 #include "velm/gfx/gfx_support.h"
 
@@ -385,6 +386,7 @@ protected:
 };
 
 TEST_F(NodeArmatureGenuine, EveryActionPlaysAndDraws) {
+    VELM_NEEDS_THIRDPARTY();
     const char* files[] = {"horse.ExportJson", "hero.ExportJson", "Cowboy.ExportJson",
                            "bear.ExportJson",  "100.ExportJson",  "testEasing.ExportJson"};
     for (const char* file : files) {
@@ -429,6 +431,7 @@ TEST_F(NodeArmatureGenuine, EveryActionPlaysAndDraws) {
 }
 
 TEST_F(NodeArmatureGenuine, ExportsItCannotPlayFailClearly) {
+    VELM_NEEDS_THIRDPARTY();
     auto parent = host::Node::create();
     EXPECT_EQ(errorOf([&] {
                   CCSAction::newWithUri(loop.root(), parent.get(),

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "thirdparty.h"
 #include "velm/gfx/gfx_support.h"
 #include "velm/runtime/value.h"
 
@@ -16,7 +17,7 @@ TEST(BmFontText, PairsQuotedValuesAndReplacedChars) {
         "common lineHeight=30 base=22 scaleW=256 scaleH=128 pages=2\n"
         "page id=0 file=\"a b.png\"\n"
         "page id=1 file=sub/c.png\n"
-        "chars count=2\n"
+        "chars count=5\n"
         "char id=65 x=1 y=2 width=3 height=4 xoffset=-1 yoffset=5 xadvance=6 page=1 chnl=15 letter=\"A\"\n"
         "char id=34 x=9 letter=\"\"\"\n"
         "char id=32 x=7 letter=\" \"\n"
@@ -45,14 +46,64 @@ TEST(BmFontText, PairsQuotedValuesAndReplacedChars) {
     EXPECT_EQ(f.kernings[0].amount, -2);
 }
 
+// A whole text-form descriptor with one page line and two glyphs.
+std::string wholeFont(std::string_view page = "page id=0 file=f.png") {
+    return "common lineHeight=30 base=22 pages=1\n" + std::string(page) +
+           "\nchars count=2\nchar id=65 xadvance=10\nchar id=66 xadvance=12\n";
+}
+
 TEST(BmFontText, PageFilesStayInsideTheRoot) {
     for (const char* bad : {"../../x.png", "/etc/x.png", "http://h/x.png", "..\\x.png", ""}) {
-        std::string doc = std::string("page id=0 file=\"") + bad + "\"\n";
+        std::string doc = wholeFont(std::string("page id=0 file=\"") + bad + "\"");
         EXPECT_THROW(velm::readBmFont(doc, "res://fonts/f.fnt"), velm::Error) << bad;
     }
-    EXPECT_EQ(velm::readBmFont("page id=0 file=\"../img/x.png\"\n", "res://fonts/f.fnt").pages[0],
+    EXPECT_EQ(velm::readBmFont(wholeFont("page id=0 file=\"../img/x.png\""), "res://fonts/f.fnt").pages[0],
               "res://img/x.png");
-    EXPECT_THROW(velm::readBmFont("page id=99999 file=x.png\n", "res://f.fnt"), velm::Error);
+    EXPECT_THROW(velm::readBmFont(wholeFont("page id=99999 file=x.png"), "res://f.fnt"), velm::Error);
+}
+
+// Empty and cut descriptors are refused with a message naming the file, in both forms.
+TEST(BmFontText, EmptyOrCutDescriptorsAreRefusedNamingTheFile) {
+    const std::string whole = wholeFont();
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<font>\n<common lineHeight=\"27\" pages=\"1\"/>\n"
+        "<pages><page id=\"0\" file=\"f.png\"/></pages>\n<chars count=\"4\"><char id=\"65\"/>"
+        "<char id=\"66\"/><char id=\"67\"/><char id=\"68\"/></chars>\n</font>\n";
+    struct Case {
+        std::string doc;
+        std::string_view message;  // empty: reads
+    };
+    const Case cases[] = {
+        {whole, ""},
+        {whole + "char id=67 xadvance=9\n", ""},           // one more than counted, as genuine writers do
+        {whole.substr(0, whole.rfind("char id=66")), ""},  // one fewer
+        {"", "has no common line"},
+        {"\n\n", "has no common line"},
+        {whole.substr(whole.find('\n') + 1), "has no common line"},
+        {"common lineHeight=30 pages=1\nchars count=2\nchar id=65\nchar id=66\n", "names no page"},
+        {whole.substr(0, whole.find("chars")), "has no chars line"},
+        {"common lineHeight=30 pages=1\npage id=0 file=f.png\nchars\nchar id=65\n", "has no chars line"},
+        {whole.substr(0, whole.find("chars")) + "chars count=95\n" + whole.substr(whole.find("char id")),
+         "holds 2 glyphs where its chars line counts 95"},
+        {xml, ""},
+        {xml.substr(0, xml.find("<char id=\"67\"")) + "</chars></font>",
+         "holds 2 glyphs where its chars line counts 4"},
+        {"<?xml version=\"1.0\"?>\n<font>\n</font>\n", "has no common line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc);
+        if (c.message.empty()) {
+            EXPECT_NO_THROW(velm::readBmFont(c.doc, "res://fonts/cut.fnt"));
+            continue;
+        }
+        try {
+            velm::readBmFont(c.doc, "res://fonts/cut.fnt");
+            ADD_FAILURE() << "read";
+        } catch (const velm::Error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("res://fonts/cut.fnt: ", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(BmFontXml, SwitchesAtTheFontLineAlsoWithCrLf) {
@@ -83,6 +134,7 @@ TEST(BmFontXml, SwitchesAtTheFontLineAlsoWithCrLf) {
 class BmFontFiles : public ResRoot {};
 
 TEST_F(BmFontFiles, GenuineTextFonts) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     auto t2 = velm::loadBmFont("bmfont/cocos2d-js-tests/bitmapFontTest2.fnt");
     EXPECT_EQ(t2->face, "Ardour3DGM");
@@ -121,6 +173,7 @@ TEST_F(BmFontFiles, GenuineTextFonts) {
 }
 
 TEST_F(BmFontFiles, GenuineXmlFontsWithSeveralPages) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     auto split = velm::loadBmFont("bmfont/pixijs/split_font.fnt");
     EXPECT_EQ(split->pageCount, 2);
@@ -152,7 +205,20 @@ TEST_F(BmFontFiles, GenuineXmlFontsWithSeveralPages) {
 }
 
 TEST_F(BmFontFiles, CacheAndMissingFiles) {
-    write("f/a.fnt", "common lineHeight=10 base=8 pages=1\npage id=0 file=a.png\nchar id=65 xadvance=20\n");
+    write(
+        "f/a.fnt",
+        "common lineHeight=10 base=8 pages=1\npage id=0 file=a.png\nchars count=1\nchar id=65 xadvance=20\n");
+    write("f/cut.fnt",
+          "common lineHeight=10 base=8 pages=1\npage id=0 file=a.png\nchars count=95\nchar id=65\n");
+    for (int attempt = 0; attempt < 2; ++attempt) {  // a refused file is not cached
+        try {
+            velm::loadBmFont("f/cut.fnt");
+            ADD_FAILURE() << "a cut font loaded";
+        } catch (const velm::Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "res://f/cut.fnt: holds 1 glyph where its chars line counts 95 (a cut font file)");
+        }
+    }
     auto a = velm::loadBmFont("f/a.fnt");
     auto b = velm::loadBmFont("res://f/a.fnt", true);
     EXPECT_EQ(a, b);  // one cache for both forms

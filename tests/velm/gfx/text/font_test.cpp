@@ -6,6 +6,7 @@
 #include "host/console.h"
 #include "host/recording_backend.h"
 #include "host/resources.h"
+#include "thirdparty.h"
 #include "velm/gfx/gfx_support.h"
 #include "velm/gfx/text/text.h"
 #include "velm/runtime/stdlib_ex.h"
@@ -19,6 +20,7 @@ using velm::Value;
 const char* kFont =
     "common lineHeight=30 base=24 pages=1\n"
     "page id=0 file=\"f.png\"\n"
+    "chars count=2\n"
     "char id=65 x=0 y=0 width=18 height=24 xoffset=1 yoffset=2 xadvance=20 page=0\n"
     "char id=66 x=20 y=0 width=20 height=24 xoffset=0 yoffset=2 xadvance=22 page=0\n";
 
@@ -107,6 +109,7 @@ TEST(BitmapFontLayout, MissingCharactersWarnUnlessIgnored) {
 class BitmapFontFiles : public ResRoot {};
 
 TEST_F(BitmapFontFiles, PagesDrawInOnePassEachAndKerningIsNotApplied) {
+    VELM_NEEDS_THIRDPARTY();
     useThirdparty();
     auto split = Font::newWithUri("bmfont/pixijs/split_font.fnt");
     EXPECT_EQ(split->pageCount(), 2);
@@ -149,7 +152,7 @@ TEST_F(BitmapFontFiles, SharedDataScaleXmlSwitchAndOtherExtensions) {
     write("ff/x.fnt",
           "<?xml version=\"1.0\"?>\n<font>\n<common lineHeight=\"12\" base=\"10\" pages=\"1\"/>\n"
           "<pages><page id=\"0\" file=\"x.png\"/></pages>\n"
-          "<chars><char id=\"65\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" xadvance=\"7\" "
+          "<chars count=\"1\"><char id=\"65\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" xadvance=\"7\" "
           "page=\"0\"/></chars>\n</font>\n");
     write("ff/s.fnt", kFont);
     auto a = Font::newWithUri("ff/a.fnt");
@@ -190,7 +193,9 @@ TEST_F(BitmapFontFiles, SharedDataScaleXmlSwitchAndOtherExtensions) {
 
 TEST_F(BitmapFontFiles, DebugLinesAndPagesInsideTheRoot) {
     write("fd/t.fnt", kFont);
-    write("fd/x.fnt", "<?xml version=\"1.0\"?>\n<font>\n<common lineHeight=\"12\" pages=\"0\"/>\n</font>\n");
+    write("fd/x.fnt",
+          "<?xml version=\"1.0\"?>\n<font>\n<common lineHeight=\"12\" pages=\"1\"/>\n"
+          "<page id=\"0\" file=\"x.png\"/><chars count=\"0\"/>\n</font>\n");
     write("fd/bad.fnt", "common lineHeight=10 pages=1\npage id=0 file=\"../../../etc/x.png\"\n");
     velm::setGlobal("VELM_DEBUG", velm::Value::table());
     {

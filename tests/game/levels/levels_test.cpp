@@ -1,0 +1,182 @@
+// The game's 60 level files as the pack holds them: each loads through the core's reader, its
+// targets can be reached, together they use every kind of the code tables, and the bot of the
+// play harness wins each one within its steps.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "bot.h"
+#include "game/core/barrier.h"
+#include "game/core/cellcode.h"
+#include "game/core/level_data.h"
+#include "game/core/parts.h"
+#include "game/data/barrier.h"
+#include "game/data/point.h"
+#include "game/services/record/record.h"
+#include "harness.h"
+
+namespace {
+
+using namespace testsupport;
+
+std::string levelText(int level) {
+    std::ifstream in(std::string(VELM_PACK_DIR) + "/data/levels/level_" + std::to_string(level) + ".json");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+GameData level(int n) { return readLevelJson(levelText(n), levelUri(n)); }
+
+/// Cells whose obstacle (not cover) is of that level-file code.
+int obstacles(const GameData& d, int code) {
+    int n = 0;
+    for (int c : d.box) n += c < 0 && (-c) % 1000 == code;
+    return n;
+}
+
+int target(const GameData& d, std::string_view name) {
+    for (const auto& t : d.mission)
+        if (t.name == name) return t.count;
+    return 0;
+}
+
+TEST(Levels, EachLoadsAndItsTargetsCanBeReached) {
+    for (int n = 1; n <= 60; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        GameData d;
+        ASSERT_NO_THROW(d = level(n));
+        EXPECT_FALSE(d.mission.empty());
+        EXPECT_FALSE(d.enemys.empty());
+        for (int colour = 1; colour <= 5; ++colour)
+            if (target(d, "candy" + std::to_string(colour)) > 0)
+                EXPECT_GT(d.candy[colour - 1], 0) << "a colour to collect never falls";
+        EXPECT_LE(target(d, "key"), obstacles(d, 8));
+        EXPECT_LE(target(d, "box"), obstacles(d, 10));
+        EXPECT_LE(target(d, "boom"), obstacles(d, 11));
+        EXPECT_LE(target(d, "enemy"), int(d.enemys.size()));
+        // The first four levels start from a fixed board, so that their tutorials' forced chains
+        // find the pieces the guides name (res-src/levels/README.md).
+        if (n <= 4)
+            for (int c : d.box) EXPECT_NE(c % 1000, kRandomCandyCode) << "a random piece on a tutorial board";
+    }
+}
+
+TEST(Levels, TogetherTheyUseEveryKindOfTheCodeTables) {
+    std::set<int> obstacleCodes, covers, skillKinds, walls, enemies, skills;
+    std::set<std::string> targets;
+    for (int n = 1; n <= 60; ++n) {
+        GameData d = level(n);
+        for (int c : d.box) {
+            int a = c < 0 ? -c : c;
+            if (a >= 1000) covers.insert(a - a % 1000);
+            if (c < 0) obstacleCodes.insert(a % 1000);
+            if (c > 0 && a % 1000 > 10) skillKinds.insert(a % 1000 / 10);
+        }
+        for (int i = 0; i < kCells; ++i) {
+            if (d.wall_d[i]) walls.insert(d.wall_d[i]);
+            if (d.wall_r[i]) walls.insert(d.wall_r[i]);
+        }
+        for (const auto& t : d.mission) targets.insert(t.name);
+        for (const auto& w : d.enemys) {
+            enemies.insert(w.id);
+            // An enemy without a skill is written with a slime skill first used in round 100.
+            if (w.skill.start < 100) skills.insert(w.skill.id);
+        }
+    }
+    auto range = [](int from, int to) {
+        std::set<int> s;
+        for (int i = from; i <= to; ++i) s.insert(i);
+        return s;
+    };
+    EXPECT_EQ(obstacleCodes, range(1, 13));
+    EXPECT_EQ(covers, (std::set<int>{1000, 2000}));
+    EXPECT_EQ(skillKinds, range(1, 4));
+    EXPECT_EQ(walls, range(1, 4));
+    EXPECT_EQ(targets, (std::set<std::string>(kMissionNames.begin(), kMissionNames.end())));
+    EXPECT_EQ(enemies, range(1, 5));
+    EXPECT_EQ(skills, range(10001, 10011));
+}
+
+/// The obstacle classes a level needs that the core cannot build yet, as "Chest Saliva".
+std::string missingClasses(const GameData& d) {
+    std::set<std::string> missing;
+    for (int c : d.box) {
+        auto cell = decodeCell(c);
+        if (!cell) continue;
+        for (auto kind : {cell->kind == CellKind::obstacle ? obstacleKind(cell->obstacle) : std::nullopt,
+                          cell->cover ? coverKind(cell->cover) : std::nullopt}) {
+            const auto* row = kind ? game::data::barrierTable().find(*kind) : nullptr;
+            if (row && !coreParts().obstacles.count(row->cls)) missing.insert(std::string(row->cls));
+        }
+    }
+    std::string text;
+    for (const auto& m : missing) text += (text.empty() ? "" : " ") + m;
+    return text;
+}
+
+class LevelPlay : public ::testing::TestWithParam<int> {
+protected:
+    static void SetUpTestSuite() {
+        installDoubles();
+        // Cells that only block, and pitch (a block of life 1 whose round skill does nothing),
+        // play as the plain block until the core has their classes.
+        for (const char* cls : {"Factory", "Grass", "Pitch"})
+            if (!coreParts().obstacles.count(cls))
+                coreParts().obstacles[cls] = [](const ObstacleArgs& args) -> std::shared_ptr<Box> {
+                    return std::make_shared<Barrier>(args);
+                };
+    }
+};
+
+constexpr int kSeeds = 3;
+constexpr int kBonusStep = 2500;  // what the win sequence scores for each step left
+
+// The bot of the play harness wins the level within its steps on most seeds and reaches the
+// first star on at least one. Until the core can build all of a level's obstacles the level is
+// skipped, naming what is missing. The harness's stand-ins play no enemy skills, blasts or
+// reshuffles, so this checks the boards, targets and steps; a seed that finds no move counts
+// as a loss.
+TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
+    const int n = GetParam();
+    GameData d = level(n);
+    if (auto missing = missingClasses(d); !missing.empty()) GTEST_SKIP() << "the core has no " << missing;
+    const auto& star = *game::data::starTable().at(n);
+    int wins = 0, starred = 0;
+    std::string results;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        HarnessOptions options;
+        options.level = n;
+        options.seed = std::uint64_t(seed);
+        options.thresholds = star;
+        options.checkInvariants = false;
+        PlayHarness h(d, options);
+        // The tutorials are the guides' to test: the bot plays these levels freely.
+        for (int guide : {3, 4, 5, 6, 8, 12}) game::record().setGuideCompleted(guide);
+        Bot(h).playToEnd();
+        const auto& log = coreLog();
+        std::string result = h.game().record().step < 1 ? "out of steps" : "no move";
+        if (log.win) {
+            ++wins;
+            // The harness's stand-in of the win sequence scores nothing; the game's turns every
+            // step left into a bonus.
+            int points = log.win->point;
+            if (log.count("win.bonusTime") > 0) points += kBonusStep * log.win->record->step;
+            starred += points >= star[0];
+            result = "won with " + std::to_string(log.win->record->step) + " steps left, " +
+                     std::to_string(points) + " points";
+        }
+        results += "\n  seed " + std::to_string(seed) + ": " + result;
+        if (wins > kSeeds / 2 && starred >= 1) break;  // the rest cannot change the verdict
+    }
+    EXPECT_GT(wins, kSeeds / 2) << "level " << n << ":" << results;
+    EXPECT_GE(starred, 1) << "level " << n << " (first star at " << star[0] << "):" << results;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::Range(1, 61),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace
