@@ -114,15 +114,15 @@ void BM_TtfFirstDrawColdAtlas(benchmark::State& state) {
 }
 BENCHMARK(BM_TtfFirstDrawColdAtlas)->Unit(benchmark::kMillisecond);
 
-// An atlas of 256 x 256 pixels holds fewer cells than the text has distinct glyphs, so every draw
-// uploads again in upload order.
+// An atlas of 128 x 128 pixels holds fewer cells (20 of the face's 25 x 28) than the text has
+// distinct glyphs (25), so every draw uploads again in upload order.
 void BM_TtfDrawSmallAtlasEvicting(benchmark::State& state) {
     host::setFileRoots({"/usr/share/fonts", "/tmp"});
     velm::ttffont::FontOptions o;
     o.uri = kFontUri;
     o.pixelWidth = 24;
-    o.textureWidth = 256;
-    o.textureHeight = 256;
+    o.textureWidth = 128;
+    o.textureHeight = 128;
     auto font = velm::ttffont::Font::new_(o);
     auto layout = font->generateRenderer(mixedText(), std::nullopt, 700);
     state.counters["cells"] = double(font->columns() * font->rows());

@@ -154,6 +154,35 @@ TEST(PackCcb, ASourceReadsBackThroughTheToolkit) {
     EXPECT_EQ(inMenu.data.normal, "bt.png");
 }
 
+TEST(PackCcb, ASwitchReadsBackWithItsFiveSheetLooks) {
+    json source = json::parse(R"({"root": {"class": "Layer", "children": [
+        {"class": "Switch", "name": "bt_music", "on": ["ui/plist/ui.plist", "on.png"],
+         "off": ["ui/plist/ui.plist", "off.png"], "offSelected": ["ui/plist/ui.plist", "off_down.png"],
+         "state": true}]}})");
+    auto record = roundTrip(source);
+    ASSERT_TRUE(record);
+    const auto& sw = child(record->root, 0);
+    EXPECT_EQ(sw.type, "gameui3.ButtonSwitch");
+    EXPECT_EQ(sw.name, "bt_music");
+    EXPECT_EQ(sw.data.sets, "ui/plist/ui.plist");
+    EXPECT_EQ(sw.data.normal_on, "on.png");
+    EXPECT_EQ(sw.data.selected_on, "on.png");  // a missing pressed look is its state's look
+    EXPECT_EQ(sw.data.normal_off, "off.png");
+    EXPECT_EQ(sw.data.selected_off, "off_down.png");
+    EXPECT_EQ(sw.data.disabled, "off.png");
+    EXPECT_EQ(sw.data.state, true);
+    EXPECT_EQ(sw.data.enabled, true);
+    EXPECT_EQ(sw.data.anchorx, 0);  // centred, like buttons
+
+    json plain = json::parse(R"({"root": {"class": "Switch", "on": "ui/on.png", "off": "ui/off.png"}})");
+    try {
+        pack::writeLayoutDocument(plain);
+        FAIL() << "a switch of plain images was written";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "root: \"on\" must be [sheet, frame]: switches draw sheet frames");
+    }
+}
+
 TEST(PackCcb, WritingIsDeterministic) {
     json source = json::parse(
         R"({"root": {"class": "Layer", "children": [{"class": "Node", "name": "a", "pos": [0.1, 2.5]}]}})");

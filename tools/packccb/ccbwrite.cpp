@@ -379,6 +379,24 @@ private:
         prop("selectedSpriteFrame", "SpriteFrame", frame(selected));
         prop("disabledSpriteFrame", "SpriteFrame", frame(disabled));
     }
+    /// A switch of five looks, all frames of one sheet: on, on pressed, off, off pressed, disabled.
+    void switchLooks() {
+        auto look = [&](const char* key, const char* fallback) {
+            const char* from = node_.contains(key) ? key : fallback;
+            if (!node_.contains(from)) fail(std::string("a switch needs \"") + fallback + "\"");
+            auto f = picture(node_.at(from), from);
+            if (f.first.empty())
+                fail(std::string("\"") + from + "\" must be [sheet, frame]: switches draw sheet frames");
+            return f;
+        };
+        prop("normalOn", "SpriteFrame", frame(look("on", "on")));
+        prop("selectedOn", "SpriteFrame", frame(look("onSelected", "on")));
+        prop("normalOff", "SpriteFrame", frame(look("off", "off")));
+        prop("selectedOff", "SpriteFrame", frame(look("offSelected", "off")));
+        prop("disabled", "SpriteFrame", frame(look("disabled", "off")));
+        prop("isEnabled", "Check", pBool(flag("enabled", true)));
+        prop("defaultState", "Check", pBool(flag("state", false)));
+    }
     void nested() {
         std::string file = text("file", "");
         if (file.empty()) fail("a sub-document needs \"file\"");
@@ -475,6 +493,12 @@ const std::map<std::string, NodeWriter::ClassInfo> NodeWriter::kClasses = {
       true,
       {"selector", "normal", "selected", "disabled", "enabled"},
       &NodeWriter::button}},
+    {"Switch",
+     {"CCMenuItemImage",
+      "VelmSwitch",
+      true,
+      {"on", "onSelected", "off", "offSelected", "disabled", "enabled", "state"},
+      &NodeWriter::switchLooks}},
     {"CCB", {"CCBFile", "", false, {"file"}, &NodeWriter::nested}},
     {"Particle", {"CCParticleSystemQuad", "", false, {"texture", "particle"}, &NodeWriter::particle}},
 };

@@ -387,16 +387,169 @@ void arrow(cairo_t* cr, int w, int h, const Params& a) {
     shaded(cr, c, w / 2.0, h / 2.0, w * 0.45, w * 0.06);
 }
 
+// --- The level map's floating islands: a grassy (or snowy) top over a rocky underside.
+
+void island(cairo_t* cr, int w, int h, const Params& a) {
+    const bool winter = a.str("season", "spring") == "winter";
+    Placer place{static_cast<std::uint32_t>(a.num("seed", 5))};
+    const double cx = w / 2.0, rx = w * 0.47, ry = h * 0.2, cy = h * 0.06 + ry;
+    const Rgb rock = winter ? Rgb{0.55, 0.58, 0.7} : Rgb{0.66, 0.47, 0.32};
+    const Rgb top = winter ? Rgb{0.93, 0.96, 1.0} : Rgb{0.42, 0.78, 0.33};
+    // Underside: lumps that narrow to a tip, lit from the left.
+    const double tip = cx + w * (place.next() - 0.5) * 0.12, depth = h * 0.97;
+    const int lumps = 5;
+    cairo_move_to(cr, cx - rx, cy);
+    for (int i = 1; i <= lumps; ++i) {
+        const double t0 = double(i - 1) / lumps, t1 = double(i) / lumps;
+        auto at = [&](double t) {  // the left outline from the rim (t 0) to the tip (t 1)
+            return std::pair{cx - rx + (tip - (cx - rx)) * std::pow(t, 1.7), cy + (depth - cy) * t};
+        };
+        auto [x0, y0] = at(t0);
+        auto [x1, y1] = at(t1);
+        const double bulge = w * (0.03 + 0.03 * place.next()) * (1 - t1 * 0.6);
+        cairo_curve_to(cr, x0 - bulge, y0 + (y1 - y0) * 0.3, x1 - bulge, y1 - (y1 - y0) * 0.3, x1, y1);
+    }
+    for (int i = lumps - 1; i >= 0; --i) {
+        const double t0 = double(i + 1) / lumps, t1 = double(i) / lumps;
+        auto at = [&](double t) {
+            return std::pair{cx + rx + (tip - (cx + rx)) * std::pow(t, 1.7), cy + (depth - cy) * t};
+        };
+        auto [x0, y0] = at(t0);
+        auto [x1, y1] = at(t1);
+        const double bulge = w * (0.03 + 0.03 * place.next()) * (1 - t0 * 0.6);
+        cairo_curve_to(cr, x0 + bulge, y0 - (y0 - y1) * 0.3, x1 + bulge, y1 + (y0 - y1) * 0.3, x1, y1);
+    }
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(cx - rx, 0, cx + rx, 0);
+    stop(g, 0, lighter(rock, 0.2));
+    stop(g, 0.5, rock);
+    stop(g, 1, darker(rock, 0.4));
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    source(cr, darker(rock, 0.5));
+    cairo_set_line_width(cr, w * 0.006);
+    cairo_stroke(cr);
+    // Crevices: short dark strokes down the rock.
+    for (int i = 0; i < 7; ++i) {
+        const double x = cx + rx * (place.next() - 0.5) * 0.9, y = cy + h * (0.12 + 0.3 * place.next());
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + w * 0.01, y + h * 0.05, x - w * 0.01, y + h * 0.08, x + w * 0.005,
+                       y + h * 0.12);
+        source(cr, darker(rock, 0.35), 0.55);
+        cairo_set_line_width(cr, w * 0.007);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+    // The earth rim under the top, then the top with drips over the rim.
+    ellipse(cr, cx, cy + h * 0.04, rx, ry);
+    source(cr, winter ? Rgb{0.7, 0.78, 0.92} : Rgb{0.5, 0.33, 0.2});
+    cairo_fill(cr);
+    ellipse(cr, cx, cy, rx, ry);
+    for (int i = 0; i < 9; ++i) {
+        const double ang = 0.15 * kPi + i * 0.7 * kPi / 8, r = w * (0.025 + 0.02 * place.next());
+        ellipse(cr, cx + std::cos(ang) * rx * 0.97, cy + std::sin(ang) * ry * 0.97 + r * 0.4, r, r * 1.2);
+    }
+    cairo_pattern_t* t =
+        cairo_pattern_create_radial(cx - rx * 0.3, cy - ry * 0.6, rx * 0.1, cx, cy, rx * 1.1);
+    stop(t, 0, lighter(top, 0.35));
+    stop(t, 0.6, top);
+    stop(t, 1, darker(top, 0.18));
+    cairo_set_source(cr, t);
+    cairo_fill(cr);
+    cairo_pattern_destroy(t);
+    ellipse(cr, cx, cy, rx, ry);
+    source(cr, darker(top, 0.45));
+    cairo_set_line_width(cr, w * 0.008);
+    cairo_stroke(cr);
+    // Flowers, or glints of frost, scattered over the top.
+    for (int i = 0; i < 26; ++i) {
+        const double ang = place.next() * 2 * kPi, d = std::sqrt(place.next()) * 0.85;
+        const double x = cx + std::cos(ang) * rx * d, y = cy + std::sin(ang) * ry * d, r = w * 0.007;
+        if (winter) {
+            star(cr, x, y, r * 1.8, r * 0.6, 4);
+            source(cr, {1, 1, 1}, 0.95);
+        } else {
+            ellipse(cr, x, y, r, r);
+            const Rgb petals[3] = {{1, 0.9, 0.35}, {1, 0.62, 0.76}, {1, 1, 1}};
+            source(cr, petals[i % 3]);
+        }
+        cairo_fill(cr);
+    }
+    // Bushes (or snowy pines) along the far rim, for depth.
+    for (int i = 0; i < 4; ++i) {
+        const double ang = kPi * (1.12 + 0.76 * (i + place.next() * 0.6) / 4);
+        const double x = cx + std::cos(ang) * rx * 0.82, y = cy + std::sin(ang) * ry * 0.7, r = w * 0.035;
+        if (winter) {
+            cairo_move_to(cr, x, y - r * 2.4);
+            cairo_line_to(cr, x + r, y);
+            cairo_line_to(cr, x - r, y);
+            cairo_close_path(cr);
+            shaded(cr, {0.25, 0.52, 0.45}, x, y - r, r * 1.3, w * 0.004);
+            cairo_move_to(cr, x, y - r * 2.4);
+            cairo_line_to(cr, x + r * 0.5, y - r * 1.3);
+            cairo_line_to(cr, x - r * 0.5, y - r * 1.3);
+            cairo_close_path(cr);
+            source(cr, {1, 1, 1}, 0.95);
+            cairo_fill(cr);
+        } else {
+            for (int b = 0; b < 3; ++b) {
+                const double bx = x + (b - 1) * r * 0.8, by = y - (b == 1 ? r * 0.5 : 0);
+                ellipse(cr, bx, by, r, r * 0.85);
+                shaded(cr, {0.3, 0.62, 0.28}, bx, by, r, w * 0.004);
+            }
+        }
+    }
+}
+
+// --- A soap bubble over a prop: clear in the middle, a tinted rim and a highlight.
+
+void bubble(cairo_t* cr, int w, int h, const Params& a) {
+    const Rgb c = a.colour("colour", "#9fd8ff");
+    const double cx = w / 2.0, cy = h / 2.0, R = std::min(w, h) * 0.46;
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, R * 0.55, cx, cy, R);
+    stop(p, 0, c, 0.12);
+    stop(p, 0.8, c, 0.45);
+    stop(p, 1, darker(c, 0.15), 0.85);
+    ellipse(cr, cx, cy, R, R);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, R * 0.78, kPi * 1.05, kPi * 1.45);
+    source(cr, {1, 1, 1}, 0.85);
+    cairo_set_line_width(cr, R * 0.1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    ellipse(cr, cx + R * 0.45, cy + R * 0.5, R * 0.07, R * 0.07);
+    source(cr, {1, 1, 1}, 0.7);
+    cairo_fill(cr);
+}
+
+// --- The tutorials' spotlight: dark all round, a soft clear hole in the middle (the runner
+// stretches the edge pixels over the rest of the screen).
+
+void spot(cairo_t* cr, int w, int h, const Params& a) {
+    const double cx = w / 2.0, cy = h / 2.0, R = std::min(w, h) * 0.5;
+    const double hole = a.num("hole", 0.45), alpha = a.num("alpha", 0.65);
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, R * hole * 0.8, cx, cy, R * hole * 1.25);
+    stop(p, 0, {0, 0, 0}, 0);
+    stop(p, 1, {0, 0, 0}, alpha);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+}
 }  // namespace
 
 void drawScenePiece(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx) {
     using Fn = void (*)(cairo_t*, int, int, const Params&);
     static const std::map<std::string, Fn> shapes = {
-        {"rays", rays},           {"banner", banner},   {"word", word},   {"confetti", confetti},
-        {"sadcloud", sadcloud},   {"drop", drop},       {"emoji", emoji}, {"backdrop", backdrop},
-        {"tree", tree},           {"sun", sun},         {"bird", bird},   {"petal", petal},
-        {"snowflake", snowflake}, {"snowman", snowman}, {"pad", pad},     {"lock", lock},
-        {"medal", medal},         {"arrow", arrow},
+        {"rays", rays},           {"banner", banner},   {"word", word},     {"confetti", confetti},
+        {"sadcloud", sadcloud},   {"drop", drop},       {"emoji", emoji},   {"backdrop", backdrop},
+        {"tree", tree},           {"sun", sun},         {"bird", bird},     {"petal", petal},
+        {"snowflake", snowflake}, {"snowman", snowman}, {"pad", pad},       {"lock", lock},
+        {"medal", medal},         {"arrow", arrow},     {"island", island}, {"bubble", bubble},
+        {"spot", spot},
     };
     Params a{spec, ctx};
     std::string shape = a.str("shape", "");

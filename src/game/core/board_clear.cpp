@@ -32,33 +32,35 @@ constexpr const char* kUiSheet = "res://ani/ui/plist/ui.plist";
 constexpr const char* kBrokenParticles = "res://ani/particle/broken/broken.plist";
 constexpr const char* kBrokenFolder = "res://ani/particle/broken/";
 
-/// What the board's texts, awards and particles read once per game context.
-struct BoardLooks {
-    std::shared_ptr<velm::Font> font;
+// What clearing reads once and keeps, in the game context.
+struct ClearingLooks {
+    std::weak_ptr<velm::Font> pointFont;
     std::shared_ptr<velm::Animation> uiSheet;
-    std::optional<velm::Value> broken;
+    std::optional<velm::Value> brokencfg;
 };
-BoardLooks& looks() { return game::context().states.get<BoardLooks>(); }
+ClearingLooks& looks() { return context().states.get<ClearingLooks>(); }
 
 std::shared_ptr<velm::Font> pointFont() {
-    auto& l = looks();
-    if (!l.font) l.font = velm::Font::newWithUri(kPointFont);
-    return l.font;
+    std::weak_ptr<velm::Font>& cached = looks().pointFont;
+    auto font = cached.lock();
+    if (!font) cached = font = velm::Font::newWithUri(kPointFont);
+    return font;
 }
 
 /// The break effect's particle image of a display name, from `brokencfg` (read once).
 std::string brokenImage(std::string_view dis) {
-    auto& l = looks();
-    if (!l.broken) {
+    std::optional<velm::Value>& loaded = looks().brokencfg;
+    if (!loaded) {
         try {
-            l.broken = velm::loadDataModule("ani.particle.broken.brokencfg");
+            loaded = velm::loadDataModule("ani.particle.broken.brokencfg");
         } catch (const velm::Error& e) {
             host::print(e.what());
-            l.broken = velm::Value::table();
+            loaded = velm::Value::table();
         }
     }
+    const velm::Value& table = *loaded;
     if (!dis.empty())
-        if (auto v = (*l.broken)[velm::Value(dis)]; v.isString()) return v.asString();
+        if (auto v = table[velm::Value(dis)]; v.isString()) return v.asString();
     return "particle.png";
 }
 
@@ -157,7 +159,7 @@ void Board::addAward(std::string_view name, int num, double x, double y) {
     auto node = boxStage->newNode();
     node->setPosition(x, y);
     try {
-        auto& sheet = looks().uiSheet;
+        std::shared_ptr<velm::Animation>& sheet = looks().uiSheet;
         if (!sheet) {
             velm::SheetFps fps;
             fps.all = 24;

@@ -10,7 +10,7 @@ namespace {
 struct BuyPetTipsState {
     BuyPetTipsOpener opener;
 };
-BuyPetTipsOpener& opener() { return game::context().states.get<BuyPetTipsState>().opener; }
+BuyPetTipsOpener& opener() { return context().states.get<BuyPetTipsState>().opener; }
 }  // namespace
 
 void setBuyPetTips(BuyPetTipsOpener o) { opener() = std::move(o); }

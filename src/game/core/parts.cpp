@@ -5,6 +5,6 @@
 
 namespace game::core {
 
-CoreParts& coreParts() { return game::context().states.get<CoreParts>(); }
+CoreParts& coreParts() { return context().states.get<CoreParts>(); }
 
 }  // namespace game::core

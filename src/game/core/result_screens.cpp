@@ -5,6 +5,6 @@
 
 namespace game::core {
 
-ResultScreens& resultScreens() { return game::context().states.get<ResultScreens>(); }
+ResultScreens& resultScreens() { return context().states.get<ResultScreens>(); }
 
 }  // namespace game::core

@@ -16,14 +16,6 @@
 
 namespace game {
 
-void setLabel(const ScreenLayout& layout, const std::string& name, long long value) {
-    widgetOf<velm::gameui3::Label>(layout, name)->setText(velm::Value(std::to_string(value)));
-}
-
-void setLabel(const ScreenLayout& layout, const std::string& name, std::string_view text) {
-    widgetOf<velm::gameui3::Label>(layout, name)->setText(velm::Value(std::string(text)));
-}
-
 std::optional<OwnedPet> ownedPet(int column, int position) {
     const PetEntry* pet = record().getPet(column, position);
     if (!pet || !petRecordAt(column, position)) return std::nullopt;
@@ -79,10 +71,6 @@ void setGrey(host::Node& node, bool grey) {
     if (grey) node.addEffect(effect);
 }
 
-void setButtonEnabled(const ScreenLayout& layout, const std::string& name, bool enabled) {
-    widgetOf<velm::gameui3::Button3State>(layout, name)->setEnabled(enabled);
-}
-
 void startPetParticles(const std::shared_ptr<host::Node>& node, const std::shared_ptr<host::Agent>& agent) {
     node->setPosition(node->position().x, -100);
     auto emit = velm::newParticleEmitWithPlist(*node, kPetParticles, agent, kStarTexture);
@@ -111,14 +99,6 @@ void popScale(const std::shared_ptr<host::Agent>& agent, const std::shared_ptr<h
                 if (done) done();
             });
         });
-}
-
-void runSteps(std::vector<Step> steps) {
-    std::vector<velm::async::Task> tasks;
-    for (auto& step : steps)
-        tasks.push_back(
-            [step = std::move(step)](velm::async::Callback done) { step([done] { done({}, {}); }); });
-    velm::async::series(std::move(tasks));
 }
 
 }  // namespace game

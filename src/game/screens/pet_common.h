@@ -12,6 +12,8 @@
 #include "game/data/pet.h"
 #include "game/screens/layout.h"
 #include "game/screens/petmanager.h"
+#include "game/screens/screen_widgets.h"
+#include "game/screens/ui.h"
 #include "host/agent.h"
 #include "host/scene.h"
 #include "velm/gameui3/widgets.h"
@@ -19,20 +21,6 @@
 #include "velm/runtime/value.h"
 
 namespace game {
-
-/// The widget of that name and class in a toolkit layout; raises velm::Error naming the symbol
-/// when the layout lacks it or it is of another class.
-template <class W = velm::gameui3::UIBase>
-std::shared_ptr<W> widgetOf(const ScreenLayout& layout, const std::string& name) {
-    if (layout.widgets)
-        if (auto it = layout.widgets->find(name); it != layout.widgets->end())
-            if (auto w = std::dynamic_pointer_cast<W>(it->second)) return w;
-    throw velm::Error("Layout has no widget " + name + " of the kind its screen uses");
-}
-
-/// Shows a whole number, or a text, on the label of that name.
-void setLabel(const ScreenLayout& layout, const std::string& name, long long value);
-void setLabel(const ScreenLayout& layout, const std::string& name, std::string_view text);
 
 /// An owned pet as the pet screens may use it: its level (1..20) and grade (1..3). A save-file
 /// entry whose level or grade lies outside those tables counts as not owned, so no screen ever
@@ -62,9 +50,6 @@ host::Color pageColor(int column);
 /// Draws the node grey (the technique "shader.gray"), or takes the grey off again.
 void setGrey(host::Node& node, bool grey);
 
-/// A button's enabled state; a disabled button draws its disabled look and lets touches pass.
-void setButtonEnabled(const ScreenLayout& layout, const std::string& name, bool enabled);
-
 /// Starts the slowly turning light particles of a pet in use on `node` (moved to y -100):
 /// the "star/pet" emitter, its node turned t / 4 radians at the frame clock's time t.
 void startPetParticles(const std::shared_ptr<host::Node>& node, const std::shared_ptr<host::Agent>& agent);
@@ -72,12 +57,6 @@ void startPetParticles(const std::shared_ptr<host::Node>& node, const std::share
 /// The pop of a text: both scales 1 to `peak` in `up` s, back to 1 in `down` s (linear).
 void popScale(const std::shared_ptr<host::Agent>& agent, const std::shared_ptr<host::Node>& node, double peak,
               double up, double down, std::function<void()> done = {});
-
-/// An enter step: it calls `next` when the following step may start (a step that calls it at
-/// once lets the next one start on the next frame).
-using Step = std::function<void(std::function<void()> next)>;
-/// Runs the steps one after another (`series` of the callback flow).
-void runSteps(std::vector<Step> steps);
 
 /// Particle descriptions of the pet screens and their star texture.
 inline constexpr const char* kPetParticles = "res://ani/particle/star/pet.plist";

@@ -12,7 +12,8 @@ namespace game {
 velm::Value loadingScene(const std::shared_ptr<host::Agent>& agent, const velm::Values& args);
 velm::Value guideShowingScene(const std::shared_ptr<host::Agent>& agent, const velm::Values& args);
 
-/// Registers "ui.loading", "ui.guide_showing" and "ui.pet_home" with velm::scenes().
+/// Registers the scenes ("ui.loading", "ui.guide_showing", "ui.mode_main", "ui.pet_home") with
+/// velm::scenes() and the main screen's dialogs with game::dialogs().
 void registerScreens();
 /// Makes the layout toolkit the builder of the screens' and the effect tables' layouts.
 void installLayoutToolkit();

@@ -32,6 +32,11 @@ ScreenLayout screenLayoutOf(const velm::gameui3::LayoutResult& built) {
     return layout;
 }
 
+ScreenLayout newCCBInWidget(const std::shared_ptr<host::Agent>& agent, velm::gameui3::WidgetPtr father,
+                            const std::string& uri) {
+    return screenLayoutOf(velm::gameui3::newCCB(agent, std::move(father), uri));
+}
+
 void installLayoutToolkit() {
     setScreenLayoutBuilder(buildWithToolkit);
     velm::gameui3::installLayoutBuilder();

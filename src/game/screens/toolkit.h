@@ -28,6 +28,11 @@ ScreenLayout screenLayoutOf(const velm::gameui3::LayoutResult& built);
 /// record): the named widgets become node symbols too.
 ScreenLayout buildWithToolkit(const velm::LayoutRequest& request);
 
+/// `newCCB` of the toolkit inside a widget of another layout: the document's root is laid out
+/// against the widget's box, as the map lays its level buttons out in its level layer.
+ScreenLayout newCCBInWidget(const std::shared_ptr<host::Agent>& agent, velm::gameui3::WidgetPtr father,
+                            const std::string& uri);
+
 /// Installs the toolkit as the builder of screens and of the effect tables that name a layout.
 void installLayoutToolkit();
 

@@ -4,10 +4,22 @@
 #include <utility>
 
 #include "velm/gfx/effect_tables.h"
+#include "velm/runtime/async.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/ui/touch.h"
 
 namespace game {
+
+void runSteps(std::vector<Step> steps, std::function<void()> done) {
+    std::vector<velm::async::Task> tasks;
+    for (auto& step : steps)
+        tasks.push_back([step = std::move(step)](velm::async::Callback cb) {
+            step([cb] { cb(velm::Value(), velm::Value()); });
+        });
+    velm::async::series(std::move(tasks), [done = std::move(done)](const velm::Value&, const velm::Values&) {
+        if (done) done();
+    });
+}
 
 void UI::lockCCB() {
     if (layout.stage) velm::display::lock(layout.stage);
@@ -38,11 +50,15 @@ void UI::loadCCBUri(const std::string& uri, std::shared_ptr<host::Node> father,
     if (callback) rtAgent->setTimeout(std::move(callback));
 }
 
-std::shared_ptr<velm::Action> UI::playAction(const std::string& table, const std::string& section) {
+std::shared_ptr<velm::Action> UI::playAction(const std::string& table, const std::string& section,
+                                             std::function<void()> callback) {
     velm::Value t = velm::loadEffectTable(table);
     velm::setSymbols(t, layout.symbols);
     auto action = velm::Action::create(rtAgent, nullptr, t);
-    action->playAction(section);
+    if (callback)
+        action->playAction(section, std::move(callback));
+    else
+        action->playAction(section);
     return action;
 }
 

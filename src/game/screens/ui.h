@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/screens/layout.h"
 #include "game/services/backspace.h"
@@ -36,7 +37,17 @@ struct ScreenArgs {
     std::optional<std::string> name;  // the shop tab to open
     std::optional<int> level;
     std::optional<int> star;
+    /// A pet's place: colour and position for the egg purchase (`index`, `petid`) and for the
+    /// pet level-up (`pos_id`, `pet_id`).
+    std::optional<int> index, petid;
+    std::optional<int> pos_id, pet_id;
 };
+
+/// One step of an enter sequence: it calls `next` when it is done.
+using Step = std::function<void(std::function<void()> next)>;
+/// Runs the steps one after another (`series`): a step that calls back at once lets the next
+/// start on the next frame; `done` runs after the last.
+void runSteps(std::vector<Step> steps, std::function<void()> done = {});
 
 /// Screens and dialogs derive from `UI`. A screen lives as long as its runtime agent (see
 /// `bindToAgent`); every handler it binds holds it weakly, so no late event reaches a closed one.
@@ -74,8 +85,9 @@ public:
                     std::function<void()> callback);
 
     /// The in-animation: a fresh copy of the effect table, played on the layout's symbols from
-    /// `section`; returns the player at once.
-    std::shared_ptr<velm::Action> playAction(const std::string& table, const std::string& section);
+    /// `section`; returns the player at once and calls `callback` when the section ends.
+    std::shared_ptr<velm::Action> playAction(const std::string& table, const std::string& section,
+                                             std::function<void()> callback = {});
 
     /// The dialog lock: disables the touch node of the layout's root and withdraws the back-key
     /// handler. Not counted: one unlock undoes any number of locks.
@@ -101,6 +113,10 @@ public:
     ScreenLayout layout;  // `ccb`, `symbols`, `selectors`
     Selectors evs;
     BackHandler backspace;
+
+protected:
+    /// For dialogs with an `exit` of their own.
+    void markClosed() { closed_ = true; }
 
 private:
     bool closed_ = false;

@@ -11,6 +11,7 @@
 #include "velm/gfx/primitives/spotlight.h"
 #include "velm/gfx/text/font.h"
 #include "velm/gfx/text/text.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/coroutine_ex.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/runtime/stdlib_ex.h"
@@ -41,10 +42,7 @@ struct State {
     std::vector<std::pair<DispatcherPtr, host::ListenerId>> waits;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return context().states.get<State>(); }
 
 double num(const Command& c, std::size_t i, double fallback = 0) {
     return i < c.size() ? c[i].numberOr(fallback) : fallback;

@@ -13,6 +13,11 @@ protected:
     void SetUp() override {
         ScreensTest::SetUp();
         game::registerScreens();
+        // The main screen stands in for itself: the pages only have to lead to it.
+        velm::scenes().add("ui.mode_main", [this](const std::shared_ptr<host::Agent>&, const velm::Values&) {
+            ++mainEntered;
+            return velm::Value();
+        });
         game::installCloudTransition();
         previousReporter_ = host::setErrorReporter(
             [this](std::string_view, std::string_view message) { errors.push_back(std::string(message)); });
@@ -25,6 +30,7 @@ protected:
     static velm::Values page(int n) { return {velm::makeTable({{"page", n}})}; }
 
     std::vector<std::string> errors;
+    int mainEntered = 0;
 
 private:
     host::ErrorReporter previousReporter_;
@@ -35,7 +41,7 @@ TEST_F(GuideShowingTest, PagesRunInTurnWithAPauseThenTheCloudsCloseForTheMainScr
     velm::director().load("ui.guide_showing", page(1));
     std::vector<std::uint64_t> builtAt{0};
     const std::uint64_t start = loop.scheduler().frameCount();
-    for (int i = 0; i < 2000 && errors.empty(); ++i) {
+    for (int i = 0; i < 2000 && !mainEntered; ++i) {
         std::size_t before = builtLayouts.size();
         loop.step();
         if (builtLayouts.size() > before) builtAt.push_back(loop.scheduler().frameCount() - start);
@@ -49,7 +55,8 @@ TEST_F(GuideShowingTest, PagesRunInTurnWithAPauseThenTheCloudsCloseForTheMainScr
     ASSERT_EQ(builtAt.size(), 4u);
     EXPECT_GE(builtAt[1], 293u + 30u);
     EXPECT_LE(builtAt[1], 293u + 33u);
-    EXPECT_EQ(errors, std::vector<std::string>{"module 'ui.mode_main' not found: no scene of that name"});
+    EXPECT_EQ(mainEntered, 1);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(GuideShowingTest, ThePageLayerIsDrawnAtFiveThirds) {
@@ -73,7 +80,8 @@ TEST_F(GuideShowingTest, PageFiveGoesStraightToTheMainScreen) {
     velm::director().load("ui.guide_showing", page(5));
     EXPECT_EQ(builtLayouts, std::vector<std::string>{"res://ani/effect/action/cloud/cloudLock.ccb"});
     loop.run(60);
-    EXPECT_EQ(errors, std::vector<std::string>{"module 'ui.mode_main' not found: no scene of that name"});
+    EXPECT_EQ(mainEntered, 1);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(GuideShowingTest, APageNumberIsRequired) {

@@ -28,6 +28,10 @@ protected:
     void SetUp() override {
         ScreensTest::SetUp();
         game::registerScreens();
+        // The main screen stands in for itself: loading only has to lead to it.
+        velm::scenes().add("ui.mode_main", [](const std::shared_ptr<host::Agent>&, const velm::Values&) {
+            return velm::Value();
+        });
         game::installCloudTransition();
         previousReporter_ = host::setErrorReporter([this](std::string_view what, std::string_view message) {
             errors.push_back(std::string(what) + ": " + std::string(message));
@@ -95,7 +99,7 @@ TEST_F(LoadingTest, WithoutTheFirstTutorialTheIntroFollowsWithoutClouds) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(LoadingTest, AfterTheFirstTutorialTheCloudsLeadToTheMainScreenWhichIsReportedMissing) {
+TEST_F(LoadingTest, AfterTheFirstTutorialTheCloudsLeadToTheMainScreen) {
     game::record().setGuideCompleted(1);
     host::ConsoleCapture quiet;
     velm::director().load("ui.loading");
@@ -103,13 +107,9 @@ TEST_F(LoadingTest, AfterTheFirstTutorialTheCloudsLeadToTheMainScreenWhichIsRepo
     ASSERT_EQ(builtLayouts.back(), "res://ani/effect/action/cloud/cloudLock.ccb");
     EXPECT_EQ(stageCount(), 2u);
     loop.run(60);
-    // The main screen comes later: its load is refused, reported, and the program goes on.
-    EXPECT_EQ(errors,
-              std::vector<std::string>{"scene load: module 'ui.mode_main' not found: no scene of that name"});
-    EXPECT_EQ(velm::director().currentModule(), velm::Value("ui.loading"));
-    EXPECT_EQ(stageCount(), 1u);
-    loop.run(10);
-    EXPECT_EQ(scenes, std::vector<std::string>{"ui.loading"});
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(scenes, (std::vector<std::string>{"ui.loading", "ui.mode_main"}));
+    EXPECT_EQ(stageCount(), 0u);  // the scene change cleared the bar and the clouds
 }
 
 TEST_F(LoadingTest, ReportsAfterTheSceneEndedDoNotReachIt) {
@@ -136,8 +136,8 @@ TEST_F(LoadingTest, TheNoLoadingSwitchGoesToTheMainScreenAtOnce) {
     velm::director().load("ui.loading");
     EXPECT_EQ(builtLayouts, std::vector<std::string>{"res://ani/effect/action/cloud/cloudLock.ccb"});
     loop.run(60);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("ui.mode_main"), std::string::npos);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(scenes, (std::vector<std::string>{"ui.loading", "ui.mode_main"}));
 }
 
 }  // namespace

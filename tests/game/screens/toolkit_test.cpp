@@ -52,6 +52,10 @@ protected:
         host::setFileRoots({res, dir_ / "data"});
         game::installLayoutToolkit();
         game::registerScreens();
+        velm::scenes().add("ui.mode_main", [this](const std::shared_ptr<host::Agent>&, const velm::Values&) {
+            ++mainEntered;
+            return velm::Value();
+        });
         game::installCloudTransition();
         previousReporter_ = host::setErrorReporter(
             [this](std::string_view, std::string_view m) { errors.push_back(std::string(m)); });
@@ -64,6 +68,7 @@ protected:
     static void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
     std::vector<std::string> errors;
+    int mainEntered = 0;
 
 private:
     host::ErrorReporter previousReporter_;
@@ -77,8 +82,9 @@ TEST_F(ToolkitScreensTest, LoadingShowsItsBarAndLeavesThroughTheClouds) {
     for (int i = 0; i < 400 && stageCount() < 2; ++i) loop.step();
     ASSERT_EQ(stageCount(), 2u);  // the clouds close over the finished bar
     loop.run(60);
-    EXPECT_EQ(errors, std::vector<std::string>{"module 'ui.mode_main' not found: no scene of that name"});
-    EXPECT_EQ(stageCount(), 1u);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(mainEntered, 1);
+    EXPECT_EQ(stageCount(), 0u);
 }
 
 TEST_F(ToolkitScreensTest, TheCloudLayoutIsBuiltOnStageTwoAndRemovedWithIt) {

@@ -1,0 +1,79 @@
+// The settings panel.
+#include "game/screens/setting.h"
+
+#include "game/screens/screen_widgets.h"
+#include "game/services/record/record.h"
+#include "velm/runtime/audio_manager.h"
+
+namespace game {
+
+std::shared_ptr<Setting> Setting::create(const std::shared_ptr<host::Agent>& rtAgent,
+                                         std::shared_ptr<ScreenArgs> args) {
+    auto s = std::make_shared<Setting>();
+    s->rtAgent = rtAgent->createChild();
+    s->args = std::move(args);
+    s->bindToAgent();
+    s->enter();
+    return s;
+}
+
+void Setting::enter() {
+    std::weak_ptr<Setting> weak = std::static_pointer_cast<Setting>(shared_from_this());
+    runSteps({[weak](std::function<void()> next) {
+                  if (auto s = weak.lock())
+                      s->setBackspace([weak] {
+                          if (auto p = weak.lock()) p->exit();
+                      });
+                  next();
+              },
+              [weak](std::function<void()> next) {
+                  if (auto s = weak.lock()) s->loadCCB(kSettingLayout, nullptr, next);
+              },
+              [weak](std::function<void()> next) {
+                  if (auto s = weak.lock()) s->mode_action = s->playAction("pauseAction", "shake");
+                  next();
+              },
+              [weak](std::function<void()> next) {
+                  auto s = weak.lock();
+                  if (!s) return;
+                  s->initScene();
+                  s->rtAgent->setTimeout(next);
+              }});
+}
+
+void Setting::initScene() {
+    Record& r = record();
+    for (auto [name, on] : {std::pair{"bt_music", r.isMusicOn()}, {"bt_sound", r.isSoundOn()}}) {
+        auto sw = widgetOf<velm::gameui3::ButtonSwitch>(layout, name);
+        sw->setState(on);
+        sw->setNormal();
+    }
+    // The switches' events get the panel's listeners only.
+    for (const char* key : {"bt_sound_evOn", "bt_sound_evOff", "bt_music_evOn", "bt_music_evOff"})
+        if (auto it = layout.selectors->find(key); it != layout.selectors->end() && it->second)
+            it->second->clear();
+    auto nothing = [](Setting&, const velm::Values&) {};
+    auto sound = [](bool on) {
+        return [on](Setting&, const velm::Values&) {
+            velm::audioManager().setSoundOn(on);
+            record().setSoundOn(on ? 1 : 0);
+        };
+    };
+    auto music = [](bool on) {
+        return [on](Setting&, const velm::Values&) {
+            velm::audioManager().setMusicOn(on);
+            record().setMusicOn(on ? 1 : 0);
+        };
+    };
+    registerEvent<Setting>(*layout.selectors,
+                           {{"bt_sound_evOn", sound(true)},
+                            {"bt_sound_evOff", sound(false)},
+                            {"bt_music_evOn", music(true)},
+                            {"bt_music_evOff", music(false)},
+                            {"btt_exit", [](Setting& s, const velm::Values&) { s.exit(); }},
+                            {"btt_head", nothing},
+                            {"btt_zxkf", nothing},
+                            {"btt_replay", nothing}});
+}
+
+}  // namespace game
