@@ -231,4 +231,19 @@ TEST(ClearingJoin, ACounterTakenBelowZeroIsReportedAndNeverEndsAPhaseAgain) {
     EXPECT_EQ(h->game().faults(), 0);
 }
 
+TEST(ItemHits, APropHitClearsACandyWithoutPointsAndBreaksABlockWhateverItsLife) {
+    auto h = openBoard(board(rowsWith({{2, "1 r r r r r r r r r r"}, {3, "r r -7 r r r r r r r r"}})));
+    std::weak_ptr<Box> candy = h->board().getBox(12), block = h->board().getBox(25);
+    int called = 0;
+    h->board().getBox(12)->itemBomb({2, 5, true}, [&] { ++called; });
+    h->board().getBox(25)->itemBomb({2, 5, false}, [&] { ++called; });
+    EXPECT_EQ(called, 2);
+    EXPECT_TRUE(candy.expired() || candy.lock()->removed);
+    EXPECT_TRUE(block.expired() || block.lock()->removed);
+    EXPECT_EQ(h->board().getBox(12), nullptr);
+    EXPECT_EQ(h->board().getBox(25), nullptr);
+    EXPECT_EQ(h->game().record().field("candy1"), 1);  // counted for the mission
+    EXPECT_EQ(h->game().record().gamePoint, 0);        // but scores nothing
+}
+
 }  // namespace
