@@ -53,7 +53,8 @@ LayoutRecordPtr loadFromCache(std::string_view uri);
 /// Number of conversions so far (tests).
 std::size_t conversionCount();
 
-/// Pixel size of the image at `uri` (0 by 0 for one that cannot be read).
+/// Pixel size of the image at `uri` (0 by 0 for one that cannot be read); a size once read is
+/// remembered for the library context.
 std::pair<double, double> getImageSize(std::string_view uri);
 /// Size of the frame `action` in the sheet at `uri` loaded with `flag` (the first frame in name
 /// order for a name that is no frame).
