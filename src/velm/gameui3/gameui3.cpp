@@ -93,7 +93,8 @@ std::pair<double, double> getImageSize(std::string_view uri) {
     if (auto it = sizes.find(std::string(uri)); it != sizes.end()) return it->second;
     auto texture = host::Texture::fromUri(uri);
     if (!texture->ready()) return {0, 0};
-    std::pair<double, double> size{static_cast<double>(texture->width()), static_cast<double>(texture->height())};
+    std::pair<double, double> size{static_cast<double>(texture->width()),
+                                   static_cast<double>(texture->height())};
     sizes.emplace(std::string(uri), size);
     return size;
 }
