@@ -55,7 +55,7 @@ void BM_ReadSaveFileChecked(benchmark::State& state) {
     std::filesystem::create_directories(dir / "a/b/c");
     auto old = host::fileRoots();
     host::setFileRoots({dir, dir / "a/b/c"});
-    if (!host::writeBytesAtomic(game::kUserUri, game::encodeProgress(fullRecord())))
+    if (!host::writeBytesAtomic(game::kUserUri, game::encodeProgress(bench::fullRecord())))
         state.SkipWithError("write failed");
     for (auto _ : state) benchmark::DoNotOptimize(host::readBytes(game::kUserUri, 1 << 20));
     host::setFileRoots(old);

@@ -102,7 +102,13 @@ BENCHMARK(BM_TtfLayoutAndDraw2000Glyphs)->Unit(benchmark::kMicrosecond);
 // A new font each time: every distinct glyph is rasterised into a fresh atlas.
 void BM_TtfFirstDrawColdAtlas(benchmark::State& state) {
     std::string text = mixedText();
-    auto keep = cjkFont();  // keeps the face loaded
+    // Keeps the face loaded; fonts of another size have atlases of their own, so each new font
+    // below starts with an empty one.
+    host::setFileRoots({"/usr/share/fonts", "/tmp"});
+    velm::ttffont::FontOptions other;
+    other.uri = kFontUri;
+    other.pixelWidth = 25;
+    auto keep = velm::ttffont::Font::new_(other);
     for (auto _ : state) {
         velm::ttffont::FontOptions o;
         o.uri = kFontUri;
@@ -114,15 +120,15 @@ void BM_TtfFirstDrawColdAtlas(benchmark::State& state) {
 }
 BENCHMARK(BM_TtfFirstDrawColdAtlas)->Unit(benchmark::kMillisecond);
 
-// An atlas of 256 x 256 pixels holds fewer cells than the text has distinct glyphs, so every draw
-// uploads again in upload order.
+// An atlas of 128 x 128 pixels holds fewer cells (20 of the face's 25 x 28) than the text has
+// distinct glyphs (25), so every draw uploads again in upload order.
 void BM_TtfDrawSmallAtlasEvicting(benchmark::State& state) {
     host::setFileRoots({"/usr/share/fonts", "/tmp"});
     velm::ttffont::FontOptions o;
     o.uri = kFontUri;
     o.pixelWidth = 24;
-    o.textureWidth = 256;
-    o.textureHeight = 256;
+    o.textureWidth = 128;
+    o.textureHeight = 128;
     auto font = velm::ttffont::Font::new_(o);
     auto layout = font->generateRenderer(mixedText(), std::nullopt, 700);
     state.counters["cells"] = double(font->columns() * font->rows());

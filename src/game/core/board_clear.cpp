@@ -11,6 +11,7 @@
 #include "game/core/refill.h"
 #include "game/core/wall.h"
 #include "game/data/define.h"
+#include "game/services/context.h"
 #include "game/services/helpers.h"
 #include "host/console.h"
 #include "velm/gfx/animation.h"
@@ -30,8 +31,16 @@ constexpr const char* kUiSheet = "res://ani/ui/plist/ui.plist";
 constexpr const char* kBrokenParticles = "res://ani/particle/broken/broken.plist";
 constexpr const char* kBrokenFolder = "res://ani/particle/broken/";
 
+// What clearing reads once and keeps, in the game context.
+struct ClearingLooks {
+    std::weak_ptr<velm::Font> pointFont;
+    std::shared_ptr<velm::Animation> uiSheet;
+    std::optional<velm::Value> brokencfg;
+};
+ClearingLooks& looks() { return context().states.get<ClearingLooks>(); }
+
 std::shared_ptr<velm::Font> pointFont() {
-    static std::weak_ptr<velm::Font> cached;
+    std::weak_ptr<velm::Font>& cached = looks().pointFont;
     auto font = cached.lock();
     if (!font) cached = font = velm::Font::newWithUri(kPointFont);
     return font;
@@ -39,14 +48,16 @@ std::shared_ptr<velm::Font> pointFont() {
 
 /// The break effect's particle image of a display name, from `brokencfg` (read once).
 std::string brokenImage(std::string_view dis) {
-    static const velm::Value table = [] {
+    std::optional<velm::Value>& loaded = looks().brokencfg;
+    if (!loaded) {
         try {
-            return velm::loadDataModule("ani.particle.broken.brokencfg");
+            loaded = velm::loadDataModule("ani.particle.broken.brokencfg");
         } catch (const velm::Error& e) {
             host::print(e.what());
-            return velm::Value::table();
+            loaded = velm::Value::table();
         }
-    }();
+    }
+    const velm::Value& table = *loaded;
     if (!dis.empty())
         if (auto v = table[velm::Value(dis)]; v.isString()) return v.asString();
     return "particle.png";
@@ -147,7 +158,7 @@ void Board::addAward(std::string_view name, int num, double x, double y) {
     auto node = boxStage->newNode();
     node->setPosition(x, y);
     try {
-        static std::shared_ptr<velm::Animation> sheet;
+        std::shared_ptr<velm::Animation>& sheet = looks().uiSheet;
         if (!sheet) {
             velm::SheetFps fps;
             fps.all = 24;

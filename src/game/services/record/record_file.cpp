@@ -77,19 +77,46 @@ std::string shown(const Value& v) {
     return v.toString();
 }
 
+// Where a value sits in the record ("pet.own[1][2].level"), put into words only when it is
+// repaired, so that reading a sound file builds no texts.
+struct Where {
+    Where(const char* h) : head(h) {}  // a plain name converts, so calls can name one
+    std::string_view head;
+    double index[2] = {0, 0};
+    int indexes = 0;
+    std::string_view field;
+
+    Where operator[](double k) const {
+        Where w = *this;
+        if (w.indexes < 2) w.index[w.indexes++] = k;
+        return w;
+    }
+    Where dot(std::string_view f) const {
+        Where w = *this;
+        w.field = f;
+        return w;
+    }
+    std::string text() const {
+        std::string out(head);
+        for (int i = 0; i < indexes; ++i) out += "[" + Value(index[i]).toString() + "]";
+        if (!field.empty()) out += "." + std::string(field);
+        return out;
+    }
+};
+
 // Reads values into range and notes every repair on the way.
 class Repairs {
 public:
     explicit Repairs(std::vector<std::string>& notes) : notes_(notes) {}
 
-    void note(const std::string& where, const Value& from, std::string_view to) {
-        notes_.push_back(where + " " + shown(from) + " -> " + std::string(to));
+    void note(const Where& where, const Value& from, std::string_view to) {
+        notes_.push_back(where.text() + " " + shown(from) + " -> " + std::string(to));
     }
-    void leftOut(const std::string& where, const Value& from) { note(where, from, "left out"); }
+    void leftOut(const Where& where, const Value& from) { note(where, from, "left out"); }
 
     /// A number brought into [lo, hi] (and down to a whole number when `whole`); nothing for an
     /// absent value, and nothing, noted, for a value that is no finite number.
-    std::optional<double> number(const Value& v, const std::string& where, double lo, double hi, bool whole) {
+    std::optional<double> number(const Value& v, const Where& where, double lo, double hi, bool whole) {
         if (v.isNil()) return std::nullopt;
         auto n = numberIn(v);
         if (!n) {
@@ -102,15 +129,15 @@ public:
         return d;
     }
     /// The same for a value that must be there (checked before): never nothing.
-    double required(const Value& v, const std::string& where, double lo, double hi, bool whole) {
+    double required(const Value& v, const Where& where, double lo, double hi, bool whole) {
         return *number(v, where, lo, hi, whole);
     }
     /// A count: a number not below 0, `fallback` when absent or no number.
-    double count(const Value& v, const std::string& where, double fallback) {
+    double count(const Value& v, const Where& where, double fallback) {
         return number(v, where, 0, kNoLimit, false).value_or(fallback);
     }
     /// A table entry that must be a table when present; false (noted when present) otherwise.
-    bool table(const Value& v, const std::string& where) {
+    bool table(const Value& v, const Where& where) {
         if (v.isTable()) return true;
         if (!v.isNil()) leftOut(where, v);
         return false;
@@ -119,10 +146,6 @@ public:
 private:
     std::vector<std::string>& notes_;
 };
-
-std::string at(std::string_view where, double key) {
-    return std::string(where) + "[" + Value(key).toString() + "]";
-}
 
 // The entries of a table whose key is not a whole number in [1, n]; the caller reads those.
 Extra entriesBeyond(const Value& t, int n) {
@@ -222,7 +245,7 @@ Value readDocument(std::string_view text) {
     return vals[0];
 }
 
-std::optional<PetEntry> decodePet(const Value& v, const std::string& where, Repairs& fix) {
+std::optional<PetEntry> decodePet(const Value& v, const Where& where, Repairs& fix) {
     if (v.isNil()) return std::nullopt;
     // The older form stored an owned pet as its bare level.
     if (v.isNumber()) {
@@ -240,14 +263,14 @@ std::optional<PetEntry> decodePet(const Value& v, const std::string& where, Repa
     }
     PetEntry e;
     // An owned pet stays owned: a level that is missing or no number counts as the first.
-    if (auto lv = fix.number(v["level"], where + ".level", 1, kPetMaxLevel, true))
+    if (auto lv = fix.number(v["level"], where.dot("level"), 1, kPetMaxLevel, true))
         e.level = *lv;
     else
-        fix.note(where + ".level", v["level"], "1");
-    e.grade = fix.number(v["grade"], where + ".grade", 1, 3, true);
-    e.gradeExp = fix.number(v["gradeExp"], where + ".gradeExp", 0, kNoLimit, false);
-    e.id = fix.number(v["id"], where + ".id", -kNoLimit, kNoLimit, false);
-    e.happy = fix.number(v["happy"], where + ".happy", 0, 5, true);
+        fix.note(where.dot("level"), v["level"], "1");
+    e.grade = fix.number(v["grade"], where.dot("grade"), 1, 3, true);
+    e.gradeExp = fix.number(v["gradeExp"], where.dot("gradeExp"), 0, kNoLimit, false);
+    e.id = fix.number(v["id"], where.dot("id"), -kNoLimit, kNoLimit, false);
+    e.happy = fix.number(v["happy"], where.dot("happy"), 0, 5, true);
     e.extra = unknownFields(v, [](std::string_view k) {
         return oneOf(k, {"level", "grade", "gradeExp", "id", "happy"});
     });
@@ -258,17 +281,17 @@ Pets decodePets(const Value& v, Repairs& fix) {
     Pets p;
     Value own = requireTable(v, "own", "pet: ");
     for (int c = 0; c < kPetColumns; ++c) {
-        const std::string where = at("pet.own", c + 1);
+        const Where where = Where{"pet.own"}[c + 1];
         Value col = own[c + 1];
         if (!fix.table(col, where)) continue;
-        for (int q = 0; q < kPetPositions; ++q) p.own[c][q] = decodePet(col[q + 1], at(where, q + 1), fix);
+        for (int q = 0; q < kPetPositions; ++q) p.own[c][q] = decodePet(col[q + 1], where[q + 1], fix);
         p.columnExtra[c] = entriesBeyond(col, kPetPositions);
     }
     p.ownExtra = entriesBeyond(own, kPetColumns);
     Value use = v["use"];
     if (fix.table(use, "pet.use")) {
         for (int c = 0; c < kPetColumns; ++c)
-            if (auto q = fix.number(use[c + 1], at("pet.use", c + 1), 1, kPetPositions, true))
+            if (auto q = fix.number(use[c + 1], Where{"pet.use"}[c + 1], 1, kPetPositions, true))
                 p.use[c] = static_cast<int>(*q);
         p.useExtra = entriesBeyond(use, kPetColumns);
     }
@@ -291,12 +314,12 @@ Info decodeInfo(const Value& v, Repairs& fix) {
     for (F f : {F{"key", &Info::key}, F{"stuff1", &Info::stuff1}, F{"stuff2", &Info::stuff2},
                 F{"star", &Info::star}, F{"level", &Info::level}, F{"exp", &Info::exp},
                 F{"energy", &Info::energy}, F{"bone", &Info::bone}})
-        i.*f.field = fix.count(v[f.name], std::string("info.") + f.name, i.*f.field);
+        i.*f.field = fix.count(v[f.name], Where{"info"}.dot(f.name), i.*f.field);
     if (Value kc = v["keyCost"]; fix.table(kc, "info.keyCost")) {
         i.keyCost.emplace();
         for (auto& [k, c] : kc.asTable()->entries()) {
             if (!isWhole(k, 1, kMaxLevel)) continue;
-            if (auto cost = fix.number(c, at("info.keyCost", k.asNumber()), 0, kNoLimit, false))
+            if (auto cost = fix.number(c, Where{"info.keyCost"}[k.asNumber()], 0, kNoLimit, false))
                 (*i.keyCost)[static_cast<int>(k.asNumber())] = *cost;
         }
         i.keyCostExtra = entriesBeyond(kc, kMaxLevel);
@@ -312,13 +335,13 @@ Levels decodeLevels(const Value& v, Repairs& fix) {
     Levels out;
     for (auto& [k, e] : v.asTable()->entries()) {
         if (!isWhole(k, 1, kMaxLevel)) continue;
-        const std::string where = at("level", k.asNumber());
+        const Where where = Where{"level"}[k.asNumber()];
         if (!fix.table(e, where)) continue;
         LevelEntry le;
         if (Value star = e["star"]; !star.isNil())
-            le.star = fix.number(star, where + ".star", 0, 3, true).value_or(0);
-        le.unlock = fix.number(e["unlock"], where + ".unlock", -kNoLimit, kNoLimit, false);
-        le.loseNum = fix.number(e["loseNum"], where + ".loseNum", 0, kNoLimit, true);
+            le.star = fix.number(star, where.dot("star"), 0, 3, true).value_or(0);
+        le.unlock = fix.number(e["unlock"], where.dot("unlock"), -kNoLimit, kNoLimit, false);
+        le.loseNum = fix.number(e["loseNum"], where.dot("loseNum"), 0, kNoLimit, true);
         le.extra = unknownFields(e, [](std::string_view k) {
             return oneOf(k, {"star", "unlock", "loseNum"});
         });
@@ -348,7 +371,7 @@ Progress decodeProgressValue(const Value& root, Repairs& fix) {
     if (Value it = root["item"]; fix.table(it, "item")) {
         p.item = {};
         for (int i = 0; i < kPropCount; ++i)
-            p.item[i] = fix.number(it[i + 1], at("item", i + 1), 0, kNoLimit, false);
+            p.item[i] = fix.number(it[i + 1], Where{"item"}[i + 1], 0, kNoLimit, false);
         p.itemExtra = entriesBeyond(it, kPropCount);
     }
     if (Value r = root["rankEndlessScoreList"]; fix.table(r, "rankEndlessScoreList")) {
