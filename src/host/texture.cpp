@@ -1,4 +1,5 @@
-// Textures: the weak cache by URI, lazy loading and changes kept for the next upload.
+// Textures: the weak cache by URI and the recently released ones, lazy loading and changes kept
+// for the next upload.
 #include "host/texture.h"
 
 #include <algorithm>
@@ -16,16 +17,58 @@ namespace {
 std::map<std::string, std::weak_ptr<Texture>, std::less<>>& cache() { return context().textures; }
 }  // namespace
 
+// A URI texture goes to the recently released ones when its last holder lets go.
+std::shared_ptr<Texture> Texture::held(Texture* t) {
+    return std::shared_ptr<Texture>(t, [](Texture* released) { context().recentTextures.retire(released); });
+}
+
 std::shared_ptr<Texture> Texture::fromUri(std::string_view uri) {
     auto& c = cache();
     auto it = c.find(uri);
     if (it != c.end()) {
         if (auto t = it->second.lock()) return t;
     }
-    std::shared_ptr<Texture> t(new Texture());
-    t->uri_ = std::string(uri);
+    Texture* kept = context().recentTextures.take(uri);
+    if (!kept) {
+        kept = new Texture();
+        kept->uri_ = std::string(uri);
+    }
+    std::shared_ptr<Texture> t = held(kept);
     c[t->uri_] = t;
     return t;
+}
+
+void RecentTextures::retire(Texture* texture) {
+    std::unique_ptr<Texture> t(texture);
+    std::size_t size = t->image_.rgba.size();
+    if (size == 0 || size > budget_) return;  // ends here: nothing decoded, or too large to keep
+    // Released as far as anyone can tell: it is loaded again when it is taken back.
+    t->inUse_ = false;
+    resourceReleased().dispatch(ResourceInfo{t->uri_, "texture", size});
+    kept_.push_front(std::move(t));
+    bytes_ += size;
+    setBudget(budget_);
+}
+
+Texture* RecentTextures::take(std::string_view uri) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if ((*it)->uri_ != uri) continue;
+        Texture* t = it->release();
+        kept_.erase(it);
+        bytes_ -= t->image_.rgba.size();
+        t->inUse_ = true;
+        resourceLoaded().dispatch(ResourceInfo{t->uri_, "texture", t->image_.rgba.size()});
+        return t;
+    }
+    return nullptr;
+}
+
+void RecentTextures::setBudget(std::size_t bytes) {
+    budget_ = bytes;
+    while (bytes_ > budget_ && !kept_.empty()) {
+        bytes_ -= kept_.back()->image_.rgba.size();
+        kept_.pop_back();  // fires its release
+    }
 }
 
 std::shared_ptr<Texture> Texture::create(int width, int height) {
@@ -47,7 +90,7 @@ std::shared_ptr<Texture> Texture::fromImage(Image image) {
 
 Texture::~Texture() {
     if (uri_.empty()) return;
-    if (!image_.rgba.empty()) resourceReleased().dispatch(ResourceInfo{uri_, "texture", image_.rgba.size()});
+    if (inUse_) resourceReleased().dispatch(ResourceInfo{uri_, "texture", image_.rgba.size()});
     auto& c = cache();
     auto it = c.find(uri_);
     if (it != c.end() && it->second.expired()) c.erase(it);
@@ -72,6 +115,7 @@ bool Texture::ready() {
             premultiply(*img);
             image_ = std::move(*img);
             markDirty({0, 0, image_.width, image_.height});
+            inUse_ = true;
             resourceLoaded().dispatch(ResourceInfo{uri_, "texture", image_.rgba.size()});
         }
     }
