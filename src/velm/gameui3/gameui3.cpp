@@ -40,7 +40,7 @@ LayoutResult newCCB(const std::shared_ptr<host::Agent>& agent, LayoutFather fath
     if (!symbols) symbols = std::make_shared<Symbols>();
     if (!selectors) selectors = std::make_shared<Selectors>();
     auto ccb = std::static_pointer_cast<CCB>(widgetTypes().make("gameui3.CCB"));
-    BuildContext ctx{symbols, {}};
+    BuildContext ctx{symbols, {}, {}};
     ccb->initWithUri(std::move(father), std::string(uri), ctx, std::move(args));
     return finishBuild(agent, ccb, std::move(symbols), std::move(selectors));
 }
@@ -52,7 +52,7 @@ LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFat
     if (!symbols) symbols = std::make_shared<Symbols>();
     if (!selectors) selectors = std::make_shared<Selectors>();
     auto ccb = std::static_pointer_cast<CCB>(widgetTypes().make("gameui3.CCB"));
-    BuildContext ctx{symbols, {}};
+    BuildContext ctx{symbols, {}, {}};
     ccb->initWithRecord(std::move(father), std::move(record), ctx, std::move(args));
     return finishBuild(agent, ccb, std::move(symbols), std::move(selectors));
 }
