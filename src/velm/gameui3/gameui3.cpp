@@ -17,6 +17,12 @@ namespace {
 // The converted records and the content size taken when the toolkit is first used, in the
 // library context.
 struct Toolkit {
+    /// The module's globals: its version and the symbol listing's switch.
+    Toolkit() {
+        GlobalAlertExemption exempt;
+        setGlobal("_GAME_UI_VER", kVersion);
+        setGlobal("_GAME_UI_SHOW_SYMBOLS", true);
+    }
     std::unordered_map<std::string, LayoutRecordPtr> cache;
     /// Pixel sizes of the pictures measured so far: the resources never change while the
     /// program runs, and measuring decodes the whole picture.
@@ -115,6 +121,8 @@ void addDefaultListener(Selectors& selectors) {
 }
 
 void showSymbols(const Symbols& symbols) {
+    toolkit();
+    if (!getGlobal("_GAME_UI_SHOW_SYMBOLS").truthy()) return;
     host::print("START PRINT SYMBOLS:");
     for (const auto& [key, widget] : symbols)
         host::print("\t" + key + "\t=\t" + (widget ? widget->toString() : "nil"));
