@@ -10,6 +10,7 @@
 #include "game/services/record/record.h"
 #include "support/harness.h"
 #include "support/levels.h"
+#include "velm/gfx/armature/csa_player.h"
 
 namespace {
 
@@ -196,6 +197,56 @@ TEST(SkillPreview, ABombPieceOutsideTheInnerWindowTakesBackItsPreviewOnce) {
     EXPECT_EQ(link.bombAttack, 75);
     EXPECT_EQ(h->board().getBox(47)->isReadySkillBomb(), 0);
     h->touchUp();
+}
+
+TEST(ClearingJoin, APieceThatEndsBeforeItsDelayDoesNotLetTheClearingEndBetweenPieces) {
+    // The first piece's vanishing is cut short, so it ends at its delay while the next two
+    // pieces still wait: the one guard count keeps the clearing from ending there.
+    auto h = openBoard(board(rowsWith({{2, "1 1 1 r r r r r r r r"}})));
+    auto first = std::static_pointer_cast<Candy>(h->board().getBox(12));
+    std::vector<std::weak_ptr<Box>> chain = {h->board().getBox(12), h->board().getBox(13),
+                                             h->board().getBox(14)};
+    coreLog().clear();
+    h->drawChain({12, 13, 14});
+    if (auto* player = first->display()) player->cancelPlay();
+    ASSERT_TRUE(h->runUntil([&] { return h->game().phase() == Phase::petAttack; }, 20));
+    for (const auto& piece : chain)
+        EXPECT_TRUE(piece.expired() || piece.lock()->removed) << "cleared too early";
+    ASSERT_TRUE(h->runUntil([&] { return h->boardOpen(); }, 20));
+    EXPECT_EQ(coreLog().count("pet.startAttack"), 5);
+    EXPECT_EQ(h->game().faults(), 0);
+    EXPECT_EQ(h->game().record().round, 2);
+    EXPECT_EQ(h->violations(), std::vector<std::string>{});
+}
+
+TEST(ClearingJoin, ACounterTakenBelowZeroIsReportedAndNeverEndsAPhaseAgain) {
+    auto h = openBoard(board(rowsWith({{2, "1 1 1 r r r r r r r r"}})));
+    h->console().clear();
+    h->board().boxAttackDec();
+    h->board().petAttackDec();
+    EXPECT_TRUE(h->console().contains("attack number error"));
+    EXPECT_EQ(h->board().boxAttackNumber, 0);
+    EXPECT_EQ(h->board().petAttackNumber, 0);
+    h->run(60);
+    EXPECT_TRUE(h->boardOpen());
+    EXPECT_EQ(h->game().phase(), Phase::waiting);
+    EXPECT_EQ(coreLog().count("pet.startAttack"), 0);
+    EXPECT_EQ(h->game().faults(), 0);
+}
+
+TEST(ItemHits, APropHitClearsACandyWithoutPointsAndBreaksABlockWhateverItsLife) {
+    auto h = openBoard(board(rowsWith({{2, "1 r r r r r r r r r r"}, {3, "r r -7 r r r r r r r r"}})));
+    std::weak_ptr<Box> candy = h->board().getBox(12), block = h->board().getBox(25);
+    int called = 0;
+    h->board().getBox(12)->itemBomb({2, 5, true}, [&] { ++called; });
+    h->board().getBox(25)->itemBomb({2, 5, false}, [&] { ++called; });
+    EXPECT_EQ(called, 2);
+    EXPECT_TRUE(candy.expired() || candy.lock()->removed);
+    EXPECT_TRUE(block.expired() || block.lock()->removed);
+    EXPECT_EQ(h->board().getBox(12), nullptr);
+    EXPECT_EQ(h->board().getBox(25), nullptr);
+    EXPECT_EQ(h->game().record().field("candy1"), 1);  // counted for the mission
+    EXPECT_EQ(h->game().record().gamePoint, 0);        // but scores nothing
 }
 
 }  // namespace

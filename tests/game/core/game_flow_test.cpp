@@ -2,6 +2,7 @@
 // three ends, the round-start join, the props that change the start, and the tutorial checks.
 #include <gtest/gtest.h>
 
+#include "game/core/buy_pet_tips.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "support/bot.h"
@@ -55,7 +56,9 @@ TEST(GameFlow, TheBoardLockFollowsTheRoundSequence) {
 }
 
 TEST(GameFlow, AnEmptyMissionWinsAfterTheFirstChain) {
-    PlayHarness h(threeOfColourOne("step 10"));
+    HarnessOptions o;
+    o.thresholds = {100, 250, 400};
+    PlayHarness h(threeOfColourOne("step 10"), o);
     ASSERT_TRUE(h.runUntil([&] { return h.boardOpen(); }, 5));
     h.drawChain(kRowTwoStart);
     ASSERT_TRUE(h.runUntil([&] { return h.game().phase() == Phase::won; }, 10));
@@ -67,6 +70,7 @@ TEST(GameFlow, AnEmptyMissionWinsAfterTheFirstChain) {
     EXPECT_EQ(win.level, 10);
     EXPECT_EQ(win.point, h.game().record().gamePoint);
     EXPECT_EQ(win.point, 300);
+    EXPECT_EQ(win.star, 2);  // the screen's stand-in wrote the stars of the thresholds passed
     EXPECT_EQ(h.ui().locks, 1);
     win.unlock();
     EXPECT_EQ(h.ui().locks, 0);
@@ -174,6 +178,25 @@ TEST(GameFlow, EarlyLevelsAskForTheirTutorialOneFrameAfterTheFirstRound) {
     EXPECT_EQ(guideAskedFor(7), 12);
     EXPECT_EQ(guideAskedFor(5), std::nullopt);
     EXPECT_EQ(guideAskedFor(8), std::nullopt);
+}
+
+TEST(BuyPetTips, OpensTheRegisteredDialogOrUnlocksTheCallerWhenThereIsNone) {
+    host::ManualLoop loop;
+    host::ConsoleCapture quiet;
+    std::optional<std::string> result;
+    BuyPetTipsArgs args;
+    args.rtAgent = loop.root();
+    args.index = 3;
+    args.unlock = [&](const std::optional<std::string>& r) { result = r.value_or("none"); };
+    openBuyPetTips(args);
+    EXPECT_EQ(result, "esc");
+    int opened = 0;
+    setBuyPetTips([&](BuyPetTipsArgs a) { opened = a.index; });
+    result.reset();
+    openBuyPetTips(args);
+    EXPECT_EQ(opened, 3);
+    EXPECT_FALSE(result);
+    setBuyPetTips({});
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Boards for the core's tests and benchmarks.
 #include "levels.h"
 
+#include <cctype>
+
 namespace testsupport {
 
 game::core::GameData level(const std::string& keys, const std::vector<std::string>& rows) {
@@ -23,6 +25,12 @@ std::vector<std::string> noMoveRows() {
         rows.push_back(line);
     }
     return rows;
+}
+
+std::string testName(std::string what) {
+    for (auto& ch : what)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return what;
 }
 
 }  // namespace testsupport

@@ -15,5 +15,8 @@ game::core::GameData level(const std::string& keys, const std::vector<std::strin
 game::core::GameData randomLevel(const std::string& keys);
 /// Nine rows where no candy has a neighbour of its colour: no chain can be drawn.
 std::vector<std::string> noMoveRows();
+/// A parameterised test's name from a description: every character but letters and digits
+/// becomes "_".
+std::string testName(std::string what);
 
 }  // namespace testsupport
