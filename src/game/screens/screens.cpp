@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "game/core/buy_pet_tips.h"
+#include "game/screens/buy_pet_tips.h"
 #include "game/screens/dialogs.h"
 #include "game/screens/mode_check.h"
 #include "game/screens/mode_main.h"
@@ -36,6 +38,18 @@ void registerScreens() {
                       if (args->updateView) a.updateView = args->updateView;
                       Levelup::create(agent, std::move(a));
                   });
+    dialogs().add(kBuyPetTips,
+                  [](const std::shared_ptr<host::Agent>& agent, std::shared_ptr<ScreenArgs> args) {
+                      runBuyPetTips(agent, std::move(args));
+                  });
+    core::setBuyPetTips([](core::BuyPetTipsArgs a) {
+        BuyPetTips::Args args;
+        args.rtAgent = a.rtAgent;
+        args.index = a.index;
+        args.unlock = std::move(a.unlock);
+        args.updateView = std::move(a.updateView);
+        BuyPetTips::create(std::move(args));
+    });
 }
 
 void installCloudTransition() {
