@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,8 +56,15 @@ public:
     /// Copies premultiplied RGBA pixels into the rectangle; `stride` is bytes per source row.
     void upload(PixelRect rect, const std::uint8_t* rgba, int stride);
 
-    /// The pixels in memory (premultiplied); empty until ready.
+    /// The pixels in memory (premultiplied); empty until ready, and for a URI texture whose
+    /// pixels a backend holds (`releasePixels`) until `ensurePixels`.
     const Image& image() const { return image_; }
+    /// Backend side: a backend that keeps its own copy of a URI texture's pixels lets the memory
+    /// copy go (nothing for other textures, or with changes not uploaded yet); the size stays.
+    void releasePixels();
+    /// The pixels in memory again (read and decoded anew when they were let go); false when the
+    /// texture has none.
+    bool ensurePixels();
 
     // Backend side: the changed region since the last upload, and the backend's object.
     const PixelRect& dirtyRect() const { return dirty_; }
@@ -68,6 +76,7 @@ private:
     friend class RecentTextures;
     Texture() = default;
     void markDirty(PixelRect r);
+    std::optional<Image> decode(const std::string& fileUri);
     static std::shared_ptr<Texture> held(Texture* t);
 
     std::string uri_;
@@ -76,7 +85,8 @@ private:
     Image image_;
     PixelRect dirty_;
     bool loaded_ = false;
-    bool inUse_ = false;  // resourceLoaded fired and resourceReleased not yet
+    bool inUse_ = false;     // resourceLoaded fired and resourceReleased not yet
+    std::size_t bytes_ = 0;  // of the decoded pixels, whether in memory or let go
     std::unique_ptr<BackendHandle> handle_;
 };
 

@@ -108,6 +108,34 @@ TEST_F(TextureTest, ResourceEventsAndTheFilterVariant) {
     EXPECT_EQ(events, (std::vector<std::string>{"+texture res://hd.png 16480", "-res://hd.png"}));
 }
 
+// A backend that holds a URI texture's pixels lets the memory copy go; the size and the resource
+// figures stay, and the pixels come back from the file when they are needed again. Textures made
+// in memory keep theirs.
+TEST_F(TextureTest, UriTexturesLetTheirPixelsGoToTheBackendAndReadThemAgain) {
+    auto tex = Texture::fromUri("res://cocostudio_ui/UIButton/button_n.png");
+    ASSERT_TRUE(tex->ready());
+    std::vector<std::uint8_t> pixels = tex->image().rgba;
+    tex->releasePixels();
+    EXPECT_FALSE(tex->image().rgba.empty());  // changes not uploaded yet: kept
+    tex->clearDirty();
+    tex->releasePixels();
+    EXPECT_TRUE(tex->image().rgba.empty());
+    EXPECT_EQ(tex->width(), 103);
+    EXPECT_TRUE(tex->ready());
+    ASSERT_TRUE(tex->ensurePixels());
+    EXPECT_EQ(tex->image().rgba, pixels);
+    tex->clearDirty();
+    tex->releasePixels();
+    tex->clearRect({0, 0, 2, 2});  // reads the pixels back before changing them
+    EXPECT_EQ(tex->image().pixel(0, 0)[3], 0);
+    EXPECT_EQ(tex->image().pixel(50, 20)[3], pixels[(20 * 103 + 50) * 4 + 3]);
+
+    auto made = Texture::create(4, 4);
+    made->clearDirty();
+    made->releasePixels();
+    EXPECT_EQ(made->image().rgba.size(), 64u);
+}
+
 // A texture wanted again soon after its last holder let go is the same decoded texture; the
 // resource events still tell when it is in use, and the budget ends the longest released first.
 TEST_F(TextureTest, RecentlyReleasedTexturesComeBackWithoutDecoding) {

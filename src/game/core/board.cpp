@@ -109,6 +109,16 @@ void Board::build(std::optional<PetSet> petInfos) {
     initWall();
     link = std::make_shared<Link>(*this);
     registerTouch();
+    if (debugcfg().render) {
+        // The debug switch `render`: every cell outlined.
+        auto outlines = boxStage->newNode();
+        for (int i = 1; i <= kCells; ++i) {
+            Point c = cellCentre(i);
+            auto cell =
+                outlines->newPresentationNode(velm::gfx::Rect::newWithSize(kCellSize, kCellSize, false));
+            cell->setPosition(c.x, c.y);
+        }
+    }
     setLancherPosition();
     setNormalColor();
 }
@@ -276,7 +286,8 @@ void Board::round() {
     map_->round();
     for (int slot = 1; slot <= 5; ++slot)
         if (petQueue_[slot]) petQueue_[slot]->round();
-    for (auto& box : occupants()) box->round();
+    for (auto& box : occupants())
+        if (!box->removed) box->round();
 }
 
 void Board::updateCandyProbability() {

@@ -3,12 +3,16 @@
 
 #include <string>
 
+#include "game/services/context.h"
 #include "host/console.h"
 
 namespace game::core {
 
 namespace {
-int g_faults = 0;
+struct FlowFaults {
+    int twice = 0;
+};
+int& faults() { return game::context().states.get<FlowFaults>().twice; }
 
 struct SeriesState {
     std::weak_ptr<host::Agent> agent;
@@ -46,7 +50,7 @@ Callback once(Callback fn, std::string_view what) {
     auto called = std::make_shared<bool>(false);
     return [called, fn = std::move(fn), what = std::string(what)] {
         if (*called) {
-            ++g_faults;
+            ++faults();
             host::print(what + ": called back twice");
             return;
         }
@@ -82,6 +86,6 @@ void series(const std::shared_ptr<host::Agent>& agent, std::size_t n,
     runNext(s);
 }
 
-int continuationFaults() { return g_faults; }
+int continuationFaults() { return faults(); }
 
 }  // namespace game::core

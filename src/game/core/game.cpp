@@ -59,6 +59,8 @@ std::shared_ptr<Game> Game::create(GameArgs args) {
 
 Game::Game(GameArgs args) : args_(std::make_shared<const GameArgs>(std::move(args))), level_(args_->level) {
     if (!args_->gameData) throw velm::Error("Game: no level data");
+    // Data made without the reader gets the same checks before anything is built from it.
+    validate(*args_->gameData, "level " + std::to_string(args_->level));
     rtAgent_ = args_->rtAgent->createChild();
     if (args_->stage) {
         stage_ = args_->stage;

@@ -25,7 +25,7 @@ namespace {
 /// What a command did: the next one runs now, later (the command arranged it), or never.
 enum class Next { now, later, never };
 
-struct State {
+struct TutorialState {
     bool running = false;
     unsigned generation = 0;  // late timers and listeners of an ended tutorial do nothing
     Script script;
@@ -42,7 +42,7 @@ struct State {
     std::vector<std::pair<DispatcherPtr, host::ListenerId>> waits;
 };
 
-State& state() { return context().states.get<State>(); }
+TutorialState& state() { return context().states.get<TutorialState>(); }
 
 double num(const Command& c, std::size_t i, double fallback = 0) {
     return i < c.size() ? c[i].numberOr(fallback) : fallback;

@@ -132,14 +132,15 @@ protected:
     }
 };
 
-constexpr int kSeeds = 3;
+constexpr int kSeeds = 3;         // seeds that count
+constexpr int kMaxSeeds = 8;      // seeds tried at most
 constexpr int kBonusStep = 2500;  // what the win sequence scores for each step left
 
 // The bot of the play harness wins the level within its steps on most seeds and reaches the
 // first star on at least one. Until the core can build all of a level's obstacles the level is
 // skipped, naming what is missing. The harness's stand-ins play no enemy skills, blasts or
-// reshuffles, so this checks the boards, targets and steps; a seed that finds no move counts
-// as a loss.
+// reshuffles, so this checks the boards, targets and steps; a seed that finds no move (a board
+// the game would reshuffle) does not count, and the next seed is tried instead.
 TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
     const int n = GetParam();
     GameData d = level(n);
@@ -147,7 +148,7 @@ TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
     const auto& star = *game::data::starTable().at(n);
     int wins = 0, starred = 0;
     std::string results;
-    for (int seed = 1; seed <= kSeeds; ++seed) {
+    for (int seed = 1, counted = 0; seed <= kMaxSeeds && counted < kSeeds; ++seed) {
         HarnessOptions options;
         options.level = n;
         options.seed = std::uint64_t(seed);
@@ -170,6 +171,8 @@ TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
                      std::to_string(points) + " points";
         }
         results += "\n  seed " + std::to_string(seed) + ": " + result;
+        if (result == "no move") continue;
+        ++counted;
         if (wins > kSeeds / 2 && starred >= 1) break;  // the rest cannot change the verdict
     }
     EXPECT_GT(wins, kSeeds / 2) << "level " << n << ":" << results;

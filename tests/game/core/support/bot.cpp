@@ -13,7 +13,7 @@ struct Search {
     int colour;
     std::vector<int> path, best;
     std::vector<bool> used = std::vector<bool>(kCells + 1, false);
-    int budget = 4000;
+    int budget = 4000;  // steps of the search from one start
 
     bool joins(int cell) const {
         auto box = board.getBox(cell);

@@ -14,6 +14,13 @@ int CoreLog::count(const std::string& call) const {
     return int(std::count(calls.begin(), calls.end(), call));
 }
 
+std::vector<double> CoreLog::timesOf(const std::string& call) const {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i] == call) out.push_back(times[i]);
+    return out;
+}
+
 void CoreLog::clear() { *this = CoreLog{}; }
 
 CoreLog& coreLog() {
@@ -28,7 +35,10 @@ DoubleSettings& doubleSettings() {
 
 namespace {
 
-void note(std::string call) { coreLog().calls.push_back(std::move(call)); }
+void note(std::string call) {
+    coreLog().calls.push_back(std::move(call));
+    coreLog().times.push_back(host::Scheduler::current() ? host::rootAgent()->time() : 0);
+}
 
 /// An enemy with life that the pets' double hits.
 class DoubleEnemy final : public Enemy, public std::enable_shared_from_this<DoubleEnemy> {
@@ -99,7 +109,10 @@ public:
             },
             0.5);
     }
-    void startAttack(Callback done) override { done(); }
+    void startAttack(Callback done) override {
+        note("pet.startAttack");
+        done();
+    }
     void checkSkill(Callback done) override { done(); }
     void setReady() override {}
     void setNormal() override {}

@@ -60,6 +60,7 @@ PlayHarness::PlayHarness(GameData data, HarnessOptions options) : options_(optio
     (void)loaders;
     coreLog().clear();
     installDoubles();
+    if (options.parts) options.parts(coreParts());
 
     ui_ = std::make_shared<RecordingUi>(options.thresholds);
     stage_ = velm::display::newStage2D();
@@ -120,40 +121,39 @@ bool PlayHarness::ended() const {
     return p == Phase::won || p == Phase::outOfSteps || p == Phase::lost;
 }
 
-host::Vec2 PlayHarness::screenPoint(int cell) const {
-    Point c = cellCentre(cell);
-    return board().stage->localToScreen({c.x, c.y});
-}
+host::Vec2 PlayHarness::screenPoint(int cell) const { return screenPoint(cellCentre(cell)); }
+
+host::Vec2 PlayHarness::screenPoint(Point p) const { return board().stage->localToScreen({p.x, p.y}); }
 
 void PlayHarness::touchDown(int cell) {
-    auto p = screenPoint(cell);
-    velm::ui::gesture().touch(1, "down", p.x, p.y, now());
+    lastTouch_ = screenPoint(cell);
+    velm::ui::gesture().touch(1, "down", lastTouch_.x, lastTouch_.y, now());
 }
 
 void PlayHarness::touchMove(int cell) {
-    auto p = screenPoint(cell);
-    velm::ui::gesture().touch(1, "move", p.x, p.y, now());
+    lastTouch_ = screenPoint(cell);
+    velm::ui::gesture().touch(1, "move", lastTouch_.x, lastTouch_.y, now());
 }
 
-void PlayHarness::touchUp() { velm::ui::gesture().touch(1, "up", 0, 0, now()); }
+void PlayHarness::touchUp() { velm::ui::gesture().touch(1, "up", lastTouch_.x, lastTouch_.y, now()); }
 
 void PlayHarness::drawChain(const std::vector<int>& cells) {
     if (cells.empty()) return;
     touchDown(cells.front());
     step();
-    host::Vec2 last = screenPoint(cells.front());
     for (std::size_t i = 1; i < cells.size(); ++i) {
         touchMove(cells[i]);
-        last = screenPoint(cells[i]);
         step();
     }
-    velm::ui::gesture().touch(1, "up", last.x, last.y, now());
+    touchUp();
 }
 
-void PlayHarness::tap(int cell) {
-    touchDown(cell);
+void PlayHarness::tap(int cell) { tapAt(cellCentre(cell)); }
+
+void PlayHarness::tapAt(Point at) {
+    auto p = screenPoint(at);
+    velm::ui::gesture().touch(1, "down", p.x, p.y, now());
     step();
-    auto p = screenPoint(cell);
     velm::ui::gesture().touch(1, "up", p.x, p.y, now());
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct HarnessOptions {
     std::array<int, 3> thresholds = {1000, 3000, 6000};
     bool checkInvariants = true;
     bool start = true;  // call `start` at once
+    /// Changes to the doubles' parts before the game is made.
+    std::function<void(CoreParts&)> parts;
 };
 
 class PlayHarness {
@@ -62,6 +65,8 @@ public:
     void drawChain(const std::vector<int>& cells);
     /// Touches a cell and lifts the finger without moving.
     void tap(int cell);
+    /// The same at a point in board coordinates.
+    void tapAt(Point p);
 
     /// Every invariant broken so far ("frame 123: lock count -1 ...").
     const std::vector<std::string>& violations() const { return violations_; }
@@ -74,6 +79,7 @@ public:
 private:
     void checkInvariants();
     host::Vec2 screenPoint(int cell) const;
+    host::Vec2 screenPoint(Point p) const;
 
     HarnessOptions options_;
     std::filesystem::path dir_;
@@ -84,7 +90,7 @@ private:
     std::shared_ptr<Game> game_;
     std::vector<std::string> violations_;
     int faultsAtStart_ = 0;
-    double touchTime_ = 0;
+    host::Vec2 lastTouch_;
     std::uint64_t frame_ = 0;
 };
 
