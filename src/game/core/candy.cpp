@@ -282,13 +282,16 @@ void Candy::readySkillBomb() {
 }
 
 void Candy::withdrawArea() {
-    for (auto& ring : readySkillQueue)
+    // Taken out before the walk: two areas that hold each other's candies withdraw each other,
+    // and a second visit of this one must find it gone.
+    SkillArea area = std::move(readySkillQueue);
+    readySkillQueue.clear();
+    for (auto& ring : area)
         for (auto& entry : ring) {
             if (entry.box)
                 if (auto occupant = board().getBox(*entry.box)) occupant->cancelSkillBomb();
             if (entry.blast) entry.blast->remove();
         }
-    readySkillQueue.clear();
 }
 
 void Candy::cancelSkillBomb() {

@@ -6,12 +6,15 @@
 #include <algorithm>
 
 #include "game/core/candy.h"
+#include "game/core/core_parts.h"
 #include "game/core/flow.h"
+#include "game/core/game_endless.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/display.h"
 #include "host/files.h"
+#include "velm/gameui3/gameui3.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/ui/touch.h"
@@ -60,7 +63,12 @@ PlayHarness::PlayHarness(GameData data, HarnessOptions options) : options_(optio
     (void)loaders;
     coreLog().clear();
     installDoubles();
+    if (options.real) registerCoreParts();
+    velm::gameui3::installLayoutBuilder();
     if (options.parts) options.parts(coreParts());
+    if (options.guidesDone)
+        for (int guide : {3, 4, 5, 6, 8, 12}) game::record().setGuideCompleted(guide);
+    if (options.record) options.record(game::record());
 
     ui_ = std::make_shared<RecordingUi>(options.thresholds);
     stage_ = velm::display::newStage2D();
@@ -71,7 +79,7 @@ PlayHarness::PlayHarness(GameData data, HarnessOptions options) : options_(optio
     args.stage = stage_->root();
     args.gameData = std::make_shared<const GameData>(std::move(data));
     args.uiEvs = ui_;
-    game_ = Game::create(std::move(args));
+    game_ = options.endless ? GameEndless::create(std::move(args)) : Game::create(std::move(args));
     ui_->game = game_;
     faultsAtStart_ = continuationFaults();
     if (options.start) game_->start();
@@ -118,7 +126,7 @@ bool PlayHarness::boardOpen() const { return game_->phase() == Phase::waiting &&
 
 bool PlayHarness::ended() const {
     Phase p = game_->phase();
-    return p == Phase::won || p == Phase::outOfSteps || p == Phase::lost;
+    return p == Phase::won || p == Phase::outOfSteps || p == Phase::lost || p == Phase::ranked;
 }
 
 host::Vec2 PlayHarness::screenPoint(int cell) const { return screenPoint(cellCentre(cell)); }
