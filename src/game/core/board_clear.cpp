@@ -1,5 +1,6 @@
 // `Board`: clearing a released chain, scoring, awards, the refill, and the glue of the round's
 // skill steps to the pets, the enemy and the occupants.
+#include <array>
 #include <cmath>
 
 #include "game/core/board.h"
@@ -95,15 +96,15 @@ void Board::boxAttacking(const std::vector<std::shared_ptr<Candy>>& list) {
 }
 
 void Board::appraise() {
-    static const std::vector<std::string> good = {"good", "nice", "well done"};
-    static const std::vector<std::string> excellent = {"excellent", "great"};
+    static constexpr std::array<std::string_view, 3> good = {"good", "nice", "well done"};
+    static constexpr std::array<std::string_view, 2> excellent = {"excellent", "great"};
     std::string name;
     if (petComb >= 2)
         name = "unbelieveable";
     else if (petComb >= 1.5)
-        name = excellent[host::rng().random(2) - 1];
+        name = std::string(excellent[host::rng().random(2) - 1]);
     else if (petComb >= 1.2)
-        name = good[host::rng().random(3) - 1];
+        name = std::string(good[host::rng().random(3) - 1]);
     else
         return;
     auto sheet = rescache().getCsaSheet("appraise", "biaoqing");
@@ -389,9 +390,15 @@ void Board::enemyUseSkill(Callback callback) {
 }
 
 void Board::boxUseSkill(Callback callback) {
+    // The walk goes over a snapshot; an occupant that an earlier skill removed is not asked.
     auto all = occupants();
     auto parts = joinParts(all.size(), std::move(callback), "occupant skill");
-    for (std::size_t i = 0; i < all.size(); ++i) all[i]->checkSkill(parts[i]);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i]->removed)
+            parts[i]();
+        else
+            all[i]->checkSkill(parts[i]);
+    }
 }
 
 std::vector<std::shared_ptr<Box>> Board::getCanMoveCandyList() const {

@@ -26,8 +26,9 @@ namespace {
 
 // Free blocks by size class (16, 32 ... 512 bytes), holding 4 MB at most: a burst of frees
 // beyond that goes back to the heap. Plain data, so the thread's pool outlives every object that
-// may free into it (a thread's blocks stay with it when it ends). Builds with AddressSanitizer
-// use the heap directly, so that every block stays checked.
+// may free into it; what a thread's pool holds when the thread ends is not given back (values
+// are made on the main thread). Builds with AddressSanitizer use the heap directly, so that
+// every block stays checked.
 constexpr std::size_t kGrain = 16, kClasses = 32, kCapBytes = 4u << 20;
 struct FreeBlock {
     FreeBlock* next;
