@@ -41,6 +41,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmgame: %s\n", error.c_str());
         return 2;
     }
+    auto developer = game::parseDeveloperArguments(options->rest, &error);
+    if (!developer) {
+        std::fprintf(stderr, "velmgame: %s\n", error.c_str());
+        return 2;
+    }
     host::Context* platform = host::createContext();
     platform->fileRoots = host::FileRoots::fromEnvironment(std::filesystem::path(argv[0]).parent_path());
 
@@ -81,6 +86,7 @@ int main(int argc, char** argv) {
 
         game::config();
         if (options->seed) platform->rng->seed(*options->seed);
+        game::applyDeveloperOptions(*developer);
         // The back key reaches every registered handler when it is released.
         platform->input.onKey.add(
             [](const host::KeyEvent& e) { game::onKeyEvent(e.name, host::keyTypeName(e.type)); });

@@ -8,6 +8,7 @@
 #include "game/screens/mode_main.h"
 #include "game/screens/pet_home.h"
 #include "game/screens/pet_level_up.h"
+#include "game/screens/play/play_screens.h"
 #include "game/screens/setting.h"
 #include "game/screens/stage_change.h"
 #include "game/services/helpers.h"
@@ -20,6 +21,7 @@ void registerScreens() {
     velm::scenes().add("ui.guide_showing", guideShowingScene);
     velm::scenes().add("ui.pet_home", petHomeScene);
     velm::scenes().add("ui.mode_main", modeMainScene);
+    registerPlayScreens();
     dialogs().add(kCheckPanel, runCheckPanel);
     dialogs().add(kDailyNotice, runDailyNotice);
     dialogs().add(kSetting, [](const std::shared_ptr<host::Agent>& agent, std::shared_ptr<ScreenArgs> args) {
