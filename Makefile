@@ -18,7 +18,7 @@ run: build
 build-test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DVELM_SANITIZE=ON -DVELM_FUZZ=ON -DVELM_BENCH=OFF $(CMAKE_FLAGS)
+	  -DVELM_SANITIZE=ON -DVELM_FUZZ=ON -DVELM_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build-test -j $(JOBS)
 
 # LeakSanitizer's scan of dynamic thread-local storage misreads glibc's blocks for some memory

@@ -102,7 +102,13 @@ BENCHMARK(BM_TtfLayoutAndDraw2000Glyphs)->Unit(benchmark::kMicrosecond);
 // A new font each time: every distinct glyph is rasterised into a fresh atlas.
 void BM_TtfFirstDrawColdAtlas(benchmark::State& state) {
     std::string text = mixedText();
-    auto keep = cjkFont();  // keeps the face loaded
+    // Keeps the face loaded; fonts of another size have atlases of their own, so each new font
+    // below starts with an empty one.
+    host::setFileRoots({"/usr/share/fonts", "/tmp"});
+    velm::ttffont::FontOptions other;
+    other.uri = kFontUri;
+    other.pixelWidth = 25;
+    auto keep = velm::ttffont::Font::new_(other);
     for (auto _ : state) {
         velm::ttffont::FontOptions o;
         o.uri = kFontUri;

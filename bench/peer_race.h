@@ -2,9 +2,9 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace bench {
@@ -18,18 +18,22 @@ inline double median(std::vector<double>& v) {
 }  // namespace detail
 
 /// Each iteration runs `ours` and `peer` once, in alternating order so neither always finds the
-/// caches warmed by the other, and times each run alone. The counters give the median time of
-/// each in microseconds and `speedup`, the peer's median over ours: load from other processes
-/// slows both alike, so the ratio holds on a shared machine where absolute times do not.
+/// caches warmed by the other, and times each run alone in the thread's CPU time, which other
+/// processes' load does not stretch. The counters give the median time of each in microseconds
+/// and `speedup`, the peer's median over ours.
 template <class Ours, class Peer>
 void race(benchmark::State& state, Ours&& ours, Peer&& peer) {
-    using Clock = std::chrono::steady_clock;
     std::vector<double> oursUs, peerUs;
     bool oursFirst = true;
-    auto timed = [](auto& job, std::vector<double>& into) {
-        auto t0 = Clock::now();
+    auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+    };
+    auto timed = [&](auto& job, std::vector<double>& into) {
+        double t0 = now();
         job();
-        into.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        into.push_back(now() - t0);
     };
     for (auto _ : state) {
         if (oursFirst) {

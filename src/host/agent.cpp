@@ -101,8 +101,8 @@ void Agent::advance(double dt) {
     double rate = rate_;
     step_ = (paused_ ? 0 : dt * rate);
     time_ += step_;
-    auto children = children_;
-    for (auto& c : children) c->advance(paused_ ? 0 : dt * rate);
+    // No callback runs while times advance, so the children cannot change under the walk.
+    for (auto& c : children_) c->advance(paused_ ? 0 : dt * rate);
 }
 
 void Agent::collectDue(std::vector<std::pair<std::weak_ptr<Agent>, Timer>>& out) {

@@ -104,6 +104,9 @@ struct Context {
     ResourceMaker soundMaker;
     /// Textures by URI, shared while anyone holds them.
     std::map<std::string, std::weak_ptr<Texture>, std::less<>> textures;
+    /// Textures by URI that nobody holds any more, kept decoded for a while (after `textures`
+    /// and the resource events, so that they are released while both are still there).
+    RecentTextures recentTextures;
     Random generator{1};
     Random* rng = &generator;  // the generator every draw uses; tests may install their own
     Input input;

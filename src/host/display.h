@@ -45,6 +45,13 @@ public:
     /// Surface pixels to content units (design coordinates for a free touch root).
     Vec2 screenToContent(Vec2 p) const { return contentToScreen().inverse().apply(p); }
 
+    /// A screen size the desktop host offers its window at (the third value is the host's flag).
+    struct EmulatedScreen {
+        int width = 0, height = 0, flag = 0;
+    };
+    void addEmulatedScreen(int width, int height, int flag) { emulated_.push_back({width, height, flag}); }
+    const std::vector<EmulatedScreen>& emulatedScreens() const { return emulated_; }
+
     RenderList& renderList() { return renderList_; }
     /// Draws one frame: clears to black, renders every stage in order, flushes. Node removals
     /// requested meanwhile run after it.
@@ -55,6 +62,7 @@ private:
     int viewH_ = 1280;
     double contentW_ = 0;
     double contentH_ = 0;
+    std::vector<EmulatedScreen> emulated_;
     RenderList renderList_;
 };
 

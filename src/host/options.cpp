@@ -36,11 +36,22 @@ std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, s
             o.screenshot = argv[++i];
         } else if (a == "--size") {
             std::string_view v = hasValue ? std::string_view(argv[++i]) : std::string_view();
+            int n = 0;
+            if (v == "list") {
+                o.listScreens = true;
+                continue;
+            }
+            if (parseNumber(v, n)) {
+                if (n < 1)
+                    return fail("--size needs WIDTHxHEIGHT, the number of an emulated screen, or list");
+                o.screen = n;
+                continue;
+            }
             auto x = v.find('x');
             if (x == std::string_view::npos || !parseNumber(v.substr(0, x), o.width) ||
                 !parseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0 || o.width > 16384 ||
                 o.height > 16384)
-                return fail("--size needs WIDTHxHEIGHT");
+                return fail("--size needs WIDTHxHEIGHT, the number of an emulated screen, or list");
         } else if (a == "--seed") {
             std::uint64_t seed = 0;
             if (!hasValue || !parseNumber(argv[++i], seed)) return fail("--seed needs a whole number");

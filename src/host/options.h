@@ -15,11 +15,16 @@ struct HostOptions {
     std::string screenshot;  // PNG of the last frame, when set
     int width = 540;
     int height = 960;
+    /// `--size N`: the Nth emulated screen (from 1), which the game resolves; `--size list`
+    /// asks which there are.
+    std::optional<int> screen;
+    bool listScreens = false;
     std::optional<std::uint64_t> seed;
     std::vector<std::string> rest;  // arguments that are not host options, in order
 };
 
-/// Parses --headless, --frames N, --fixed-step, --screenshot FILE, --size WxH, --seed N.
+/// Parses --headless, --frames N, --fixed-step, --screenshot FILE, --size WxH (or N, or list),
+/// --seed N.
 /// Other arguments are kept in `rest`; a host option with a bad or missing value is an error.
 std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, std::string* error);
 

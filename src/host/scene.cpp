@@ -158,7 +158,8 @@ std::shared_ptr<Node> Node::newPresentationNode(std::shared_ptr<Presentation> p)
 std::shared_ptr<Node> Node::newPresentation(std::string_view constructorName, const PresentationArgs& args) {
     const PresentationFactory* f = presentations().find(constructorName);
     if (!f) throw std::runtime_error("unknown presentation constructor: " + std::string(constructorName));
-    return newPresentationNode((*f)(args));
+    std::shared_ptr<Presentation> p = (*f)(args);
+    return p ? newPresentationNode(std::move(p)) : nullptr;
 }
 
 Affine Node::localTransform() const {

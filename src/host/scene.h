@@ -152,7 +152,8 @@ public:
     /// A new child node showing `p`.
     std::shared_ptr<Node> newPresentationNode(std::shared_ptr<Presentation> p);
     /// A new child showing a presentation made by a registered constructor ("newImageRect" ...);
-    /// throws std::runtime_error naming an unknown constructor.
+    /// null when the constructor makes nothing; throws std::runtime_error naming an unknown
+    /// constructor.
     std::shared_ptr<Node> newPresentation(std::string_view constructorName,
                                           const PresentationArgs& args = {});
 

@@ -1,4 +1,5 @@
-// Textures: the weak cache by URI, lazy loading and changes kept for the next upload.
+// Textures: the weak cache by URI and the recently released ones, lazy loading and changes kept
+// for the next upload.
 #include "host/texture.h"
 
 #include <algorithm>
@@ -16,16 +17,58 @@ namespace {
 std::map<std::string, std::weak_ptr<Texture>, std::less<>>& cache() { return context().textures; }
 }  // namespace
 
+// A URI texture goes to the recently released ones when its last holder lets go.
+std::shared_ptr<Texture> Texture::held(Texture* t) {
+    return std::shared_ptr<Texture>(t, [](Texture* released) { context().recentTextures.retire(released); });
+}
+
 std::shared_ptr<Texture> Texture::fromUri(std::string_view uri) {
     auto& c = cache();
     auto it = c.find(uri);
     if (it != c.end()) {
         if (auto t = it->second.lock()) return t;
     }
-    std::shared_ptr<Texture> t(new Texture());
-    t->uri_ = std::string(uri);
+    Texture* kept = context().recentTextures.take(uri);
+    if (!kept) {
+        kept = new Texture();
+        kept->uri_ = std::string(uri);
+    }
+    std::shared_ptr<Texture> t = held(kept);
     c[t->uri_] = t;
     return t;
+}
+
+void RecentTextures::retire(Texture* texture) {
+    std::unique_ptr<Texture> t(texture);
+    std::size_t size = t->bytes_;
+    if (size == 0 || size > budget_) return;  // ends here: nothing decoded, or too large to keep
+    // Released as far as anyone can tell: it is loaded again when it is taken back.
+    t->inUse_ = false;
+    resourceReleased().dispatch(ResourceInfo{t->uri_, "texture", size});
+    kept_.push_front(std::move(t));
+    bytes_ += size;
+    setBudget(budget_);
+}
+
+Texture* RecentTextures::take(std::string_view uri) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if ((*it)->uri_ != uri) continue;
+        Texture* t = it->release();
+        kept_.erase(it);
+        bytes_ -= t->bytes_;
+        t->inUse_ = true;
+        resourceLoaded().dispatch(ResourceInfo{t->uri_, "texture", t->bytes_});
+        return t;
+    }
+    return nullptr;
+}
+
+void RecentTextures::setBudget(std::size_t bytes) {
+    budget_ = bytes;
+    while (bytes_ > budget_ && !kept_.empty()) {
+        bytes_ -= kept_.back()->bytes_;
+        kept_.pop_back();  // fires its release
+    }
 }
 
 std::shared_ptr<Texture> Texture::create(int width, int height) {
@@ -47,7 +90,7 @@ std::shared_ptr<Texture> Texture::fromImage(Image image) {
 
 Texture::~Texture() {
     if (uri_.empty()) return;
-    if (!image_.rgba.empty()) resourceReleased().dispatch(ResourceInfo{uri_, "texture", image_.rgba.size()});
+    if (inUse_) resourceReleased().dispatch(ResourceInfo{uri_, "texture", bytes_});
     auto& c = cache();
     auto it = c.find(uri_);
     if (it != c.end() && it->second.expired()) c.erase(it);
@@ -58,24 +101,48 @@ bool Texture::ready() {
         loaded_ = true;
         ResourceVariant variant = filterResource(uri_);
         scale_ = variant.scale.value_or(1);
-        auto bytes = readBytes(variant.uri);
-        std::string why;
-        std::optional<Image> img;
-        if (!bytes)
-            why = "cannot read the file";
-        else
-            img = decodeImage(*bytes, &why);
-        if (!img) {
-            error_ = "Cannot load texture " + variant.uri + ": " + why;
-            print(error_);
-        } else {
-            premultiply(*img);
+        if (std::optional<Image> img = decode(variant.uri)) {
             image_ = std::move(*img);
+            bytes_ = image_.rgba.size();
             markDirty({0, 0, image_.width, image_.height});
-            resourceLoaded().dispatch(ResourceInfo{uri_, "texture", image_.rgba.size()});
+            inUse_ = true;
+            resourceLoaded().dispatch(ResourceInfo{uri_, "texture", bytes_});
         }
     }
     return image_.width > 0 && image_.height > 0;
+}
+
+// The file's premultiplied pixels; nothing, with the error kept and printed, when it cannot be
+// read or decoded.
+std::optional<Image> Texture::decode(const std::string& fileUri) {
+    auto bytes = readBytes(fileUri);
+    std::string why;
+    std::optional<Image> img;
+    if (!bytes)
+        why = "cannot read the file";
+    else
+        img = decodeImage(*bytes, &why);
+    if (!img) {
+        error_ = "Cannot load texture " + fileUri + ": " + why;
+        print(error_);
+        return std::nullopt;
+    }
+    premultiply(*img);
+    return img;
+}
+
+void Texture::releasePixels() {
+    if (uri_.empty() || image_.rgba.empty() || dirty_.w > 0) return;
+    std::vector<std::uint8_t>().swap(image_.rgba);  // gives the memory back
+}
+
+bool Texture::ensurePixels() {
+    if (!ready()) return false;
+    if (!image_.rgba.empty()) return true;
+    std::optional<Image> img = decode(filterResource(uri_).uri);
+    if (!img || img->width != image_.width || img->height != image_.height) return false;
+    image_ = std::move(*img);
+    return true;
 }
 
 int Texture::width() {
@@ -99,7 +166,7 @@ PixelRect clip(PixelRect r, int w, int h) {
 }  // namespace
 
 void Texture::clearRect(PixelRect rect) {
-    ready();
+    if (!ensurePixels()) return;
     PixelRect r = clip(rect, image_.width, image_.height);
     if (r.w == 0) return;
     for (int y = r.y; y < r.y + r.h; ++y) std::memset(image_.pixel(r.x, y), 0, std::size_t(r.w) * 4);
@@ -107,7 +174,7 @@ void Texture::clearRect(PixelRect rect) {
 }
 
 void Texture::upload(PixelRect rect, const std::uint8_t* rgba, int stride) {
-    ready();
+    if (!ensurePixels()) return;
     PixelRect r = clip(rect, image_.width, image_.height);
     if (r.w == 0) return;
     for (int y = r.y; y < r.y + r.h; ++y) {

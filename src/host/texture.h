@@ -1,8 +1,11 @@
 // Textures: loaded lazily by URI or created empty, kept in memory and uploaded by the backend.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,9 +22,12 @@ public:
 
 /// A texture with premultiplied RGBA pixels kept in memory. One loaded from a URI reads and
 /// decodes its file (the resource filter's variant of it) on the first call that needs it
-/// (`ready`, `width`, drawing), firing resourceLoaded; its end fires resourceReleased. Changes
-/// (clearRect, upload) reach the GPU when the texture is next drawn; flush the renderer
-/// before changing a region that drawing still pending in the list uses.
+/// (`ready`, `width`, drawing), firing resourceLoaded; when its last holder lets go it fires
+/// resourceReleased. A decoded URI texture then stays among the recently released ones
+/// (RecentTextures) for a while, so that a screen that asks for it again soon gets it, firing
+/// resourceLoaded again, without reading or decoding the file. Changes (clearRect, upload)
+/// reach the GPU when the texture is next drawn; flush the renderer before changing a region
+/// that drawing still pending in the list uses.
 class Texture {
 public:
     /// The texture of a URI, shared while anyone holds it; nothing is read yet.
@@ -50,8 +56,15 @@ public:
     /// Copies premultiplied RGBA pixels into the rectangle; `stride` is bytes per source row.
     void upload(PixelRect rect, const std::uint8_t* rgba, int stride);
 
-    /// The pixels in memory (premultiplied); empty until ready.
+    /// The pixels in memory (premultiplied); empty until ready, and for a URI texture whose
+    /// pixels a backend holds (`releasePixels`) until `ensurePixels`.
     const Image& image() const { return image_; }
+    /// Backend side: a backend that keeps its own copy of a URI texture's pixels lets the memory
+    /// copy go (nothing for other textures, or with changes not uploaded yet); the size stays.
+    void releasePixels();
+    /// The pixels in memory again (read and decoded anew when they were let go); false when the
+    /// texture has none.
+    bool ensurePixels();
 
     // Backend side: the changed region since the last upload, and the backend's object.
     const PixelRect& dirtyRect() const { return dirty_; }
@@ -60,8 +73,11 @@ public:
     void setHandle(std::unique_ptr<BackendHandle> h) { handle_ = std::move(h); }
 
 private:
+    friend class RecentTextures;
     Texture() = default;
     void markDirty(PixelRect r);
+    std::optional<Image> decode(const std::string& fileUri);
+    static std::shared_ptr<Texture> held(Texture* t);
 
     std::string uri_;
     std::string error_;
@@ -69,7 +85,38 @@ private:
     Image image_;
     PixelRect dirty_;
     bool loaded_ = false;
+    bool inUse_ = false;     // resourceLoaded fired and resourceReleased not yet
+    std::size_t bytes_ = 0;  // of the decoded pixels, whether in memory or let go
     std::unique_ptr<BackendHandle> handle_;
+};
+
+/// The URI textures that nobody holds, newest first, up to a budget of decoded bytes: beyond it
+/// the longest released end.
+class RecentTextures {
+public:
+    static constexpr std::size_t kDefaultBudget = 16u << 20;
+
+    RecentTextures() = default;
+    RecentTextures(const RecentTextures&) = delete;
+    RecentTextures& operator=(const RecentTextures&) = delete;
+    ~RecentTextures() { setBudget(0); }
+
+    /// Changes the budget, ending what no longer fits; 0 keeps nothing.
+    void setBudget(std::size_t bytes);
+    std::size_t budget() const { return budget_; }
+    /// Decoded bytes kept, and how many textures.
+    std::size_t bytes() const { return bytes_; }
+    std::size_t size() const { return kept_.size(); }
+
+    /// Keeps a texture that its last holder let go, or ends it when it cannot be kept.
+    void retire(Texture* texture);
+    /// The kept texture of a URI, taken out of the list; null when there is none.
+    Texture* take(std::string_view uri);
+
+private:
+    std::list<std::unique_ptr<Texture>> kept_;  // newest first
+    std::size_t bytes_ = 0;
+    std::size_t budget_ = kDefaultBudget;
 };
 
 }  // namespace host

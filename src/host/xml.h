@@ -1,4 +1,4 @@
-// XML reading over expat: start-tag, end-tag and trimmed-text callbacks; never loads external entities.
+// XML reading over pugixml: start-tag, end-tag and trimmed-text callbacks; never loads external entities.
 #pragma once
 
 #include <functional>

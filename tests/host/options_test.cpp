@@ -26,6 +26,20 @@ TEST(OptionsTest, ParsesEveryOptionAndKeepsTheRest) {
     EXPECT_EQ(defaults->height, 960);
     EXPECT_EQ(defaults->frames, -1);
     EXPECT_FALSE(defaults->seed);
+    EXPECT_FALSE(defaults->screen);
+    EXPECT_FALSE(defaults->listScreens);
+}
+
+TEST(OptionsTest, SizeNamesAnEmulatedScreenOrAsksForTheList) {
+    const char* byNumber[] = {"velmgame", "--size", "2"};
+    std::string error;
+    auto o = parseHostOptions(3, byNumber, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->screen, 2);
+    const char* list[] = {"velmgame", "--size", "list"};
+    o = parseHostOptions(3, list, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->listScreens);
 }
 
 TEST(OptionsTest, BadValuesAreErrors) {
@@ -34,9 +48,10 @@ TEST(OptionsTest, BadValuesAreErrors) {
         const char* message;
     };
     for (const Case& c : {Case{{"--frames"}, "--frames"}, Case{{"--frames", "x"}, "--frames"},
-                          Case{{"--frames", "-3"}, "--frames"}, Case{{"--size", "540"}, "--size"},
-                          Case{{"--size", "0x10"}, "--size"}, Case{{"--size", "10x10x"}, "--size"},
-                          Case{{"--seed", "-1"}, "--seed"}, Case{{"--screenshot"}, "--screenshot"}}) {
+                          Case{{"--frames", "-3"}, "--frames"}, Case{{"--size", "0"}, "--size"},
+                          Case{{"--size", "big"}, "--size"}, Case{{"--size", "0x10"}, "--size"},
+                          Case{{"--size", "10x10x"}, "--size"}, Case{{"--seed", "-1"}, "--seed"},
+                          Case{{"--screenshot"}, "--screenshot"}}) {
         std::vector<const char*> argv{"velmgame"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         std::string error;

@@ -283,6 +283,11 @@ TEST_F(SceneTest, PresentationsByConstructorName) {
     EXPECT_FLOAT_EQ(tris[0].v[1].u, 0.75f);
     EXPECT_EQ(tris[0].state.texture, tex);
     EXPECT_THROW(stage->root()->newPresentation("newNothing"), std::runtime_error);
+    // A constructor that makes nothing adds no node.
+    reg.add("Empty", "", [](const PresentationArgs&) -> std::shared_ptr<Presentation> { return nullptr; });
+    std::size_t before = stage->root()->children().size();
+    EXPECT_EQ(stage->root()->newPresentation("newEmpty"), nullptr);
+    EXPECT_EQ(stage->root()->children().size(), before);
 
     image->setFlip(true, false);
     auto& flipped = frame();

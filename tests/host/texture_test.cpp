@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/console.h"
+#include "host/context.h"
 #include "host/files.h"
 #include "host/resources.h"
 #include "thirdparty.h"
@@ -16,6 +17,10 @@ protected:
     void SetUp() override {
         old_ = fileRoots();
         setFileRoots({VELM_THIRDPARTY_DIR, old_.data});
+        // Every test starts reading its files: nothing kept from an earlier one.
+        std::size_t budget = context().recentTextures.budget();
+        context().recentTextures.setBudget(0);
+        context().recentTextures.setBudget(budget);
     }
     void TearDown() override { setFileRoots(old_); }
     FileRoots old_;
@@ -101,6 +106,97 @@ TEST_F(TextureTest, ResourceEventsAndTheFilterVariant) {
     resourceLoaded().remove(a);
     resourceReleased().remove(b);
     EXPECT_EQ(events, (std::vector<std::string>{"+texture res://hd.png 16480", "-res://hd.png"}));
+}
+
+// A backend that holds a URI texture's pixels lets the memory copy go; the size and the resource
+// figures stay, and the pixels come back from the file when they are needed again. Textures made
+// in memory keep theirs.
+TEST_F(TextureTest, UriTexturesLetTheirPixelsGoToTheBackendAndReadThemAgain) {
+    auto tex = Texture::fromUri("res://cocostudio_ui/UIButton/button_n.png");
+    ASSERT_TRUE(tex->ready());
+    std::vector<std::uint8_t> pixels = tex->image().rgba;
+    tex->releasePixels();
+    EXPECT_FALSE(tex->image().rgba.empty());  // changes not uploaded yet: kept
+    tex->clearDirty();
+    tex->releasePixels();
+    EXPECT_TRUE(tex->image().rgba.empty());
+    EXPECT_EQ(tex->width(), 103);
+    EXPECT_TRUE(tex->ready());
+    ASSERT_TRUE(tex->ensurePixels());
+    EXPECT_EQ(tex->image().rgba, pixels);
+    tex->clearDirty();
+    tex->releasePixels();
+    tex->clearRect({0, 0, 2, 2});  // reads the pixels back before changing them
+    EXPECT_EQ(tex->image().pixel(0, 0)[3], 0);
+    EXPECT_EQ(tex->image().pixel(50, 20)[3], pixels[(20 * 103 + 50) * 4 + 3]);
+
+    auto made = Texture::create(4, 4);
+    made->clearDirty();
+    made->releasePixels();
+    EXPECT_EQ(made->image().rgba.size(), 64u);
+}
+
+// A texture wanted again soon after its last holder let go is the same decoded texture; the
+// resource events still tell when it is in use, and the budget ends the longest released first.
+TEST_F(TextureTest, RecentlyReleasedTexturesComeBackWithoutDecoding) {
+    const std::string a = "res://cocostudio_ui/UIButton/button_n.png";  // 103 x 40
+    const std::string b = "res://ccb/v4_example_project/flower.jpg";
+    RecentTextures& recent = context().recentTextures;
+    std::size_t oldBudget = recent.budget();
+    recent.setBudget(0);
+    recent.setBudget(oldBudget);
+    std::vector<std::string> events;
+    auto on = resourceLoaded().add([&](const ResourceInfo& r) { events.push_back("+" + r.uri); });
+    auto off = resourceReleased().add([&](const ResourceInfo& r) { events.push_back("-" + r.uri); });
+
+    const Texture* first = nullptr;
+    {
+        auto t = Texture::fromUri(a);
+        ASSERT_TRUE(t->ready());
+        first = t.get();
+    }
+    EXPECT_EQ(recent.size(), 1u);
+    EXPECT_EQ(recent.bytes(), 103u * 40 * 4);
+    {
+        auto again = Texture::fromUri(a);
+        EXPECT_EQ(again.get(), first);
+        EXPECT_FALSE(again->image().rgba.empty());  // decoded already
+        EXPECT_EQ(recent.size(), 0u);
+        auto shared = Texture::fromUri(a);
+        EXPECT_EQ(shared.get(), first);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"+" + a, "-" + a, "+" + a, "-" + a}));
+
+    // A budget that holds one of the two: the one released first ends.
+    {
+        auto t = Texture::fromUri(b);
+        ASSERT_TRUE(t->ready());
+    }
+    std::size_t both = recent.bytes();
+    recent.setBudget(both - 1);
+    EXPECT_EQ(recent.size(), 1u);
+    events.clear();
+    auto fresh = Texture::fromUri(a);
+    EXPECT_TRUE(fresh->image().rgba.empty());  // read again on first need
+    auto kept = Texture::fromUri(b);
+    EXPECT_FALSE(kept->image().rgba.empty());
+    EXPECT_EQ(events, (std::vector<std::string>{"+" + b}));
+
+    // Failed loads are never kept; a texture above the budget ends at once.
+    {
+        auto missing = Texture::fromUri("res://none.png");
+        host::ConsoleCapture quiet;
+        missing->ready();
+    }
+    EXPECT_EQ(recent.size(), 0u);
+    fresh.reset();
+    kept.reset();
+    recent.setBudget(0);
+    EXPECT_EQ(recent.size(), 0u);
+    EXPECT_EQ(recent.bytes(), 0u);
+    recent.setBudget(oldBudget);
+    resourceLoaded().remove(on);
+    resourceReleased().remove(off);
 }
 
 }  // namespace

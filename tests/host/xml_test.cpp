@@ -75,4 +75,42 @@ TEST(Xml, ReaderErrorsAndThrownCallbacks) {
     EXPECT_THROW(host::readXml("<a><b/></a>", h), std::runtime_error);
 }
 
+// What the reader refuses beside malformed markup: references to entities nobody declared, a
+// second root element and bytes that are not UTF-8, each with its line.
+TEST(Xml, RefusesUndeclaredEntitiesSecondRootsAndBadBytes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<a>\n&nbsp;</a>", "undefined entity (line 2)"},
+        {"<a k=\"&x;\"/>", "undefined entity (line 1)"},
+        {"<a>&#0;</a>", "undefined entity"},
+        {"<a/>\n<b/>", "junk after document element (line 2)"},
+        {"<a>\n\xC3\x28</a>", "not well-formed (invalid token) (line 2)"},
+        {"<a>\xED\xA0\x80</a>", "not well-formed (invalid token)"},
+    };
+    for (auto [doc, message] : cases) {
+        std::optional<std::string> err;
+        trace(doc, &err);
+        ASSERT_TRUE(err) << doc;
+        EXPECT_NE(err->find(message), std::string::npos) << doc << " -> " << *err;
+    }
+}
+
+// Character data reaches the handler joined across comments and CDATA sections, with character
+// references decoded; documents nested far deeper than any stack would allow are read.
+TEST(Xml, JoinsTextRunsAndReadsDeepDocuments) {
+    EXPECT_EQ(trace("<a> x <!-- c --> y&#x41;&#66;<![CDATA[&amp;]]> </a>"), "<a>[x  yAB&amp;]</a>");
+    EXPECT_EQ(trace("<a>caf\xC3\xA9 &lt;&gt;&quot;&apos;</a>"), "<a>[caf\xC3\xA9 <>\"']</a>");
+    constexpr int kDepth = 200000;
+    std::string deep;
+    for (int i = 0; i < kDepth; ++i) deep += "<e>";
+    deep += "x";
+    for (int i = 0; i < kDepth; ++i) deep += "</e>";
+    int starts = 0, ends = 0;
+    host::XmlHandler h;
+    h.startTag = [&](std::string_view, const host::XmlAttributes&) { ++starts; };
+    h.endTag = [&](std::string_view) { ++ends; };
+    EXPECT_FALSE(host::readXml(deep, h));
+    EXPECT_EQ(starts, kDepth);
+    EXPECT_EQ(ends, kDepth);
+}
+
 }  // namespace

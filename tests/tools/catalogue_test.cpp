@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "game/core/resource_needs.h"
 #include "thirdparty.h"
 
 namespace velmres {
@@ -32,6 +33,70 @@ TEST(Catalogue, TheProjectsCatalogueParses) {
     std::set<std::string> files;
     for (const auto& a : c.actions) files.insert(a.uri);
     EXPECT_EQ(files.size(), 48u);
+}
+
+TEST(Catalogue, ThePuzzleCoresNeedsNameTheirArmatureFilesSoundsAndFiles) {
+    std::vector<std::string> uris;
+    Catalogue c = coreCatalogue(uris);
+    auto has = [&](const std::string& uri, const std::string& action) {
+        for (const auto& a : c.actions)
+            if (a.uri == uri && a.action == action) return true;
+        return false;
+    };
+    const std::string candy = "res://ani/game/box/xiaochuwu/xiaochuwu.csb";
+    EXPECT_TRUE(has(candy, "unit45_tishi"));
+    EXPECT_TRUE(has(candy, "d_line3"));
+    EXPECT_TRUE(has("res://ani/game/box/barrier/Barrier.csb", "snowwall_life2"));
+    EXPECT_TRUE(has("res://ani/game/appraise/biaoqing.csb", "unbelieveable"));
+    std::set<std::string> all(uris.begin(), uris.end());
+    EXPECT_TRUE(all.count("res://audio/sound/sound_ingame_link15.ogg"));
+    EXPECT_TRUE(all.count("res://audio/sound/ingame_object_link_combo_x12.ogg"));
+    EXPECT_TRUE(all.count("res://ani/particle/broken/broken.plist"));
+    EXPECT_TRUE(all.count("res://ani/game/map/winter/ui_bg_down.png"));
+    EXPECT_FALSE(c.frames.empty());
+}
+
+TEST(Catalogue, EveryArmatureActionOfTheLevelsPartsFindsItsSheet) {
+    // Each action the core can play maps to the armature file of its sheet (enemies and the two
+    // sceneries by their index), so the check reads them all.
+    std::vector<std::string> uris;
+    Catalogue c = coreCatalogue(uris);
+    auto needs = game::core::resourceNeeds();
+    EXPECT_EQ(c.actions.size(), needs.actions.size());
+    auto has = [&](const std::string& uri, const std::string& action) {
+        for (const auto& a : c.actions)
+            if (a.uri == uri && a.action == action) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("res://ani/game/enemy/enemy3/enemy3.csb", "power"));
+    EXPECT_TRUE(has("res://ani/game/map/winter/changjing.csb", "ceshi"));
+    EXPECT_TRUE(has("res://ani/game/hangeng/shengli/shengli.csb", "Animation1"));
+    EXPECT_TRUE(has("res://ani/game/box/xiaochuwu/xiaochuwu.csb", "unit_zhadan2_boom"));
+    EXPECT_TRUE(has("res://ani/game/box/barrier/Barrier.csb", "slug_att"));
+    EXPECT_TRUE(has("res://ani/game/box/barrier/Barrier.csb", "gem_tishi"));
+    std::set<std::string> all(uris.begin(), uris.end());
+    for (const char* uri : {"res://audio/sound/voice_yellow_5.ogg",
+                            "res://audio/sound/ingame_object_hit_03.ogg", "res://ani/ccb/item_action.ccb",
+                            "res://ani/effect/action/spadeAction.dat", "res://ani/game/enemy/lifebar3.png"})
+        EXPECT_TRUE(all.count(uri)) << uri;
+}
+
+TEST(Catalogue, AnArmatureLackingAnActionTheCoreNeedsIsReported) {
+    // A pack whose candy sheet is any other armature of the project's pack lacks the candy looks.
+    fs::path dir = fs::temp_directory_path() / ("velm_cat_core_" + std::to_string(getpid()));
+    fs::path pack = fs::path(VELM_BINARY_DIR) / "src/game/app/res";
+    fs::create_directories(dir / "ani/game/box/xiaochuwu");
+    fs::copy_file(pack / "ani/game/box/barrier/Barrier.csb", dir / "ani/game/box/xiaochuwu/xiaochuwu.csb",
+                  fs::copy_options::overwrite_existing);
+    std::vector<std::string> uris;
+    Catalogue c = coreCatalogue(uris);
+    CheckReport report;
+    checkCatalogue(c, dir, true, report);
+    bool found = false;
+    for (const auto& b : report.broken)
+        found = found || b.find("lacks the action unit1_wait") != std::string::npos;
+    EXPECT_TRUE(found);
+    fs::remove_all(dir);
 }
 
 TEST(Catalogue, MalformedLinesAreReported) {

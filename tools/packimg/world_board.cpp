@@ -495,6 +495,40 @@ void chip(cairo_t* cr, int w, int h, const Params& a) {
     shaded(cr, c, w / 2.0, h / 2.0, w * 0.45, std::max(1.5, w * 0.08));
 }
 
+// --- The board itself: the tray under the cells and the ledge over the spawn row.
+
+/// The tray under the board: a rounded panel with a soft checker of cell tiles (90 px cells,
+/// starting `inset` px from the top-left corner), spring or winter colours.
+void tray(cairo_t* cr, int w, int h, const Params& a) {
+    bool winter = a.str("season", "spring") == "winter";
+    Rgb base = winter ? Rgb{0.78, 0.86, 0.95} : Rgb{0.62, 0.82, 0.46};
+    Rgb light = lighter(base, 0.35), dark = darker(base, 0.12);
+    double inset = a.num("inset", 5), cell = 90, lw = 6;
+    roundedRect(cr, lw / 2, lw / 2, w - lw, h - lw, 28);
+    flat(cr, base, darker(base, 0.45), lw, 0.92);
+    for (int r = 0; inset + (r + 1) * cell <= h; ++r)
+        for (int c = 0; inset + (c + 1) * cell <= w; ++c) {
+            roundedRect(cr, inset + c * cell + 4, inset + r * cell + 4, cell - 8, cell - 8, 14);
+            source(cr, (r + c) % 2 ? light : dark, 0.55);
+            cairo_fill(cr);
+        }
+}
+
+/// The ledge over the spawn row that new pieces slide out from under: a log or a snow bank.
+void ledge(cairo_t* cr, int w, int h, const Params& a) {
+    bool winter = a.str("season", "spring") == "winter";
+    Rgb c = winter ? Rgb{0.93, 0.96, 1.0} : Rgb{0.62, 0.42, 0.24};
+    shadow(cr, w / 2.0, h * 0.86, w * 0.46, h * 0.1, 0.25);
+    roundedRect(cr, w * 0.01, h * 0.12, w * 0.98, h * 0.66, h * 0.33);
+    shaded(cr, c, w / 2.0, h * 0.4, w * 0.5, std::max(2.0, h * 0.05));
+    for (int i = 1; i < 6; ++i) {
+        double x = w * i / 6.0;
+        ellipse(cr, x, h * 0.45, h * 0.08, h * 0.05);
+        source(cr, darker(c, winter ? 0.12 : 0.35), 0.6);
+        cairo_fill(cr);
+    }
+}
+
 }  // namespace
 
 void drawBoardPiece(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawContext& ctx) {
@@ -505,7 +539,7 @@ void drawBoardPiece(cairo_t* cr, int w, int h, const nlohmann::json& spec, DrawC
         {"snowblock", snowblock}, {"grass", grass},   {"slug", slug},   {"goo", goo},
         {"tooth", tooth},         {"stone", stone},   {"key", key},     {"gem", gem},
         {"chest", chest},         {"cannon", cannon}, {"pitch", pitch}, {"cage", cage},
-        {"wall", wall},           {"chip", chip},
+        {"wall", wall},           {"chip", chip},     {"tray", tray},   {"ledge", ledge},
     };
     Params a{spec, ctx};
     std::string shape = a.str("shape", "");

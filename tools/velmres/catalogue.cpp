@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "game/core/resource_needs.h"
+#include "game/data/reslist.h"
 #include "velm/gameui3/ccb_converter.h"
 #include "velm/gfx/armature/csb.h"
 #include "velm/gfx/plist.h"
@@ -128,6 +130,23 @@ Catalogue readCatalogue(const fs::path& folder, std::vector<std::string>* errors
         c.images.push_back(f[0]);
         return "";
     });
+    return c;
+}
+
+Catalogue coreCatalogue(std::vector<std::string>& uris) {
+    auto needs = game::core::resourceNeeds();
+    Catalogue c;
+    for (const auto& a : needs.actions) {
+        for (const auto& row : game::data::reslistCsb())
+            if (row.type == a.type &&
+                (row.name == a.key || (row.index && std::to_string(*row.index) == a.key))) {
+                c.actions.push_back({a.type, row.uri, row.name, a.action, a.must});
+                break;
+            }
+    }
+    for (const auto& f : needs.frames) c.frames.push_back({f.sheet, f.frame});
+    for (const auto& s : needs.sounds) uris.push_back("res://audio/sound/" + s + ".ogg");
+    uris.insert(uris.end(), needs.uris.begin(), needs.uris.end());
     return c;
 }
 

@@ -30,6 +30,10 @@ struct Catalogue {
     std::vector<std::string> images;
 };
 
+/// What the puzzle core can ask for (game::core::resourceNeeds): its armature actions and sheet
+/// frames as a catalogue, and in `uris` the files it opens and its sounds.
+Catalogue coreCatalogue(std::vector<std::string>& uris);
+
 /// Reads armature-actions.txt, ui-frames.txt, layout-symbols.txt and images.txt from `folder`.
 /// Each data line is tab-separated fields ending in a "# ..." note; lines starting with '#' and
 /// blank lines are skipped. A malformed line or an unreadable file adds "file:line: what" to `errors`.

@@ -55,7 +55,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "velmres: %s\n", e.what());
                 return 1;
             }
-            auto report = velmres::checkPack(*root, game::requiredResourceUris(), needs);
+            // What the code names: the required list and everything the puzzle core can ask for.
+            std::vector<std::string> required = game::requiredResourceUris();
+            auto core = velmres::coreCatalogue(required);
+            auto report = velmres::checkPack(*root, required, needs);
+            velmres::checkCatalogue(core, *root, true, report);
             std::vector<std::string> errors;
             const char* folder =
                 std::getenv("VELM_CATALOGUE") ? std::getenv("VELM_CATALOGUE") : VELMRES_CATALOGUE_DIR;

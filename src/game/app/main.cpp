@@ -41,6 +41,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmgame: %s\n", error.c_str());
         return 2;
     }
+    if (options->listScreens) {
+        std::printf("velmgame: the emulated screens (--size N): %s\n", game::screenList().c_str());
+        return 0;
+    }
+    auto size = game::windowSize(*options, &error);
+    if (!size) {
+        std::fprintf(stderr, "velmgame: %s\n", error.c_str());
+        return 2;
+    }
     auto developer = game::parseDeveloperArguments(options->rest, &error);
     if (!developer) {
         std::fprintf(stderr, "velmgame: %s\n", error.c_str());
@@ -50,8 +59,8 @@ int main(int argc, char** argv) {
     platform->fileRoots = host::FileRoots::fromEnvironment(std::filesystem::path(argv[0]).parent_path());
 
     host::WindowOptions windowOptions;
-    windowOptions.width = options->width;
-    windowOptions.height = options->height;
+    windowOptions.width = size->first;
+    windowOptions.height = size->second;
     windowOptions.headless = options->headless;
     auto window = host::SdlWindow::open(windowOptions, &error);
     if (!window) {

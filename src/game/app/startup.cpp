@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/core/core_parts.h"
 #include "game/screens/screens.h"
 #include "game/services/backspace.h"
 #include "game/services/guide/guidemanager.h"
@@ -28,13 +29,44 @@
 
 namespace game {
 
+const std::vector<host::Display::EmulatedScreen>& desktopScreens() {
+    static const std::vector<host::Display::EmulatedScreen> screens{
+        {640, 960, 1}, {360, 640, 1}, {540, 960, 1}};
+    return screens;
+}
+
+std::string screenList() {
+    std::string out;
+    const auto& screens = desktopScreens();
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        out += (i ? ", " : "") + std::to_string(i + 1) + " " + std::to_string(screens[i].width) + "x" +
+               std::to_string(screens[i].height);
+    return out;
+}
+
+std::optional<std::pair<int, int>> windowSize(const host::HostOptions& options, std::string* error) {
+    if (!options.screen) return std::pair{options.width, options.height};
+    const auto& screens = desktopScreens();
+    auto n = static_cast<std::size_t>(*options.screen);
+    if (n < 1 || n > screens.size()) {
+        if (error)
+            *error = "--size " + std::to_string(*options.screen) +
+                     ": there is no such emulated screen; they are " + screenList();
+        return std::nullopt;
+    }
+    return std::pair{screens[n - 1].width, screens[n - 1].height};
+}
+
 void config() {
     // Errors caught at the frame loop's boundary go to the console and the error log.
     host::setErrorReporter([](std::string_view what, std::string_view message) {
         host::print("Error in " + std::string(what) + ": " + std::string(message));
         velm::errorLog().error(message, std::string(what) + ": " + std::string(message));
     });
-    // The desktop's emulated screen sizes are the window sizes `--size` can ask for.
+    // The desktop's emulated screen sizes are the window sizes `--size N` can ask for.
+    if (std::string_view(host::platformName) == "win32" && host::display().emulatedScreens().empty())
+        for (const auto& screen : desktopScreens())
+            host::display().addEmulatedScreen(screen.width, screen.height, screen.flag);
     velm::setGlobal("Width", 720);
     velm::setGlobal("Height", 1280);
     velm::setGlobal("debugcfg", velm::Value::table());
@@ -68,6 +100,7 @@ void applyDeveloperOptions(const DeveloperOptions& options) {
 
 void mainStep() {
     velm::loadBaseLibrary();
+    loadDebugSwitches();
     velm::ui::install();
     // Reads both save files, or creates them with their defaults; the record's sounds and the
     // `allLevel` switch come from here.
@@ -86,6 +119,8 @@ void mainStep() {
     resetHelpers();
     registerStartupScenes();
     registerScreens();
+    // The puzzle core's parts of a level: pets, enemies, blasts, obstacles, props, hint, win.
+    core::registerCoreParts();
     installLayoutToolkit();
     installCloudTransition();
     const DebugConfig& d = debugcfg();

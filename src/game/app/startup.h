@@ -3,12 +3,24 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/services/debugcfg.h"
 #include "game/services/helpers.h"
+#include "host/display.h"
+#include "host/options.h"
 
 namespace game {
+
+/// The desktop's emulated screens, which the configuration step registers with the host:
+/// 640 × 960, 360 × 640 and 540 × 960 (flag 1 each).
+const std::vector<host::Display::EmulatedScreen>& desktopScreens();
+/// "1 640x960, 2 360x640, 3 540x960".
+std::string screenList();
+/// The window size the options ask for: their width and height, or those of the emulated screen
+/// `--size N` names; nothing, and a message that lists the screens, for a number without one.
+std::optional<std::pair<int, int>> windowSize(const host::HostOptions& options, std::string* error);
 
 /// The configuration step: emulated sizes, design size, debug switches, module search order,
 /// the random generator from the clock, and the resource monitor.

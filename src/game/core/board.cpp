@@ -109,6 +109,16 @@ void Board::build(std::optional<PetSet> petInfos) {
     initWall();
     link = std::make_shared<Link>(*this);
     registerTouch();
+    if (debugcfg().render) {
+        // The debug switch `render`: every cell outlined.
+        auto outlines = boxStage->newNode();
+        for (int i = 1; i <= kCells; ++i) {
+            Point c = cellCentre(i);
+            auto cell =
+                outlines->newPresentationNode(velm::gfx::Rect::newWithSize(kCellSize, kCellSize, false));
+            cell->setPosition(c.x, c.y);
+        }
+    }
     setLancherPosition();
     setNormalColor();
 }
@@ -276,7 +286,8 @@ void Board::round() {
     map_->round();
     for (int slot = 1; slot <= 5; ++slot)
         if (petQueue_[slot]) petQueue_[slot]->round();
-    for (auto& box : occupants()) box->round();
+    for (auto& box : occupants())
+        if (!box->removed) box->round();
 }
 
 void Board::updateCandyProbability() {
@@ -328,7 +339,7 @@ std::shared_ptr<Box> Board::newBarrierOfKind(int index, std::string_view kind) {
     return obstacle;
 }
 
-std::shared_ptr<Box> Board::makeBarrier(int index, std::string_view kind) {
+std::shared_ptr<Box> Board::makeBarrier(int index, std::string_view kind, std::optional<double> life) {
     const auto* row = data::barrierTable().find(kind);
     if (!row) return nullptr;
     auto maker = coreParts().obstacles.find(row->cls);
@@ -338,6 +349,7 @@ std::shared_ptr<Box> Board::makeBarrier(int index, std::string_view kind) {
     args.board = this;
     args.id = index;
     args.bClass = row;
+    args.life = life;
     if (row->theme)
         args.dis = data::themeTable().getDisplay(*row->theme, getTheme(), row->lifeOrDefault()).value_or("");
     args.rtAgent = rtAgent->createChild();

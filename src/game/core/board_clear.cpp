@@ -1,5 +1,6 @@
 // `Board`: clearing a released chain, scoring, awards, the refill, and the glue of the round's
 // skill steps to the pets, the enemy and the occupants.
+#include <array>
 #include <cmath>
 
 #include "game/core/board.h"
@@ -11,6 +12,7 @@
 #include "game/core/refill.h"
 #include "game/core/wall.h"
 #include "game/data/define.h"
+#include "game/services/context.h"
 #include "game/services/helpers.h"
 #include "host/console.h"
 #include "velm/gfx/animation.h"
@@ -30,8 +32,16 @@ constexpr const char* kUiSheet = "res://ani/ui/plist/ui.plist";
 constexpr const char* kBrokenParticles = "res://ani/particle/broken/broken.plist";
 constexpr const char* kBrokenFolder = "res://ani/particle/broken/";
 
+// What clearing reads once and keeps, in the game context.
+struct ClearingLooks {
+    std::weak_ptr<velm::Font> pointFont;
+    std::shared_ptr<velm::Animation> uiSheet;
+    std::optional<velm::Value> brokencfg;
+};
+ClearingLooks& looks() { return context().states.get<ClearingLooks>(); }
+
 std::shared_ptr<velm::Font> pointFont() {
-    static std::weak_ptr<velm::Font> cached;
+    std::weak_ptr<velm::Font>& cached = looks().pointFont;
     auto font = cached.lock();
     if (!font) cached = font = velm::Font::newWithUri(kPointFont);
     return font;
@@ -39,14 +49,16 @@ std::shared_ptr<velm::Font> pointFont() {
 
 /// The break effect's particle image of a display name, from `brokencfg` (read once).
 std::string brokenImage(std::string_view dis) {
-    static const velm::Value table = [] {
+    std::optional<velm::Value>& loaded = looks().brokencfg;
+    if (!loaded) {
         try {
-            return velm::loadDataModule("ani.particle.broken.brokencfg");
+            loaded = velm::loadDataModule("ani.particle.broken.brokencfg");
         } catch (const velm::Error& e) {
             host::print(e.what());
-            return velm::Value::table();
+            loaded = velm::Value::table();
         }
-    }();
+    }
+    const velm::Value& table = *loaded;
     if (!dis.empty())
         if (auto v = table[velm::Value(dis)]; v.isString()) return v.asString();
     return "particle.png";
@@ -84,15 +96,15 @@ void Board::boxAttacking(const std::vector<std::shared_ptr<Candy>>& list) {
 }
 
 void Board::appraise() {
-    static const std::vector<std::string> good = {"good", "nice", "well done"};
-    static const std::vector<std::string> excellent = {"excellent", "great"};
+    static constexpr std::array<std::string_view, 3> good = {"good", "nice", "well done"};
+    static constexpr std::array<std::string_view, 2> excellent = {"excellent", "great"};
     std::string name;
     if (petComb >= 2)
         name = "unbelieveable";
     else if (petComb >= 1.5)
-        name = excellent[host::rng().random(2) - 1];
+        name = std::string(excellent[host::rng().random(2) - 1]);
     else if (petComb >= 1.2)
-        name = good[host::rng().random(3) - 1];
+        name = std::string(good[host::rng().random(3) - 1]);
     else
         return;
     auto sheet = rescache().getCsaSheet("appraise", "biaoqing");
@@ -147,7 +159,7 @@ void Board::addAward(std::string_view name, int num, double x, double y) {
     auto node = boxStage->newNode();
     node->setPosition(x, y);
     try {
-        static std::shared_ptr<velm::Animation> sheet;
+        std::shared_ptr<velm::Animation>& sheet = looks().uiSheet;
         if (!sheet) {
             velm::SheetFps fps;
             fps.all = 24;
@@ -378,9 +390,15 @@ void Board::enemyUseSkill(Callback callback) {
 }
 
 void Board::boxUseSkill(Callback callback) {
+    // The walk goes over a snapshot; an occupant that an earlier skill removed is not asked.
     auto all = occupants();
     auto parts = joinParts(all.size(), std::move(callback), "occupant skill");
-    for (std::size_t i = 0; i < all.size(); ++i) all[i]->checkSkill(parts[i]);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i]->removed)
+            parts[i]();
+        else
+            all[i]->checkSkill(parts[i]);
+    }
 }
 
 std::vector<std::shared_ptr<Box>> Board::getCanMoveCandyList() const {

@@ -77,7 +77,7 @@ void Box::itemBomb(const ItemBombArgs& args, Callback callback) {
             life -= args.decLife;
             if (life <= 0) {
                 life = 0;
-                bombed({});
+                itemCleared(args);
             }
             break;
         default:
@@ -87,6 +87,8 @@ void Box::itemBomb(const ItemBombArgs& args, Callback callback) {
 }
 
 void Box::bonusBomb(const ItemBombArgs& args) { itemBomb(args, {}); }
+
+void Box::itemCleared(const ItemBombArgs&) { bombed({}); }
 
 void Box::shake(Callback callback, std::optional<int>) {
     if (callback) callback();

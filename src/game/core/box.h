@@ -125,6 +125,8 @@ public:
 
 protected:
     std::weak_ptr<Box> weakSelf() { return weak_from_this(); }
+    /// A prop or bonus hit took the last life: obstacles run `bombed`.
+    virtual void itemCleared(const ItemBombArgs& args);
 
 private:
     Board* board_;

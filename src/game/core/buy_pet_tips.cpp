@@ -1,15 +1,16 @@
 // The pet egg panel's opener.
 #include "game/core/buy_pet_tips.h"
 
+#include "game/services/context.h"
 #include "host/console.h"
 
 namespace game::core {
 
 namespace {
-BuyPetTipsOpener& opener() {
-    static BuyPetTipsOpener o;
-    return o;
-}
+struct BuyPetTipsState {
+    BuyPetTipsOpener opener;
+};
+BuyPetTipsOpener& opener() { return context().states.get<BuyPetTipsState>().opener; }
 }  // namespace
 
 void setBuyPetTips(BuyPetTipsOpener o) { opener() = std::move(o); }

@@ -141,29 +141,14 @@ void Candy::bombed(Callback callback) {
     if (callback) callback();
 }
 
-void Candy::itemBomb(const ItemBombArgs& args, Callback callback) {
-    switch (itemHit(barrier != nullptr, life, armor, args.itemPower)) {
-        case HitOutcome::toCover:
-            barrier->itemBomb(args, std::move(callback));
-            return;
-        case HitOutcome::takesLife:
-            life -= args.decLife;
-            if (life <= 0) {
-                life = 0;
-                if (args.recordCandy) board().gameCore->bombCandy(colour());
-                if (itemBombDisplay) itemBombDisplay->remove();
-                itemBombDisplay.reset();
-                auto keep = shared_from_this();
-                remove();
-            }
-            break;
-        default:
-            break;
-    }
-    if (callback) callback();
+void Candy::itemCleared(const ItemBombArgs& args) {
+    // Counted for the mission when the prop says so; no projectile, points or energy.
+    if (args.recordCandy) board().gameCore->bombCandy(colour());
+    if (itemBombDisplay) itemBombDisplay->remove();
+    itemBombDisplay.reset();
+    auto keep = shared_from_this();
+    remove();
 }
-
-void Candy::bonusBomb(const ItemBombArgs& args) { itemBomb(args, {}); }
 
 // ---- neighbours
 
@@ -297,13 +282,16 @@ void Candy::readySkillBomb() {
 }
 
 void Candy::withdrawArea() {
-    for (auto& ring : readySkillQueue)
+    // Taken out before the walk: two areas that hold each other's candies withdraw each other,
+    // and a second visit of this one must find it gone.
+    SkillArea area = std::move(readySkillQueue);
+    readySkillQueue.clear();
+    for (auto& ring : area)
         for (auto& entry : ring) {
             if (entry.box)
                 if (auto occupant = board().getBox(*entry.box)) occupant->cancelSkillBomb();
             if (entry.blast) entry.blast->remove();
         }
-    readySkillQueue.clear();
 }
 
 void Candy::cancelSkillBomb() {

@@ -29,8 +29,6 @@ public:
     void bomb(int power, Callback callback) override;
     void bombAction(int power, Callback callback) override;
     void bombed(Callback callback) override;
-    void itemBomb(const ItemBombArgs& args, Callback callback) override;
-    void bonusBomb(const ItemBombArgs& args) override;
 
     void readyIgniteTrigger();
     void cancelIgniteTrigger();
@@ -82,6 +80,9 @@ public:
     int skillPower = 0;
     std::shared_ptr<host::Node> displayNode;
     std::shared_ptr<host::Node> shield;
+
+protected:
+    void itemCleared(const ItemBombArgs& args) override;
 
 private:
     void withdrawArea();

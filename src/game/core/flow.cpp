@@ -3,12 +3,16 @@
 
 #include <string>
 
+#include "game/services/context.h"
 #include "host/console.h"
 
 namespace game::core {
 
 namespace {
-int g_faults = 0;
+struct FlowFaults {
+    int twice = 0;
+};
+int& faults() { return game::context().states.get<FlowFaults>().twice; }
 
 struct SeriesState {
     std::weak_ptr<host::Agent> agent;
@@ -42,12 +46,16 @@ void runNext(const std::shared_ptr<SeriesState>& s) {
 }
 }  // namespace
 
+void calledTwice(std::string_view what) {
+    ++faults();
+    host::print(std::string(what) + ": called back twice");
+}
+
 Callback once(Callback fn, std::string_view what) {
     auto called = std::make_shared<bool>(false);
     return [called, fn = std::move(fn), what = std::string(what)] {
         if (*called) {
-            ++g_faults;
-            host::print(what + ": called back twice");
+            calledTwice(what);
             return;
         }
         *called = true;
@@ -82,6 +90,6 @@ void series(const std::shared_ptr<host::Agent>& agent, std::size_t n,
     runNext(s);
 }
 
-int continuationFaults() { return g_faults; }
+int continuationFaults() { return faults(); }
 
 }  // namespace game::core

@@ -1,11 +1,10 @@
 // The registry of the level's parts.
 #include "game/core/parts.h"
 
+#include "game/services/context.h"
+
 namespace game::core {
 
-CoreParts& coreParts() {
-    static CoreParts parts;
-    return parts;
-}
+CoreParts& coreParts() { return context().states.get<CoreParts>(); }
 
 }  // namespace game::core

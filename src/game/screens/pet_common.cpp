@@ -1,6 +1,7 @@
 // The pet screens' shared pieces.
 #include "game/screens/pet_common.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/data/define.h"
@@ -12,6 +13,7 @@
 #include "velm/gfx/armature/csa_player.h"
 #include "velm/gfx/particle.h"
 #include "velm/runtime/async.h"
+#include "velm/runtime/content_ex.h"
 #include "velm/runtime/transition.h"
 
 namespace game {
@@ -52,6 +54,8 @@ void showAttackIcon(host::Node& node, const std::shared_ptr<host::Agent>& agent,
 std::shared_ptr<velm::Animation> frameSheet(const char* uri) {
     return velm::Animation::newWithPlist(velm::Value(uri), velm::SheetFps{24, {}}, 0);
 }
+
+double narrowScale() { return std::min(1.0, velm::content::getRealSize().width / 720); }
 
 host::Color pageColor(int column) {
     const data::Rgba* c = data::define().color(column);

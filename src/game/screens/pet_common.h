@@ -44,6 +44,10 @@ void showAttackIcon(host::Node& node, const std::shared_ptr<host::Agent>& agent,
 /// A sprite sheet of one still image per frame, at 24 frames a second.
 std::shared_ptr<velm::Animation> frameSheet(const char* uri);
 
+/// The share of the design width that the screen shows, at most 1: screens narrower than 720
+/// (taller phones) draw their wide groups at this scale so that they stay whole.
+double narrowScale();
+
 /// The board colour 1..5 as a mask colour.
 host::Color pageColor(int column);
 

@@ -41,6 +41,9 @@ void build(const std::shared_ptr<PetHome>& home, const std::shared_ptr<host::Age
     home->layout = newCCB(home->rtAgent, stage->root(), kPetHomeLayout);
     velm::content::fitScale(symbolNode(*home->layout.symbols, "layer_mask").get());
     home->stripX0 = widgetOf(home->layout, "layer_slip")->x;
+    // Narrower screens keep the exit button and the page buttons whole.
+    velm::content::fitPosition(symbolNode(*home->layout.symbols, "bt_exit").get());
+    symbolNode(*home->layout.symbols, "layer_pages")->setScale(narrowScale());
     std::weak_ptr<PetHome> weak = home;
     home->title = Tittle::create(home->rtAgent, stage->root(),
                                  {[weak] {
@@ -119,6 +122,7 @@ void PetHome::loadPet(int page) {
         auto card = screens::Pet::create(rtAgent, std::move(args));
         const auto& place = kCardPlaces[static_cast<std::size_t>(slot - 1)];
         card->setPosition((page - 1) * W + place[0], place[1]);
+        card->layout.ccb->node()->setScale(narrowScale());
         if (slot == 2) {
             auto bg = symbolNode(*card->layout.symbols, "node_bg");
             bg->setScale(-1, bg->scale().y);

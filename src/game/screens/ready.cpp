@@ -163,21 +163,10 @@ void Ready::petdata(int colour, int position, const std::string&, double attack,
 }
 
 void Ready::start() {
-    velm::Value props = boughtProps(items);
-    if (startWithEnergy(level, uselifenum, props)) return;
-    starting = false;
-    lockCCB();
     std::weak_ptr<Ready> weak = std::static_pointer_cast<Ready>(shared_from_this());
-    auto a = std::make_shared<ScreenArgs>();
-    a->rtAgent = rtAgent;
-    a->name = "energy";
-    a->unlock = [weak](const UnlockResult&) {
-        auto p = weak.lock();
-        if (!p || p->isClosed()) return;
-        p->draw();
-        p->unlockCCB();
-    };
-    dialogs().open(kShop, rtAgent, a);
+    starting = startOrShop(*this, level, uselifenum, boughtProps(items), [weak] {
+        if (auto p = weak.lock()) p->draw();
+    });
 }
 
 void Ready::exit() {

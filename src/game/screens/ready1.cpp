@@ -136,13 +136,26 @@ void drawMissionView(const ScreenLayout& layout, const LevelSummary& level) {
     setLabel(layout, "font_step", static_cast<long long>(level.step));
 }
 
-bool startWithEnergy(int level, int cost, const velm::Value& props) {
+bool startOrShop(UI& screen, int level, int cost, const velm::Value& props, std::function<void()> redraw) {
     Record& r = record();
-    auto anchor = startAnchor(std::floor(r.now()), r.getlife(), r.getTime(), cost);
-    if (!anchor) return false;
-    r.setTime(*anchor);
-    directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", level}, {"item", props}})});
-    return true;
+    if (auto anchor = startAnchor(std::floor(r.now()), r.getlife(), r.getTime(), cost)) {
+        r.setTime(*anchor);
+        directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", level}, {"item", props}})});
+        return true;
+    }
+    screen.lockCCB();
+    std::weak_ptr<UI> weak = screen.weak_from_this();
+    auto a = std::make_shared<ScreenArgs>();
+    a->rtAgent = screen.rtAgent;
+    a->name = "energy";
+    a->unlock = [weak, redraw = std::move(redraw)](const UnlockResult&) {
+        auto s = weak.lock();
+        if (!s || s->isClosed()) return;
+        if (redraw) redraw();
+        s->unlockCCB();
+    };
+    dialogs().open(kShop, screen.rtAgent, a);
+    return false;
 }
 
 void Ready1::drawPets() {
@@ -265,20 +278,10 @@ void Ready1::openEggPurchase(int colour, int position) {
 }
 
 void Ready1::start() {
-    if (startWithEnergy(level, uselifenum, boughtProps(items))) return;
-    starting = false;
-    lockCCB();
     std::weak_ptr<Ready1> weak = std::static_pointer_cast<Ready1>(shared_from_this());
-    auto a = std::make_shared<ScreenArgs>();
-    a->rtAgent = rtAgent;
-    a->name = "energy";
-    a->unlock = [weak](const UnlockResult&) {
-        auto p = weak.lock();
-        if (!p || p->isClosed()) return;
-        p->drawPets();
-        p->unlockCCB();
-    };
-    dialogs().open(kShop, rtAgent, a);
+    starting = startOrShop(*this, level, uselifenum, boughtProps(items), [weak] {
+        if (auto p = weak.lock()) p->drawPets();
+    });
 }
 
 void Ready1::exit() {

@@ -65,8 +65,9 @@ velm::Value boughtProps(const std::array<std::shared_ptr<ItemReady>, 5>& items);
 /// The targets and the steps of a level on the level-start layout.
 void drawMissionView(const ScreenLayout& layout, const LevelSummary& level);
 /// The start rule of both level-start screens: spends `cost` energy points and loads the level
-/// with the bought props; false (nothing spent) when the energy is short.
-bool startWithEnergy(int level, int cost, const velm::Value& props);
+/// with the bought props; when the energy is short, nothing is spent: `screen` locks itself and
+/// opens the shop's energy tab, whose closing runs `redraw` and unlocks the screen. False then.
+bool startOrShop(UI& screen, int level, int cost, const velm::Value& props, std::function<void()> redraw);
 
 /// Spends `cost` points at the start of a level at `now` (whole seconds): the new energy anchor,
 /// or nothing when fewer points are held. Energy above the maximum is not kept: from full, a whole

@@ -46,7 +46,14 @@ std::shared_ptr<Tittle> Tittle::create(const std::shared_ptr<host::Agent>& rtAge
     bar->home_ = std::move(home);
     bar->bindToAgent();
     bar->loadCCBUri(kTittleLayout, std::move(father), nullptr);
-    velm::content::fitPosition(symbolNode(*bar->layout.symbols, "layer_bt_energy").get());
+    // The energy group keeps its place at the screen's right edge; on screens narrower than the
+    // design every group also moves in and shrinks, so that the four stay whole and apart.
+    for (const char* group : {"layer_bt_gem", "layer_bt_stuff1", "layer_bt_stuff2", "layer_bt_energy"}) {
+        auto node = symbolNode(*bar->layout.symbols, group);
+        if (group == std::string("layer_bt_energy") || narrowScale() < 1)
+            velm::content::fitPosition(node.get());
+        node->setScale(narrowScale());
+    }
     std::weak_ptr<Tittle> weak = bar;
     bar->rtAgent->setTimeout([weak] {
         if (auto b = weak.lock()) b->build();

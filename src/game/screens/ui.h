@@ -68,6 +68,12 @@ public:
     template <class S>
     void registerEvent(Selectors& ev, const Handlers<S>& onEvs);
 
+    /// The default initialiser: binds (`evs`, `onEvs`) and (the layout's selectors, `onSelectors`)
+    /// with `registerEvent`, then fires the `test` event of `evs` (made by the first binding when
+    /// `onEvs` has a `test` handler).
+    template <class S>
+    void init(const Handlers<S>& onEvs, const Handlers<S>& onSelectors);
+
     /// The base lock: a counted lock of the layout's own stage; nothing for a layout built inside
     /// a father.
     virtual void lockCCB();
@@ -135,6 +141,13 @@ Step UI::step(std::function<void(S&, std::function<void()>)> fn) {
     return [weak, fn = std::move(fn)](std::function<void()> next) {
         if (auto s = weak.lock(); s && !s->isClosed()) fn(*s, std::move(next));
     };
+}
+
+template <class S>
+void UI::init(const Handlers<S>& onEvs, const Handlers<S>& onSelectors) {
+    registerEvent(evs, onEvs);
+    registerEvent(*layout.selectors, onSelectors);
+    if (auto it = evs.find("test"); it != evs.end() && it->second) it->second->dispatch({});
 }
 
 template <class S>

@@ -1,8 +1,13 @@
 // The debug switches and the build profile: every switch is off in this build.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace velm {
+class FontRenderer;
+}
 
 namespace game {
 
@@ -18,9 +23,15 @@ struct DebugConfig {
     std::optional<std::string> raff;  // "pet" or an award name
     bool render = false;
     bool candy = false;
-    bool debug = false;
-    bool ttf = false;
+    bool debug = false;  // registerSelectors hands selector maps to the debugSelectors hook
+    bool ttf = false;    // loadDebugSwitches replaces it by `ttfFont`
+    std::shared_ptr<velm::FontRenderer> ttfFont;  // nothing reads it
 };
+
+/// The debug-switch module's own step (the main step loads it after the base library): with
+/// `ttf` set, `ttfFont` becomes a TrueType font from "res://font/exo.ttf", 24 pixels high, with a
+/// glyph texture of 512 by 512.
+void loadDebugSwitches();
 
 /// The switches in force; tests may change them through `debugcfgForTests`.
 const DebugConfig& debugcfg();

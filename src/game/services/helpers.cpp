@@ -7,6 +7,7 @@
 #include "game/services/resource_uris.h"
 #include "host/console.h"
 #include "host/guard.h"
+#include "velm/gfx/text/ttffont.h"
 #include "velm/runtime/audio_manager.h"
 #include "velm/runtime/director.h"
 
@@ -14,10 +15,17 @@ namespace game {
 
 namespace {
 
+void printSelectors(Selectors& selectors) {
+    std::string names;
+    for (const auto& [name, d] : selectors) names += "\t" + name;
+    host::print("debugSelectors:" + names);
+}
+
 struct HelperState {
     std::shared_ptr<host::Agent> cloudAgent;
     CloudFin cloudFin;
     NetData netData;
+    DebugSelectorsHook debugSelectors = printSelectors;
 };
 
 HelperState& state() { return context().states.get<HelperState>(); }
@@ -59,7 +67,25 @@ void playMusic(std::string_view name, double) {
 
 void stopMusic() { velm::audioManager().stopMusic(); }
 
+DebugSelectorsHook setDebugSelectors(DebugSelectorsHook hook) {
+    auto old = std::move(state().debugSelectors);
+    state().debugSelectors = std::move(hook);
+    return old;
+}
+
+void loadDebugSwitches() {
+    DebugConfig& d = switches();
+    if (!d.ttf || d.ttfFont) return;
+    velm::ttffont::FontOptions options;
+    options.uri = "res://font/exo.ttf";
+    options.pixelHeight = 24;
+    options.textureWidth = options.textureHeight = 512;
+    d.ttfFont = velm::ttffont::Font::new_(options);
+}
+
 void registerSelectors(Selectors& selectors, const Handlers& onselectors) {
+    if (debugcfg().debug)
+        if (auto& hook = state().debugSelectors) hook(selectors);
     for (auto& [name, handler] : onselectors) {
         auto& d = selectors[name];
         if (!d) d = std::make_shared<Dispatcher>();

@@ -25,8 +25,13 @@ void playMusic(std::string_view name, double vol = 1);
 void stopMusic();
 
 /// Binds handlers to a selector map: missing dispatchers are created; selectors without a
-/// handler print "selectors:" and their name when fired.
+/// handler print "selectors:" and their name when fired. While the switch `debug` is set, the
+/// map is first handed to the debugSelectors hook.
 void registerSelectors(Selectors& selectors, const Handlers& onselectors);
+/// The hook `registerSelectors` calls under the `debug` switch; by default it prints
+/// "debugSelectors:" and the names of the map. Returns the previous hook.
+using DebugSelectorsHook = std::function<void(Selectors&)>;
+DebugSelectorsHook setDebugSelectors(DebugSelectorsHook hook);
 
 /// Closes the cloud transition, then loads the scene with the arguments.
 void directorLoadWithCloud(const std::string& scene, velm::Values args = {});

@@ -160,6 +160,7 @@ struct GlBackend::Impl {
     /// Binds the texture with the sampler, creating or updating its GL object first.
     void bindTexture(Texture& tex, const SamplerState& sampler) {
         auto* obj = dynamic_cast<TextureObject*>(tex.handle());
+        if (!obj || obj->owner != this || !*obj->alive) tex.ensurePixels();
         const Image& img = tex.image();
         if (!obj || obj->owner != this || !*obj->alive) {
             auto fresh = std::make_unique<TextureObject>();
@@ -174,6 +175,8 @@ struct GlBackend::Impl {
             obj = fresh.get();
             tex.setHandle(std::move(fresh));
             tex.clearDirty();
+            // The GL object holds the file's pixels now; a new context reads them again.
+            tex.releasePixels();
         } else if (tex.dirtyRect().w > 0) {
             const PixelRect& r = tex.dirtyRect();
             rowBuffer.resize(std::size_t(r.w) * r.h * 4);

@@ -38,7 +38,7 @@ std::shared_ptr<BarView> BarView::newWithData(Father father, const BarViewArgs& 
     auto bar = std::static_pointer_cast<BarView>(widgetTypes().make("ui.BarView"));
     bar->args = args;
     bar->fromArgs_ = true;
-    BuildContext ctx{nullptr, {}};
+    BuildContext ctx{nullptr, {}, {}};
     bar->initWithData(std::move(father), owner->root, ctx, owner);
     return bar;
 }

@@ -17,7 +17,16 @@ namespace {
 // The converted records and the content size taken when the toolkit is first used, in the
 // library context.
 struct Toolkit {
+    /// The module's globals: its version and the symbol listing's switch.
+    Toolkit() {
+        GlobalAlertExemption exempt;
+        setGlobal("_GAME_UI_VER", kVersion);
+        setGlobal("_GAME_UI_SHOW_SYMBOLS", true);
+    }
     std::unordered_map<std::string, LayoutRecordPtr> cache;
+    /// Pixel sizes of the pictures measured so far: the resources never change while the
+    /// program runs, and measuring decodes the whole picture.
+    std::unordered_map<std::string, std::pair<double, double>> imageSizes;
     std::size_t conversions = 0;
     double contentWidth = host::display().contentWidth();
     double contentHeight = host::display().contentHeight();
@@ -40,7 +49,7 @@ LayoutResult newCCB(const std::shared_ptr<host::Agent>& agent, LayoutFather fath
     if (!symbols) symbols = std::make_shared<Symbols>();
     if (!selectors) selectors = std::make_shared<Selectors>();
     auto ccb = std::static_pointer_cast<CCB>(widgetTypes().make("gameui3.CCB"));
-    BuildContext ctx{symbols, {}};
+    BuildContext ctx{symbols, {}, {}};
     ccb->initWithUri(std::move(father), std::string(uri), ctx, std::move(args));
     return finishBuild(agent, ccb, std::move(symbols), std::move(selectors));
 }
@@ -52,7 +61,7 @@ LayoutResult newCCBWithData(const std::shared_ptr<host::Agent>& agent, LayoutFat
     if (!symbols) symbols = std::make_shared<Symbols>();
     if (!selectors) selectors = std::make_shared<Selectors>();
     auto ccb = std::static_pointer_cast<CCB>(widgetTypes().make("gameui3.CCB"));
-    BuildContext ctx{symbols, {}};
+    BuildContext ctx{symbols, {}, {}};
     ccb->initWithRecord(std::move(father), std::move(record), ctx, std::move(args));
     return finishBuild(agent, ccb, std::move(symbols), std::move(selectors));
 }
@@ -86,9 +95,14 @@ LayoutRecordPtr loadFromCache(std::string_view uri) {
 std::size_t conversionCount() { return toolkit().conversions; }
 
 std::pair<double, double> getImageSize(std::string_view uri) {
+    auto& sizes = toolkit().imageSizes;
+    if (auto it = sizes.find(std::string(uri)); it != sizes.end()) return it->second;
     auto texture = host::Texture::fromUri(uri);
     if (!texture->ready()) return {0, 0};
-    return {static_cast<double>(texture->width()), static_cast<double>(texture->height())};
+    std::pair<double, double> size{static_cast<double>(texture->width()),
+                                   static_cast<double>(texture->height())};
+    sizes.emplace(std::string(uri), size);
+    return size;
 }
 
 std::pair<double, double> getAniSize(std::string_view uri, std::string_view action, double fps, int flag) {
@@ -107,6 +121,8 @@ void addDefaultListener(Selectors& selectors) {
 }
 
 void showSymbols(const Symbols& symbols) {
+    toolkit();
+    if (!getGlobal("_GAME_UI_SHOW_SYMBOLS").truthy()) return;
     host::print("START PRINT SYMBOLS:");
     for (const auto& [key, widget] : symbols)
         host::print("\t" + key + "\t=\t" + (widget ? widget->toString() : "nil"));

@@ -16,6 +16,10 @@
 
 namespace velm::gameui3 {
 
+/// The toolkit version the module publishes as `_GAME_UI_VER` when it is first used (beside
+/// `_GAME_UI_SHOW_SYMBOLS` = true).
+inline constexpr int kVersion = 30001;
+
 /// The three results of a layout build.
 struct LayoutResult {
     std::shared_ptr<CCB> ccb;
@@ -53,7 +57,8 @@ LayoutRecordPtr loadFromCache(std::string_view uri);
 /// Number of conversions so far (tests).
 std::size_t conversionCount();
 
-/// Pixel size of the image at `uri` (0 by 0 for one that cannot be read).
+/// Pixel size of the image at `uri` (0 by 0 for one that cannot be read); a size once read is
+/// remembered for the library context.
 std::pair<double, double> getImageSize(std::string_view uri);
 /// Size of the frame `action` in the sheet at `uri` loaded with `flag` (the first frame in name
 /// order for a name that is no frame).
@@ -65,7 +70,7 @@ using Handlers = std::map<std::string, std::function<void(const Values&)>>;
 void addListeners(Selectors& selectors, const Handlers& handlers);
 /// Adds to every dispatcher a listener printing its key and "has dispatched".
 void addDefaultListener(Selectors& selectors);
-/// Prints the symbols one level deep.
+/// While `_GAME_UI_SHOW_SYMBOLS` is true, prints the symbols one level deep.
 void showSymbols(const Symbols& symbols);
 
 /// The display's content width and height when the toolkit was first used.

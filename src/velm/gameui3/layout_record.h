@@ -117,6 +117,9 @@ struct ResList {
 /// A record as a dynamic value in the shape of the converted record (for listings and the
 /// resource inspector); emitter descriptions show their type and size only.
 Value toValue(const NodeRecord& node);
+/// A node record written as data in that shape ({type, name, uri, data = {...}, childs = {...}});
+/// a field of the wrong kind raises velm::Error naming `where`, the record and the field.
+NodeRecord nodeRecordFromValue(const Value& value, const std::string& where);
 Value toValue(const LayoutRecord& record);
 
 }  // namespace velm::gameui3

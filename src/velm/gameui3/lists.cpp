@@ -26,7 +26,7 @@ std::shared_ptr<W> makeWidget(const std::shared_ptr<host::Agent>& agent, Father 
     owner->root.data = data;
     auto widget = std::static_pointer_cast<W>(widgetTypes().make(type));
     if (before) before(*widget);
-    BuildContext ctx{nullptr, {}};
+    BuildContext ctx{nullptr, {}, {}};
     widget->initWithData(father, owner->root, ctx, owner);
     if (auto* w = std::get_if<WidgetPtr>(&father); w && *w) (*w)->childs.push_back(widget);
     Selectors selectors;

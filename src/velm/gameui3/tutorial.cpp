@@ -11,6 +11,7 @@
 #include "velm/gfx/primitives/spotlight.h"
 #include "velm/gfx/text/font.h"
 #include "velm/gfx/text/text.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/coroutine_ex.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/runtime/stdlib_ex.h"
@@ -24,7 +25,7 @@ namespace {
 /// What a command did: the next one runs now, later (the command arranged it), or never.
 enum class Next { now, later, never };
 
-struct State {
+struct TutorialState {
     bool running = false;
     unsigned generation = 0;  // late timers and listeners of an ended tutorial do nothing
     Script script;
@@ -41,10 +42,7 @@ struct State {
     std::vector<std::pair<DispatcherPtr, host::ListenerId>> waits;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+TutorialState& state() { return context().states.get<TutorialState>(); }
 
 double num(const Command& c, std::size_t i, double fallback = 0) {
     return i < c.size() ? c[i].numberOr(fallback) : fallback;

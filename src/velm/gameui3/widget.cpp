@@ -59,11 +59,18 @@ std::optional<std::string> UIBase::fatherBaseuri() const {
 
 void UIBase::initWithData(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record,
                           BuildContext& ctx, LayoutRecordPtr owner) {
+    initWithData(std::move(father), record, ctx, std::move(owner), {});
+}
+
+void UIBase::initWithData(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record,
+                          BuildContext& ctx, LayoutRecordPtr owner,
+                          const std::function<void(UIBase&)>& adjust) {
     ccbData = &record;
     owner_ = std::move(owner);
     setFather(std::move(father));
     fields = record.data;
     if (record.name && !record.name->empty()) name = record.name;
+    if (adjust) adjust(*this);
     prepare(ctx);
     construct(ctx);
     finish(ctx);
@@ -107,7 +114,8 @@ void UIBase::construct(BuildContext& ctx) {
     childs.clear();
     if (ccbData)
         for (const NodeRecord& child : ccbData->childs)
-            childs.push_back(createNode(self(), child, ctx, owner_));
+            childs.push_back(ctx.createNode ? ctx.createNode(self(), child, ctx, owner_)
+                                            : createNode(self(), child, ctx, owner_));
     if (name && ctx.symbols) (*ctx.symbols)[*name] = self();
 }
 

@@ -56,6 +56,10 @@ public:
 struct BuildContext {
     std::shared_ptr<Symbols> symbols;
     std::vector<std::string> documents;  // documents being built, outermost first
+    /// Makes the widget of each child record (the toolkit's `createNode` when empty).
+    std::function<WidgetPtr(std::variant<WidgetPtr, FatherRecordPtr>, const NodeRecord&, BuildContext&,
+                            LayoutRecordPtr)>
+        createNode;
 };
 
 class UIBase : public Object {
@@ -75,6 +79,10 @@ public:
     /// the widget holds `owner`).
     void initWithData(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record,
                       BuildContext& ctx, LayoutRecordPtr owner = nullptr);
+    /// The same, with the widget's own copy of the fields (and its name) first changed by
+    /// `adjust`; the record itself stays as it is.
+    void initWithData(std::variant<WidgetPtr, FatherRecordPtr> father, const NodeRecord& record,
+                      BuildContext& ctx, LayoutRecordPtr owner, const std::function<void(UIBase&)>& adjust);
     /// Construction from an empty record (`new`).
     void initEmpty(std::variant<WidgetPtr, FatherRecordPtr> father, BuildContext& ctx);
     /// Makes the display node, the touch node and those of the subtree.

@@ -6,6 +6,7 @@
 
 #include "host/console.h"
 #include "host/options.h"
+#include "velm/gfx/armature/node_armature.h"
 #include "velm/gfx/resource.h"
 #include "velm/runtime/context.h"
 #include "velm/runtime/stdlib_ex.h"
@@ -232,6 +233,22 @@ std::shared_ptr<host::Node> newImageRectWithAni(host::Node& node, const std::sha
     return node.newPresentationNode(std::make_shared<AniImageRect>(animation, frameName));
 }
 
+namespace {
+std::shared_ptr<ccs::AniImageRect> frameQuad(const std::shared_ptr<Animation>& animation,
+                                             const std::optional<std::string>& frameName) {
+    if (!animation) throw Error("Can not find action: " + frameName.value_or("nil"));
+    const SheetFrame& f = frameOrFail(*animation, frameName);
+    auto texture =
+        animation->sheet() ? animation->sheet()->texture : host::Texture::fromUri(animation->imguri());
+    return std::make_shared<ccs::AniImageRect>(std::move(texture), f);
+}
+}  // namespace
+
+std::shared_ptr<host::Node> newImageWithAni(host::Node& node, const std::shared_ptr<Animation>& animation,
+                                            const std::optional<std::string>& frameName) {
+    return node.newPresentationNode(frameQuad(animation, frameName));
+}
+
 namespace gfx {
 
 namespace {
@@ -260,7 +277,7 @@ void registerSpritePresentations(host::PresentationRegistry& registry) {
     registry.add(
         "Sprite", "With", [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {
             auto animation = argOr<std::shared_ptr<Animation>>(args, 1);
-            if (!animation) throw std::runtime_error("newSpriteWith needs an Animation");
+            if (!animation) return nullptr;  // only an animation makes a sprite
             return makeSprite(argOr<std::shared_ptr<host::Agent>>(args, 0), animation, textArg(args, 2));
         });
     registry.add("ImageRect", "WithAni",
@@ -269,6 +286,10 @@ void registerSpritePresentations(host::PresentationRegistry& registry) {
                      auto name = textArg(args, 1);
                      if (!animation) throw Error("Can not find action: " + name.value_or("nil"));
                      return std::make_shared<AniImageRect>(animation, name);
+                 });
+    registry.add("Image", "WithAni",
+                 [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {
+                     return frameQuad(argOr<std::shared_ptr<Animation>>(args, 0), textArg(args, 1));
                  });
     registry.add("DSprite", "",
                  [](const host::PresentationArgs& args) -> std::shared_ptr<host::Presentation> {

@@ -105,11 +105,15 @@ std::shared_ptr<host::Node> newSpriteWith(host::Node& node, const std::shared_pt
 /// A child of `node` showing one frame of the animation.
 std::shared_ptr<host::Node> newImageRectWithAni(host::Node& node, const std::shared_ptr<Animation>& animation,
                                                 const std::optional<std::string>& frameName);
+/// A child of `node` showing one frame as the node armature's textured quad (anchor, skew and
+/// scale of its own). Raises "Can not find action: " + the name ("nil" when none is given).
+std::shared_ptr<host::Node> newImageWithAni(host::Node& node, const std::shared_ptr<Animation>& animation,
+                                            const std::optional<std::string>& frameName);
 
 namespace gfx {
-/// Registers "newSpriteWith" (agent, animation, action text), "newImageRectWithAni" (animation,
-/// frame name) and "newDSprite" (agent, SpriteSheet, SpriteSet, directions, action), and sets
-/// the global _ANIMATION_VER to 20002.
+/// Registers "newSpriteWith" (agent, animation, action text; nothing is made without an
+/// animation), "newImageRectWithAni" and "newImageWithAni" (animation, frame name) and "newDSprite" (agent,
+/// SpriteSheet, SpriteSet, directions, action), and sets the global _ANIMATION_VER to 20002.
 void registerSpritePresentations(host::PresentationRegistry& registry = host::presentations());
 }  // namespace gfx
 

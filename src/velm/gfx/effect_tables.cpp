@@ -1,8 +1,12 @@
 // Data modules by dotted name: name check, resolution inside "res://" and the data-only reader.
 #include "velm/gfx/effect_tables.h"
 
+#include <unordered_map>
+
 #include "host/files.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/serializer.h"
+#include "velm/runtime/stdlib_ex.h"
 
 namespace velm {
 
@@ -37,7 +41,14 @@ std::optional<std::string> dataModuleUri(std::string_view name) {
     return uri;
 }
 
-Value loadDataModule(std::string_view name) {
+namespace {
+
+struct PrecompiledModules {
+    std::unordered_map<std::string, Value> modules;
+};
+PrecompiledModules& precompiled() { return context().states.get<PrecompiledModules>(); }
+
+Value readDataModule(std::string_view name) {
     auto uri = dataModuleUri(name);
     if (!uri) throw Error("Bad module name: " + std::string(name));
     std::optional<std::string> text;
@@ -53,6 +64,24 @@ Value loadDataModule(std::string_view name) {
         throw Error("Module " + std::string(name) + ": the text does not return one table");
     return values[0];
 }
+
+}  // namespace
+
+Value loadDataModule(std::string_view name) {
+    auto& kept = precompiled().modules;
+    if (auto it = kept.find(std::string(name)); it != kept.end())
+        return Value(deepClone(it->second.asTable()));
+    return readDataModule(name);
+}
+
+bool precompileDataModule(std::string_view name) {
+    auto& kept = precompiled().modules;
+    if (kept.count(std::string(name))) return false;
+    kept[std::string(name)] = readDataModule(name);
+    return true;
+}
+
+bool isPrecompiled(std::string_view name) { return precompiled().modules.count(std::string(name)) > 0; }
 
 Value loadEffectTable(std::string_view name) {
     return loadDataModule("ani.effect.action." + std::string(name));

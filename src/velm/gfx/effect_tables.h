@@ -18,11 +18,17 @@ bool isModuleName(std::string_view name);
 /// that is not well formed.
 std::optional<std::string> dataModuleUri(std::string_view name);
 
-/// Reads a data module anew, so every call gives a table of its own. Raises velm::Error
+/// Reads a data module anew (or copies the one kept ready), so every call gives a table of its own. Raises
+/// velm::Error
 /// ("Bad module name: ", "Cannot find module ", or the reader's error naming the module) when
 /// the name is not well formed, the file does not resolve inside "res://" or cannot be read, or
 /// its text does not return one table.
 Value loadDataModule(std::string_view name);
+
+/// Reads a data module and keeps it ready: later loads of that name give copies of it without
+/// reading the file again. False (and nothing read) when it was ready already.
+bool precompileDataModule(std::string_view name);
+bool isPrecompiled(std::string_view name);
 
 /// A fresh copy of the effect table of that name under "ani.effect.action." ("cloud.cloundLock",
 /// "shakeAction"), for one keyframe player.

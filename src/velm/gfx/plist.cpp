@@ -73,7 +73,10 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 class XmlPlist {
 public:
-    XmlPlist(std::string_view name, const Limits& limits) : name_(name), limits_(limits) {}
+    XmlPlist(std::string_view name, const Limits& limits) : name_(name), limits_(limits) {
+        stack_.reserve(32);
+        values_.reserve(256);
+    }
 
     Value read(std::string_view text) {
         if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
@@ -92,108 +95,157 @@ public:
 
 private:
     enum class Kind { Plist, Dict, Array, Scalar, Boolean };
+    // The elements a plist holds, by the name they are written with.
+    enum class Tag { Plist, Dict, Array, True, False, Key, String, Integer, Real, Date, Data };
     struct Frame {
-        std::string name;
+        Tag tag;
         Kind kind;
-        std::vector<Value> items;
-        std::optional<Value> scalar;
+        std::size_t base;  // where this element's entries begin on `values_`
     };
+
+    static const char* tagName(Tag t) {
+        static const char* names[] = {"plist",  "dict",    "array", "true", "false", "key",
+                                      "string", "integer", "real",  "date", "data"};
+        return names[static_cast<int>(t)];
+    }
+    static std::optional<Tag> tagOf(std::string_view name) {
+        // By length first: one comparison for most names.
+        static constexpr Tag byLength[][3] = {{},
+                                              {},
+                                              {},
+                                              {Tag::Key},
+                                              {Tag::Dict, Tag::True, Tag::Real},
+                                              {Tag::Plist, Tag::Array, Tag::False},
+                                              {Tag::String},
+                                              {Tag::Integer}};
+        static constexpr int counts[] = {0, 0, 0, 1, 3, 3, 1, 1};
+        if (name.size() >= std::size(counts)) return std::nullopt;
+        for (int i = 0; i < counts[name.size()]; ++i)
+            if (name == tagName(byLength[name.size()][i])) return byLength[name.size()][i];
+        if (name == "date") return Tag::Date;
+        if (name == "data") return Tag::Data;
+        return std::nullopt;
+    }
+    static Kind kindOf(Tag t) {
+        switch (t) {
+            case Tag::Plist:
+                return Kind::Plist;
+            case Tag::Dict:
+                return Kind::Dict;
+            case Tag::Array:
+                return Kind::Array;
+            case Tag::True:
+            case Tag::False:
+                return Kind::Boolean;
+            default:
+                return Kind::Scalar;
+        }
+    }
 
     [[noreturn]] void fail(const std::string& what) const { throw Error(prefix(name_) + what); }
 
-    void start(std::string_view tag) {
+    void start(std::string_view name) {
+        std::optional<Tag> tag = tagOf(name);
         if (stack_.empty()) {
-            if (tag != "plist") return;  // elements outside a plist are not read
+            if (tag != Tag::Plist) return;  // elements outside a plist are not read
             if (!sawDeclaration_) fail("plist without an XML declaration");
-            stack_.push_back({std::string(tag), Kind::Plist, {}, {}});
+            stack_.push_back({Tag::Plist, Kind::Plist, values_.size()});
             return;
         }
-        Kind top = stack_.back().kind;
-        if (top == Kind::Scalar || top == Kind::Boolean)
-            fail("element <" + std::string(tag) + "> inside <" + stack_.back().name + ">");
-        Kind kind;
-        if (tag == "dict")
-            kind = Kind::Dict;
-        else if (tag == "array")
-            kind = Kind::Array;
-        else if (tag == "true" || tag == "false")
-            kind = Kind::Boolean;
-        else if (tag == "key" || tag == "string" || tag == "integer" || tag == "real" || tag == "date" ||
-                 tag == "data")
-            kind = Kind::Scalar;
-        else if (tag == "plist")
-            fail("a plist element inside a plist element");
-        else
-            fail("unknown element <" + std::string(tag) + ">");
+        const Frame& top = stack_.back();
+        if (top.kind == Kind::Scalar || top.kind == Kind::Boolean)
+            fail("element <" + std::string(name) + "> inside <" + tagName(top.tag) + ">");
+        if (!tag) fail("unknown element <" + std::string(name) + ">");
+        if (*tag == Tag::Plist) fail("a plist element inside a plist element");
+        Kind kind = kindOf(*tag);
         if ((kind == Kind::Dict || kind == Kind::Array) && ++containers_ > limits_.maxDepth)
             fail("nesting deeper than " + std::to_string(limits_.maxDepth));
-        stack_.push_back({std::string(tag), kind, {}, {}});
+        if (kind == Kind::Scalar) {
+            hasText_ = false;
+            text_.clear();
+        }
+        stack_.push_back({*tag, kind, values_.size()});
     }
 
     void onText(std::string_view text) {
         if (stack_.empty() || stack_.back().kind != Kind::Scalar) return;
-        Frame& f = stack_.back();
-        if (f.name == "integer" || f.name == "real") {
-            if (auto n = gfx::toNumber(text)) f.scalar = Value(*n);
+        Tag tag = stack_.back().tag;
+        if (tag == Tag::Integer || tag == Tag::Real) {
+            if (auto n = gfx::toNumber(text)) {
+                hasText_ = true;
+                number_ = *n;
+            }
         } else {
-            f.scalar =
-                Value(std::string(f.scalar ? f.scalar->asString() : std::string()) + std::string(text));
+            hasText_ = true;
+            text_ += text;
         }
     }
 
-    Value finishDict(Frame& f) {
-        if (f.items.size() % 2 != 0) fail("dict with a key and no value");
+    // The entries above `base`, key and value in turn, as a table; the first of a repeated key wins.
+    Value finishDict(std::size_t base) {
+        std::size_t count = values_.size() - base;
+        if (count % 2 != 0) fail("dict with a key and no value");
         auto t = Table::make();
-        for (std::size_t i = 0; i < f.items.size(); i += 2) {
-            if (!f.items[i].isString()) fail("dict key is not text");
-            if (!t->has(f.items[i])) t->set(f.items[i], std::move(f.items[i + 1]));
+        t->reserve(0, count / 2);
+        for (std::size_t i = base; i < values_.size(); i += 2) {
+            if (!values_[i].isString()) fail("dict key is not text");
+            t->add(std::move(values_[i]), std::move(values_[i + 1]));
         }
         return Value(t);
     }
 
-    Value finishScalar(Frame& f) {
-        if (!f.scalar) {
-            if (f.name == "string" || f.name == "data") return Value(std::string());
-            throw Error("Empty field for type " + f.name);
+    Value finishArray(std::size_t base) {
+        auto t = Table::make();
+        t->reserve(values_.size() - base, 0);
+        for (std::size_t i = base; i < values_.size(); ++i) t->push(std::move(values_[i]));
+        return Value(t);
+    }
+
+    Value finishScalar(Tag tag) {
+        if (!hasText_) {
+            if (tag == Tag::String || tag == Tag::Data) return Value(std::string());
+            throw Error(std::string("Empty field for type ") + tagName(tag));
         }
-        if (f.name == "data") {
-            auto bytes = decodeBase64(f.scalar->asString());
+        if (tag == Tag::Integer || tag == Tag::Real) return Value(number_);
+        if (tag == Tag::Data) {
+            auto bytes = decodeBase64(text_);
             if (!bytes) fail("bad base64 text in <data>");
             return Value(std::move(*bytes));
         }
-        return *f.scalar;
+        return Value(std::string_view(text_));
     }
 
-    void end(std::string_view tag) {
+    void end(std::string_view) {
         if (stack_.empty()) return;
-        Frame f = std::move(stack_.back());
-        stack_.pop_back();
+        Frame& f = stack_.back();
+        std::size_t base = f.base;
         Value v;
         switch (f.kind) {
             case Kind::Plist:
-                if (f.items.size() != 1)
-                    fail("plist holds " + std::to_string(f.items.size()) + " values, not one");
-                result_ = std::move(f.items.front());
+                if (values_.size() - base != 1)
+                    fail("plist holds " + std::to_string(values_.size() - base) + " values, not one");
+                result_ = std::move(values_[base]);
+                values_.resize(base);
+                stack_.pop_back();
                 return;
             case Kind::Dict:
-                v = finishDict(f);
+                v = finishDict(base);
                 --containers_;
                 break;
-            case Kind::Array: {
-                auto t = Table::make();
-                for (Value& item : f.items) t->push(std::move(item));
-                v = Value(t);
+            case Kind::Array:
+                v = finishArray(base);
                 --containers_;
                 break;
-            }
             case Kind::Boolean:
-                v = Value(tag == "true");
+                v = Value(f.tag == Tag::True);
                 break;
             case Kind::Scalar:
-                v = finishScalar(f);
+                v = finishScalar(f.tag);
                 break;
         }
-        stack_.back().items.push_back(std::move(v));
+        values_.resize(base);
+        stack_.pop_back();
+        values_.push_back(std::move(v));
     }
 
     std::string name_;
@@ -201,6 +253,11 @@ private:
     bool sawDeclaration_ = false;
     int containers_ = 0;
     std::vector<Frame> stack_;
+    std::vector<Value> values_;  // the entries of every open element, innermost last
+    // The text or number of the open scalar element (scalars hold no elements, so one at a time).
+    bool hasText_ = false;
+    std::string text_;
+    double number_ = 0;
     Value result_;
 };
 

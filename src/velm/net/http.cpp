@@ -6,6 +6,7 @@
 #include "host/guard.h"
 #include "host/socket.h"
 #include "velm/net/async_connect.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/value.h"
 
 namespace velm::net::http {
@@ -204,9 +205,16 @@ void Client::get(std::string_view url, DataCallback onData, const QueryOptions& 
         options);
 }
 
+namespace {
+// The client of the module-level queries, on the current frame loop, in the library context.
+struct ModuleClient {
+    std::shared_ptr<Client> instance;
+    std::weak_ptr<host::Agent> root;
+};
+}  // namespace
+
 Client& client() {
-    static std::shared_ptr<Client> instance;
-    static std::weak_ptr<host::Agent> root;
+    auto& [instance, root] = context().states.get<ModuleClient>();
     auto current = host::rootAgent();
     if (!instance || root.lock() != current || instance->agent()->isRemoved()) {
         instance = Client::create(current);

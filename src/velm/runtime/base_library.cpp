@@ -18,6 +18,10 @@ void loadBaseLibrary() {
     bool& loaded = context().states.get<BaseLibrary>().loaded;
     if (loaded) return;
     loaded = true;
+    {
+        GlobalAlertExemption exempt;
+        setGlobal("_STDLIB_EX_VER", kStdlibExVersion);
+    }
     director().enterModule.add(
         [](const Value&, const Director::AgentPtr&) { classes().releaseUnusedClasses(); });
     setCurrentAgentProvider([] { return director().currentRuntimeAgent(); });

@@ -30,6 +30,8 @@ public:
     virtual std::string toString() const;
     /// Calling an instance; a class that can be called overrides this.
     virtual Values call(const Values& args);
+    /// True for a class whose instances answer calls (it overrides `call`).
+    virtual bool isCallable() const { return false; }
 
 private:
     friend class Class;

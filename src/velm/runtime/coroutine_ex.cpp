@@ -3,15 +3,17 @@
 
 #include <algorithm>
 
+#include "velm/runtime/context.h"
+
 namespace velm::coroutine_ex {
 
 namespace {
 
 /// The tasks being run, innermost last (a task may resume another).
-std::vector<TaskState*>& running() {
-    static std::vector<TaskState*> stack;
-    return stack;
-}
+struct RunningTasks {
+    std::vector<TaskState*> stack;
+};
+std::vector<TaskState*>& running() { return context().states.get<RunningTasks>().stack; }
 
 }  // namespace
 

@@ -33,7 +33,13 @@ private:
     bool atEnd() const { return p_ >= s_.size(); }
     char peek(std::size_t ahead = 0) const { return p_ + ahead < s_.size() ? s_[p_ + ahead] : '\0'; }
     std::string next() const;
-    void skipSpace();
+    // Most texts have no blanks at all between tokens, so the common case stays inline.
+    [[gnu::always_inline]] void skipSpace() {
+        if (p_ < s_.size() && !mayStartBlank(s_[p_])) return;
+        skipBlanks();
+    }
+    static bool mayStartBlank(char c) { return c <= ' ' || c == '-'; }
+    void skipBlanks();
     void skipComment();
     bool eat(char c);
     void expect(char c);
@@ -46,10 +52,12 @@ private:
     void escape(std::string& out);
     bool atNumeral() const { return isDigit(peek()) || (peek() == '.' && isDigit(peek(1))); }
     double numeral(std::string_view& text);
+    std::optional<double> shortDecimal(std::size_t& end) const;
     Value number();
     Value value(int depth);
     Value constructor(int depth);
-    void field(Table& t, int depth, std::vector<std::pair<double, Value>>& pending, double& positional);
+    void field(int depth);
+    void checkKey(const Value& key, std::size_t at) const;
     void put(Table& t, const Value& key, Value v, std::size_t at) const;
     Value slotRef(std::size_t at);
     void assignment(std::size_t at);
@@ -60,6 +68,13 @@ private:
     std::size_t p_ = 0;
     EvalLimits limits_;
     TablePtr slots_;  // the block form's "_", once its definitions are read
+    // The constructors being read, innermost last: `entries_` holds their keyed entries as they
+    // come and their positional items once a batch is stored; `items_` the items of the batches
+    // not stored yet. A constructor fills its table from its own entries at its close, in that
+    // order, which gives the table that storing them one by one would, with the table's parts
+    // sized once.
+    std::vector<std::pair<Value, Value>> entries_;
+    std::vector<Value> items_;
 };
 
 void Reader::failAt(std::size_t at, const std::string& what) const {
@@ -85,7 +100,7 @@ std::string Reader::next() const {
     return buf;
 }
 
-void Reader::skipSpace() {
+void Reader::skipBlanks() {
     while (!atEnd()) {
         char c = peek();
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
@@ -186,10 +201,13 @@ std::string Reader::quoted() {
         if (c == quote) break;
         if (c == '\\') {
             escape(out);
-        } else {
-            out += c;
-            ++p_;
+            continue;
         }
+        std::size_t run = p_ + 1;
+        while (run < s_.size() && s_[run] != quote && s_[run] != '\\' && s_[run] != '\n' && s_[run] != '\r')
+            ++run;
+        out.append(s_.data() + p_, run - p_);
+        p_ = run;
     }
     ++p_;
     return out;
@@ -237,10 +255,74 @@ double outOfRange(std::string_view digits, bool hex) {
     return tiny ? 0.0 : HUGE_VAL;
 }
 
+// A decimal of at most 15 significant digits with a power of ten of at most 22, such as 2.5,
+// 0.125 or 3e10: both parts are exact doubles, so one multiplication or division rounds
+// correctly. Nothing for other numerals, which `from_chars` reads; `end` is where this one ends.
+std::optional<double> Reader::shortDecimal(std::size_t& end) const {
+    std::size_t i = p_;
+    std::uint64_t digits = 0;
+    int significant = 0, scale = 0;
+    bool any = false, dot = false;
+    for (; i < s_.size(); ++i) {
+        char c = s_[i];
+        if (c == '.' && !dot) {
+            dot = true;
+            continue;
+        }
+        if (!isDigit(c)) break;
+        any = true;
+        if (digits == 0 && c == '0') {
+            if (dot) --scale;
+            continue;
+        }
+        if (++significant > 15) return std::nullopt;
+        digits = digits * 10 + std::uint64_t(c - '0');
+        if (dot) --scale;
+    }
+    if (!any) return std::nullopt;
+    if (i < s_.size() && (s_[i] == 'e' || s_[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool minus = j < s_.size() && s_[j] == '-';
+        if (j < s_.size() && (s_[j] == '+' || s_[j] == '-')) ++j;
+        int exponent = 0;
+        std::size_t first = j;
+        while (j < s_.size() && isDigit(s_[j]) && j - first < 4) exponent = exponent * 10 + (s_[j++] - '0');
+        if (j == first || (j < s_.size() && isDigit(s_[j]))) return std::nullopt;
+        scale += minus ? -exponent : exponent;
+        i = j;
+    }
+    if (i < s_.size() && (isNameChar(s_[i]) || s_[i] == '.')) return std::nullopt;
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits == 0) scale = 0;
+    if (scale < -22 || scale > 22) return std::nullopt;
+    end = i;
+    double d = static_cast<double>(digits);
+    return scale < 0 ? d / powers[-scale] : d * powers[scale];
+}
+
 // A numeral, scanned as the constructor syntax does (digits, dots and exponents greedily), then
 // converted: hexadecimal whole numbers wrap around 64 bits, the rest are doubles.
 double Reader::numeral(std::string_view& text) {
     std::size_t start = p_;
+    // Whole numbers of up to 15 digits, the most common numbers by far, are exact in a double.
+    std::size_t end = p_;
+    std::uint64_t whole = 0;
+    while (end < s_.size() && end - p_ < 16 && isDigit(s_[end]))
+        whole = whole * 10 + std::uint64_t(s_[end++] - '0');
+    if (end > p_ && end - p_ < 16 && (end == s_.size() || (!isNameChar(s_[end]) && s_[end] != '.'))) {
+        if (!(s_[p_] == '0' && end < s_.size() && (s_[end] == 'x' || s_[end] == 'X'))) {
+            p_ = end;
+            text = s_.substr(start, end - start);
+            return static_cast<double>(whole);
+        }
+    }
+    if (std::optional<double> d = shortDecimal(end)) {
+        p_ = end;
+        text = s_.substr(start, end - start);
+        return *d;
+    }
     bool hex = peek() == '0' && (peek(1) == 'x' || peek(1) == 'X');
     if (hex) p_ += 2;
     const char* marks = hex ? "pP" : "eE";
@@ -277,12 +359,17 @@ double Reader::numeral(std::string_view& text) {
 Value Reader::number() {
     skipSpace();
     std::size_t start = p_;
-    bool negative = eat('-');
-    skipSpace();
+    bool negative = !atEnd() && peek() == '-';
+    if (negative) {
+        ++p_;
+        skipSpace();
+    }
     if (!atNumeral()) fail("a number expected, found " + next());
     std::string_view text;
     double d = numeral(text);
-    if (!eat('/')) return negative ? -d : d;
+    skipSpace();
+    if (atEnd() || peek() != '/') return negative ? -d : d;
+    ++p_;
     skipSpace();
     std::string_view divisor;
     if (atNumeral()) numeral(divisor);
@@ -312,35 +399,45 @@ Value Reader::value(int depth) {
 Value Reader::constructor(int depth) {
     if (depth > limits_.maxDepth) fail("records nested deeper than " + std::to_string(limits_.maxDepth));
     ++p_;
-    auto t = Table::make();
+    std::size_t entryBase = entries_.size(), itemBase = items_.size();
     // Positional items are stored in batches of 50 and at the close, as the constructor syntax
-    // defines, so they win over explicit keys given before their batch is stored.
-    std::vector<std::pair<double, Value>> pending;
-    double positional = 0;
+    // defines, so they win over explicit keys given before their batch is stored. They join
+    // the entries with a nil key, which stands for the next position.
+    std::size_t positional = 0;
     auto flush = [&] {
-        for (auto& [index, v] : pending) t->set(index, std::move(v));
-        pending.clear();
+        for (std::size_t i = itemBase; i < items_.size(); ++i)
+            entries_.emplace_back(Value(), std::move(items_[i]));
+        positional += items_.size() - itemBase;
+        items_.resize(itemBase);
     };
     for (;;) {
         skipSpace();
         if (atEnd() || peek() == '}') break;
-        field(*t, depth, pending, positional);
-        if (pending.size() == 50) flush();
-        if (!eat(',') && !eat(';')) break;
+        field(depth);
+        if (items_.size() - itemBase == 50) flush();
+        skipSpace();
+        if (atEnd() || (peek() != ',' && peek() != ';')) break;
+        ++p_;
     }
     expect('}');
     flush();
+    auto t = Table::make();
+    t->reserve(positional, entries_.size() - entryBase - positional);
+    t->fill(entries_.data() + entryBase, entries_.data() + entries_.size());
+    entries_.resize(entryBase);
     return Value(t);
 }
 
-void Reader::field(Table& t, int depth, std::vector<std::pair<double, Value>>& pending, double& positional) {
+void Reader::field(int depth) {
     std::size_t at = p_;
     if (peek() == '[' && longLevel() < 0) {
         ++p_;
         Value key = value(depth);
         expect(']');
         expect('=');
-        put(t, key, value(depth), at);
+        checkKey(key, at);
+        Value v = value(depth);
+        entries_.emplace_back(std::move(key), std::move(v));
         return;
     }
     if (isNameStart(peek())) {
@@ -348,17 +445,24 @@ void Reader::field(Table& t, int depth, std::vector<std::pair<double, Value>>& p
         skipSpace();
         if (peek() == '=' && peek(1) != '=' && !isReserved(word)) {
             ++p_;
-            put(t, Value(word), value(depth), at);
+            Value v = value(depth);
+            entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(word),
+                                  std::forward_as_tuple(std::move(v)));
             return;
         }
         p_ = at;
     }
-    pending.emplace_back(++positional, value(depth));
+    Value v = value(depth);
+    items_.push_back(std::move(v));
+}
+
+void Reader::checkKey(const Value& key, std::size_t at) const {
+    if (key.isNil()) failAt(at, "record key is nil");
+    if (key.isNumber() && std::isnan(key.asNumber())) failAt(at, "record key is NaN");
 }
 
 void Reader::put(Table& t, const Value& key, Value v, std::size_t at) const {
-    if (key.isNil()) failAt(at, "record key is nil");
-    if (key.isNumber() && std::isnan(key.asNumber())) failAt(at, "record key is NaN");
+    checkKey(key, at);
     t.set(key, std::move(v));
 }
 

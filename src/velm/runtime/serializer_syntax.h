@@ -2,8 +2,6 @@
 // and its reader.
 #pragma once
 
-#include <algorithm>
-#include <iterator>
 #include <string_view>
 
 namespace velm::detail {
@@ -14,11 +12,34 @@ inline bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
 
 /// The reserved words of the text form, which bare keys must avoid.
 inline bool isReserved(std::string_view s) {
-    static constexpr std::string_view reserved[] = {
-        "and", "break", "do",  "else", "elseif", "end",    "false",  "for",  "function", "goto",  "if",
-        "in",  "local", "nil", "not",  "or",     "repeat", "return", "then", "true",     "until", "while"};
+    // By first letter, so that a key is compared with three words at most.
+    static constexpr std::string_view byLetter[][3] = {{"and"},
+                                                       {"break"},
+                                                       {},
+                                                       {"do"},
+                                                       {"else", "elseif", "end"},
+                                                       {"false", "for", "function"},
+                                                       {"goto"},
+                                                       {},
+                                                       {"if", "in"},
+                                                       {},
+                                                       {},
+                                                       {"local"},
+                                                       {},
+                                                       {"nil", "not"},
+                                                       {"or"},
+                                                       {},
+                                                       {},
+                                                       {"repeat", "return"},
+                                                       {},
+                                                       {"then", "true"},
+                                                       {"until"},
+                                                       {},
+                                                       {"while"}};
     if (s.size() < 2 || s.size() > 8 || s[0] < 'a' || s[0] > 'w') return false;
-    return std::find(std::begin(reserved), std::end(reserved), s) != std::end(reserved);
+    for (std::string_view word : byLetter[s[0] - 'a'])
+        if (word == s) return true;
+    return false;
 }
 
 }  // namespace velm::detail

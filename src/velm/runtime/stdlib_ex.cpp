@@ -6,6 +6,7 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "velm/runtime/class.h"
 #include "velm/runtime/context.h"
 
 namespace velm {
@@ -378,6 +379,89 @@ std::shared_ptr<host::Agent> currentAgent() {
     auto agent = provider();
     if (!agent) throw Error("addModuleListener: no scene is running");
     return agent;
+}
+
+}  // namespace velm
+
+namespace velm {
+
+bool is_function(const Value& v) {
+    if (v.isFunction()) return true;
+    if (!v.isHandle()) return false;
+    auto* object = dynamic_cast<const Object*>(v.asHandle().get());
+    return object && object->isCallable();
+}
+
+const Value& nopFunction() {
+    // An immutable constant, shared by every caller.
+    static const Value fn = Value::function([](const Values&) { return Values{}; });
+    return fn;
+}
+
+void EventDispatcher::add(const Value& listener) {
+    if (!listener.isFunction()) throw Error("addEventListener needs a function listener");
+    Value fn = listener;
+    ids_.emplace_back(listener, signal_.add([fn](const Values& args) { fn.call(args); }));
+}
+
+bool EventDispatcher::remove(const Value& listener) {
+    for (auto it = ids_.begin(); it != ids_.end(); ++it)
+        if (it->first == listener) {
+            signal_.remove(it->second);
+            ids_.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void EventDispatcher::dispatch(const Values& args) { signal_.dispatch(args); }
+
+namespace {
+
+const TablePtr& recordOf(const Value& object, const char* operation) {
+    if (!object.isTable()) throw Error(std::string(operation) + " needs a record, not " + object.typeName());
+    return object.asTable();
+}
+
+EventDispatcher* dispatcherIn(const Value& member) {
+    return member.isHandle() ? dynamic_cast<EventDispatcher*>(member.asHandle().get()) : nullptr;
+}
+
+}  // namespace
+
+void addEventListener(const Value& object, std::string_view name, const Value& listener) {
+    const TablePtr& record = recordOf(object, "addEventListener");
+    Value member = record->get(name);
+    if (member.isNil() || member == nopFunction()) {
+        member = Value(std::static_pointer_cast<Opaque>(std::make_shared<EventDispatcher>()));
+        record->set(name, member);
+    }
+    EventDispatcher* d = dispatcherIn(member);
+    if (!d) throw Error("addEventListener: the member " + std::string(name) + " is not an event");
+    d->add(listener);
+}
+
+void removeEventListener(const Value& object, std::string_view name, const Value& listener) {
+    Value member = recordOf(object, "removeEventListener")->get(name);
+    if (member.isNil()) {
+        warning("Listener was not added.");
+        return;
+    }
+    if (EventDispatcher* d = dispatcherIn(member)) d->remove(listener);
+}
+
+void dispatchEvent(const Value& object, std::string_view name, const Values& args) {
+    Value member = recordOf(object, "dispatchEvent")->get(name);
+    if (EventDispatcher* d = dispatcherIn(member))
+        d->dispatch(args);
+    else if (member.isFunction())
+        member.call(args);
+}
+
+void dispatchEventWithSelf(const Value& object, std::string_view name, const Values& args) {
+    Values withSelf{object};
+    withSelf.insert(withSelf.end(), args.begin(), args.end());
+    dispatchEvent(object, name, withSelf);
 }
 
 }  // namespace velm

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,16 @@ inline constexpr struct False {
         return false;
     }
 } false_{};
+
+/// The version `_STDLIB_EX_VER` that loading the base library publishes.
+inline constexpr int kStdlibExVersion = 10003;
+
+/// False for nil and false, true for everything else.
+inline bool toboolean(const Value& v) { return v.truthy(); }
+/// True for a function, and for an object whose class answers calls.
+bool is_function(const Value& v);
+/// `nop` as a value: a function that does nothing.
+const Value& nopFunction();
 
 /// A function that ignores the arguments it is called with and calls `f` with `bound`.
 template <class F, class... A>
@@ -198,6 +209,111 @@ host::ListenerId addAgentListener(host::Signal<Args...>& signal, const std::shar
     });
     return id;
 }
+
+// ---- weak maps: entries whose weakly held key or value nothing else holds any more are gone
+
+/// Values held weakly (`newWeakValueTable`).
+template <class K, class V>
+class WeakValueMap {
+public:
+    void set(const K& key, const std::shared_ptr<V>& value) { map_[key] = value; }
+    /// The value, or null when it is absent or gone.
+    std::shared_ptr<V> get(const K& key) {
+        auto it = map_.find(key);
+        if (it == map_.end()) return nullptr;
+        if (auto v = it->second.lock()) return v;
+        map_.erase(it);
+        return nullptr;
+    }
+    void erase(const K& key) { map_.erase(key); }
+    /// The number of entries still alive.
+    std::size_t size() {
+        std::erase_if(map_, [](const auto& e) { return e.second.expired(); });
+        return map_.size();
+    }
+
+private:
+    std::map<K, std::weak_ptr<V>> map_;
+};
+
+/// Keys held weakly (`newWeakKeyTable`).
+template <class K, class V>
+class WeakKeyMap {
+public:
+    void set(const std::shared_ptr<K>& key, V value) { map_[key] = std::move(value); }
+    V* get(const std::shared_ptr<K>& key) {
+        auto it = map_.find(key);
+        return it == map_.end() ? nullptr : &it->second;
+    }
+    void erase(const std::shared_ptr<K>& key) { map_.erase(key); }
+    std::size_t size() {
+        std::erase_if(map_, [](const auto& e) { return e.first.expired(); });
+        return map_.size();
+    }
+
+private:
+    std::map<std::weak_ptr<K>, V, std::owner_less<std::weak_ptr<K>>> map_;
+};
+
+/// Keys and values held weakly (`newWholeWeakTable`).
+template <class K, class V>
+class WholeWeakMap {
+public:
+    void set(const std::shared_ptr<K>& key, const std::shared_ptr<V>& value) { map_[key] = value; }
+    std::shared_ptr<V> get(const std::shared_ptr<K>& key) {
+        auto it = map_.find(key);
+        return it == map_.end() ? nullptr : it->second.lock();
+    }
+    std::size_t size() {
+        std::erase_if(map_, [](const auto& e) { return e.first.expired() || e.second.expired(); });
+        return map_.size();
+    }
+
+private:
+    std::map<std::weak_ptr<K>, std::weak_ptr<V>, std::owner_less<std::weak_ptr<K>>> map_;
+};
+
+template <class K, class V>
+WeakValueMap<K, V> newWeakValueTable() {
+    return {};
+}
+template <class K, class V>
+WeakKeyMap<K, V> newWeakKeyTable() {
+    return {};
+}
+template <class K, class V>
+WholeWeakMap<K, V> newWholeWeakTable() {
+    return {};
+}
+
+// ---- events as members of records
+
+/// An event dispatcher held as a member of a record; its listeners are function values.
+class EventDispatcher final : public Opaque {
+public:
+    std::string_view kind() const override { return "event"; }
+    void add(const Value& listener);
+    /// False when the listener was not added.
+    bool remove(const Value& listener);
+    void dispatch(const Values& args);
+    std::size_t size() const { return signal_.size(); }
+
+private:
+    host::Signal<const Values&> signal_;
+    std::vector<std::pair<Value, host::ListenerId>> ids_;
+};
+
+/// Adds `listener` to the dispatcher in the record's member `name`, storing a new dispatcher
+/// there first when the member is absent or `nop`.
+void addEventListener(const Value& object, std::string_view name, const Value& listener);
+/// Removes `listener` from the record's own member `name`; without such a member, the warning
+/// "Listener was not added.".
+void removeEventListener(const Value& object, std::string_view name, const Value& listener);
+/// Dispatches `args` to the record's own member `name` when it has one (a dispatcher, or a
+/// function that is called).
+void dispatchEvent(const Value& object, std::string_view name, const Values& args = {});
+/// The same with the record put before the arguments.
+void dispatchEventWithSelf(const Value& object, std::string_view name, const Values& args = {});
 
 /// Where addModuleListener finds the current scene's agent; the director installs it.
 using CurrentAgentProvider = std::function<std::shared_ptr<host::Agent>()>;

@@ -3,8 +3,76 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace velm {
+
+namespace detail {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELM_BLOCK_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELM_BLOCK_POOL 0
+#endif
+#endif
+#ifndef VELM_BLOCK_POOL
+#define VELM_BLOCK_POOL 1
+#endif
+
+#if VELM_BLOCK_POOL
+
+namespace {
+
+// Free blocks by size class (16, 32 ... 512 bytes), holding 4 MB at most: a burst of frees
+// beyond that goes back to the heap. Plain data, so the thread's pool outlives every object that
+// may free into it; what a thread's pool holds when the thread ends is not given back (values
+// are made on the main thread). Builds with AddressSanitizer use the heap directly, so that
+// every block stays checked.
+constexpr std::size_t kGrain = 16, kClasses = 32, kCapBytes = 4u << 20;
+struct FreeBlock {
+    FreeBlock* next;
+};
+struct Pool {
+    FreeBlock* heads[kClasses];
+    std::size_t bytes;
+};
+thread_local Pool pool;
+
+}  // namespace
+
+void* allocateBlock(std::size_t bytes) {
+    std::size_t c = (bytes + kGrain - 1) / kGrain;
+    if (c >= 1 && c <= kClasses) {
+        if (FreeBlock* b = pool.heads[c - 1]) {
+            pool.heads[c - 1] = b->next;
+            pool.bytes -= c * kGrain;
+            return b;
+        }
+    }
+    return ::operator new(c* kGrain);
+}
+
+void freeBlock(void* block, std::size_t bytes) noexcept {
+    std::size_t c = (bytes + kGrain - 1) / kGrain;
+    if (c >= 1 && c <= kClasses && pool.bytes + c * kGrain <= kCapBytes) {
+        auto* b = static_cast<FreeBlock*>(block);
+        b->next = pool.heads[c - 1];
+        pool.heads[c - 1] = b;
+        pool.bytes += c * kGrain;
+        return;
+    }
+    ::operator delete(block);
+}
+
+#else
+
+void* allocateBlock(std::size_t bytes) { return ::operator new(bytes); }
+void freeBlock(void* block, std::size_t) noexcept { ::operator delete(block); }
+
+#endif
+
+}  // namespace detail
 
 namespace {
 // A number that is a whole number in 1..2^53 can index the list part.
@@ -17,11 +85,32 @@ bool listIndex(const Value& key, std::size_t& out) {
 }
 }  // namespace
 
-Value::Value(TablePtr t) {
-    if (t) v_ = std::move(t);
+Value::Value(TablePtr t) noexcept : d_(0) {
+    if (!t) return;
+    type_ = Type::Table;
+    new (&t_) TablePtr(std::move(t));
 }
-Value::Value(std::shared_ptr<Opaque> h) {
-    if (h) v_ = std::move(h);
+
+Value::Value(std::shared_ptr<Opaque> h) noexcept : d_(0) {
+    if (!h) return;
+    type_ = Type::Handle;
+    new (&h_) std::shared_ptr<Opaque>(std::move(h));
+}
+
+void Value::copyHeld(const Value& o) {
+    switch (type_) {
+        case Type::String:
+            new (&s_) std::string(o.s_);
+            break;
+        case Type::Table:
+            new (&t_) TablePtr(o.t_);
+            break;
+        case Type::Handle:
+            new (&h_) std::shared_ptr<Opaque>(o.h_);
+            break;
+        default:
+            break;
+    }
 }
 
 Value Value::table() { return Value(Table::make()); }
@@ -36,10 +125,7 @@ Value Value::function(std::function<Values(const Values&)> fn) {
     return Value(std::shared_ptr<Opaque>(std::make_shared<Function>(std::move(fn))));
 }
 
-bool Value::isFunction() const {
-    return isHandle() &&
-           dynamic_cast<const Function*>(std::get<std::shared_ptr<Opaque>>(v_).get()) != nullptr;
-}
+bool Value::isFunction() const { return isHandle() && dynamic_cast<const Function*>(h_.get()) != nullptr; }
 
 std::string Value::typeName() const {
     switch (type()) {
@@ -54,36 +140,13 @@ std::string Value::typeName() const {
         case Type::Table:
             return "table";
         case Type::Handle:
-            return std::string(std::get<std::shared_ptr<Opaque>>(v_)->kind());
+            return std::string(h_->kind());
     }
     return "nil";
 }
 
-namespace {
-[[noreturn]] void typeError(const char* want, const Value& v) {
-    throw Error(std::string(want) + " expected, got " + v.typeName());
-}
-}  // namespace
-
-bool Value::asBool() const {
-    if (!isBool()) typeError("boolean", *this);
-    return std::get<bool>(v_);
-}
-double Value::asNumber() const {
-    if (!isNumber()) typeError("number", *this);
-    return std::get<double>(v_);
-}
-const std::string& Value::asString() const {
-    if (!isString()) typeError("string", *this);
-    return std::get<std::string>(v_);
-}
-const TablePtr& Value::asTable() const {
-    if (!isTable()) typeError("table", *this);
-    return std::get<TablePtr>(v_);
-}
-const std::shared_ptr<Opaque>& Value::asHandle() const {
-    if (!isHandle()) typeError("handle", *this);
-    return std::get<std::shared_ptr<Opaque>>(v_);
+void Value::typeError(const char* want) const {
+    throw Error(std::string(want) + " expected, got " + typeName());
 }
 
 Values Value::call(const Values& args) const {
@@ -93,12 +156,12 @@ Values Value::call(const Values& args) const {
 
 Value Value::operator[](const Value& key) const {
     if (!isTable()) return Value();
-    return std::get<TablePtr>(v_)->get(key);
+    return t_->get(key);
 }
 
 void Value::set(const Value& key, Value v) const {
     if (!isTable()) throw Error("attempt to index a " + typeName() + " value");
-    std::get<TablePtr>(v_)->set(key, std::move(v));
+    t_->set(key, std::move(v));
 }
 
 std::string Value::toString() const {
@@ -107,9 +170,9 @@ std::string Value::toString() const {
         case Type::Nil:
             return "nil";
         case Type::Boolean:
-            return std::get<bool>(v_) ? "true" : "false";
+            return b_ ? "true" : "false";
         case Type::Number: {
-            double d = std::get<double>(v_);
+            double d = d_;
             if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
             if (std::isnan(d)) return "nan";
             if (std::floor(d) == d && std::fabs(d) < 1e15) {
@@ -121,14 +184,12 @@ std::string Value::toString() const {
             return buf;
         }
         case Type::String:
-            return std::get<std::string>(v_);
+            return s_;
         case Type::Table:
-            std::snprintf(buf, sizeof buf, "table: %p",
-                          static_cast<const void*>(std::get<TablePtr>(v_).get()));
+            std::snprintf(buf, sizeof buf, "table: %p", static_cast<const void*>(t_.get()));
             return buf;
         case Type::Handle:
-            std::snprintf(buf, sizeof buf, "%s: %p", typeName().c_str(),
-                          static_cast<const void*>(std::get<std::shared_ptr<Opaque>>(v_).get()));
+            std::snprintf(buf, sizeof buf, "%s: %p", typeName().c_str(), static_cast<const void*>(h_.get()));
             return buf;
     }
     return "nil";
@@ -139,26 +200,93 @@ std::size_t Value::hash() const {
         case Type::Nil:
             return 0;
         case Type::Boolean:
-            return std::get<bool>(v_) ? 1 : 2;
+            return b_ ? 1 : 2;
         case Type::Number: {
-            double d = std::get<double>(v_);
+            double d = d_;
             if (d == 0) d = 0;  // -0 and 0 are one key
             return std::hash<double>()(d);
         }
         case Type::String:
-            return std::hash<std::string>()(std::get<std::string>(v_));
+            return std::hash<std::string>()(s_);
         case Type::Table:
-            return std::hash<const void*>()(std::get<TablePtr>(v_).get());
+            return std::hash<const void*>()(t_.get());
         case Type::Handle:
-            return std::hash<const void*>()(std::get<std::shared_ptr<Opaque>>(v_).get());
+            return std::hash<const void*>()(h_.get());
     }
     return 0;
 }
 
+namespace {
+
+std::uint64_t mix(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    return x;
+}
+
+std::uint32_t stringHash(std::string_view s) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>()(s));
+}
+
+// The table's own hash of a key: numbers by their bits (0 and -0 alike), texts by their bytes,
+// tables and handles by identity.
+std::uint32_t keyHash(const Value& key) {
+    switch (key.type()) {
+        case Value::Type::Boolean:
+            return key.asBool() ? 1 : 2;
+        case Value::Type::Number: {
+            double d = key.asNumber();
+            if (d == 0) d = 0;
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            return static_cast<std::uint32_t>(mix(bits));
+        }
+        case Value::Type::String:
+            return stringHash(key.asString());
+        case Value::Type::Table:
+            return static_cast<std::uint32_t>(mix(reinterpret_cast<std::uintptr_t>(key.asTable().get())));
+        case Value::Type::Handle:
+            return static_cast<std::uint32_t>(mix(reinterpret_cast<std::uintptr_t>(key.asHandle().get())));
+        case Value::Type::Nil:
+            break;
+    }
+    return 0;
+}
+
+constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+}  // namespace
+
 Value Table::get(const Value& key) const {
     std::size_t i;
     if (listIndex(key, i) && i <= list_.size()) return list_[i - 1];
-    return hashGet(key);
+    const Value* v = hashFind(key);
+    return v ? *v : Value();
+}
+
+bool Table::has(const Value& key) const {
+    std::size_t i;
+    if (listIndex(key, i) && i <= list_.size()) return !list_[i - 1].isNil();
+    return hashFind(key) != nullptr;
+}
+
+bool Table::add(Value&& key, Value&& v) {
+    if (has(key)) return false;
+    if (key.isString() && !v.isNil()) {
+        // Known to be new: appended without a second search.
+        std::uint32_t h = index_.empty() ? 0 : keyHash(key);
+        hash_.emplace_back(std::move(key), std::move(v));
+        hashAppended(h);
+    } else {
+        set(key, std::move(v));
+    }
+    return true;
+}
+
+Value Table::get(std::string_view key) const {
+    const Value* v = hashFindString(key);
+    return v ? *v : Value();
 }
 
 void Table::set(const Value& key, Value v) {
@@ -178,23 +306,43 @@ void Table::set(const Value& key, Value v) {
             return;
         }
         if (i == list_.size() + 1 && !v.isNil()) {
-            hashErase(key);
             list_.push_back(std::move(v));
-            migrateFromHash();
+            if (hashCount_ > 0) {
+                hashErase(key);
+                migrateFromHash();
+            }
             return;
         }
     }
     if (v.isNil())
         hashErase(key);
     else
-        hashSet(key, std::move(v));
+        hashSet(Value(key), std::move(v));
 }
 
 void Table::reserve(std::size_t listCount, std::size_t hashCount) {
     list_.reserve(listCount);
     if (hashCount == 0) return;
     hash_.reserve(hashCount);
-    index_.reserve(hashCount);
+    if (hashCount > kLinear && index_.size() < 2 * hashCount) rebuildIndex(hashCount);
+}
+
+void Table::fill(std::pair<Value, Value>* first, std::pair<Value, Value>* last) {
+    std::size_t listed = 0;
+    for (; first != last; ++first) {
+        Value& key = first->first;
+        Value& v = first->second;
+        if (key.isNil()) {
+            if (++listed == list_.size() + 1 && hashCount_ == 0 && !v.isNil())
+                list_.push_back(std::move(v));
+            else
+                set(Value(static_cast<double>(listed)), std::move(v));
+        } else if (key.isString() && !v.isNil()) {
+            hashSet(std::move(key), std::move(v));
+        } else {
+            set(key, std::move(v));
+        }
+    }
 }
 
 void Table::push(Value v) { set(Value(static_cast<double>(list_.size() + 1)), std::move(v)); }
@@ -217,47 +365,139 @@ Value Table::removeAt(std::size_t pos) {
 void Table::migrateFromHash() {
     while (hashCount_ > 0) {
         Value k(static_cast<double>(list_.size() + 1));
-        auto it = index_.find(k);
-        if (it == index_.end()) return;
-        Value v = std::move(hash_[it->second].second);
+        std::size_t at = hashPosition(k, index_.empty() ? 0 : keyHash(k));
+        if (at == kNotFound) return;
+        Value v = std::move(hash_[at].second);
         hashErase(k);
         list_.push_back(std::move(v));
     }
 }
 
-void Table::hashSet(const Value& key, Value v) {
-    auto it = index_.find(key);
-    if (it != index_.end()) {
-        hash_[it->second].second = std::move(v);
-        return;
+// The place of a live entry with this key in `hash_`, or kNotFound.
+std::size_t Table::hashPosition(const Value& key, std::uint32_t h) const {
+    if (hashCount_ == 0) return kNotFound;
+    if (index_.empty()) {
+        for (std::size_t i = 0; i < hash_.size(); ++i)
+            if (hash_[i].first == key) return i;
+        return kNotFound;
     }
-    index_.emplace(key, hash_.size());
-    hash_.emplace_back(key, std::move(v));
-    ++hashCount_;
+    std::size_t mask = index_.size() - 1;
+    for (std::size_t s = h & mask;; s = (s + 1) & mask) {
+        std::uint64_t slot = index_[s];
+        if (slot == 0) return kNotFound;
+        if (static_cast<std::uint32_t>(slot >> 32) != h) continue;
+        std::size_t at = static_cast<std::uint32_t>(slot) - 1;
+        if (hash_[at].first == key) return at;
+    }
 }
 
-Value Table::hashGet(const Value& key) const {
-    if (hashCount_ == 0) return Value();
-    auto it = index_.find(key);
-    return it == index_.end() ? Value() : hash_[it->second].second;
+const Value* Table::hashFind(const Value& key) const {
+    if (hashCount_ == 0) return nullptr;
+    std::size_t at = hashPosition(key, index_.empty() ? 0 : keyHash(key));
+    return at == kNotFound ? nullptr : &hash_[at].second;
+}
+
+const Value* Table::hashFindString(std::string_view key) const {
+    if (hashCount_ == 0) return nullptr;
+    auto same = [&](const Value& k) { return k.isString() && std::string_view(k.asString()) == key; };
+    if (index_.empty()) {
+        for (const auto& e : hash_)
+            if (same(e.first)) return &e.second;
+        return nullptr;
+    }
+    std::uint32_t h = stringHash(key);
+    std::size_t mask = index_.size() - 1;
+    for (std::size_t s = h & mask;; s = (s + 1) & mask) {
+        std::uint64_t slot = index_[s];
+        if (slot == 0) return nullptr;
+        if (static_cast<std::uint32_t>(slot >> 32) != h) continue;
+        const auto& e = hash_[static_cast<std::uint32_t>(slot) - 1];
+        if (same(e.first)) return &e.second;
+    }
+}
+
+void Table::rebuildIndex(std::size_t places) {
+    std::size_t size = 16;
+    while (size < 2 * places) size *= 2;
+    index_.assign(size, 0);
+    std::size_t mask = size - 1;
+    for (std::size_t at = 0; at < hash_.size(); ++at) {
+        if (hash_[at].first.isNil()) continue;
+        std::uint32_t h = keyHash(hash_[at].first);
+        std::size_t s = h & mask;
+        while (index_[s] != 0) s = (s + 1) & mask;
+        index_[s] = (std::uint64_t(h) << 32) | (at + 1);
+    }
+}
+
+void Table::hashSet(Value&& key, Value&& v) {
+    if (index_.empty()) {
+        // Small parts are scanned; their keys need no hash.
+        for (auto& e : hash_)
+            if (e.first == key) {
+                e.second = std::move(v);
+                return;
+            }
+        hash_.emplace_back(std::move(key), std::move(v));
+        hashAppended(0);
+        return;
+    }
+    std::uint32_t h = keyHash(key);
+    std::size_t at = hashPosition(key, h);
+    if (at != kNotFound) {
+        hash_[at].second = std::move(v);
+        return;
+    }
+    hash_.emplace_back(std::move(key), std::move(v));
+    hashAppended(h);
+}
+
+void Table::set(std::string_view key, Value v) {
+    if (v.isNil()) {
+        hashErase(Value(key));
+        return;
+    }
+    if (const Value* found = hashFindString(key)) {
+        *const_cast<Value*>(found) = std::move(v);
+        return;
+    }
+    hash_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                       std::forward_as_tuple(std::move(v)));
+    hashAppended(index_.empty() ? 0 : stringHash(key));
+}
+
+// Counts the entry just appended to `hash_` and indexes it (its key's hash is `h`, needed only
+// once the part has an index).
+void Table::hashAppended(std::uint32_t h) {
+    ++hashCount_;
+    if (index_.empty()) {
+        if (hash_.size() > kLinear) rebuildIndex(hash_.size());
+        return;
+    }
+    if (index_.size() < 2 * hash_.size()) {
+        rebuildIndex(hash_.size());
+        return;
+    }
+    std::size_t mask = index_.size() - 1;
+    std::size_t s = h & mask;
+    while (index_[s] != 0) s = (s + 1) & mask;
+    index_[s] = (std::uint64_t(h) << 32) | hash_.size();
 }
 
 void Table::hashErase(const Value& key) {
     if (hashCount_ == 0) return;
-    auto it = index_.find(key);
-    if (it == index_.end()) return;
-    hash_[it->second] = {Value(), Value()};
-    index_.erase(it);
+    std::size_t at = hashPosition(key, index_.empty() ? 0 : keyHash(key));
+    if (at == kNotFound) return;
+    // The index keeps the slot; its entry's nil key never matches, so probing goes past it.
+    hash_[at] = {Value(), Value()};
     --hashCount_;
     // Compact once the removed entries outnumber the live ones.
     if (hash_.size() > 16 && hashCount_ * 2 < hash_.size()) {
-        std::vector<std::pair<Value, Value>> live;
-        live.reserve(hashCount_);
-        for (auto& e : hash_)
-            if (!e.first.isNil()) live.push_back(std::move(e));
-        hash_ = std::move(live);
-        index_.clear();
-        for (std::size_t i = 0; i < hash_.size(); ++i) index_.emplace(hash_[i].first, i);
+        std::erase_if(hash_, [](const auto& e) { return e.first.isNil(); });
+        if (hash_.size() <= kLinear)
+            index_.clear();
+        else
+            rebuildIndex(hash_.size());
     }
 }
 

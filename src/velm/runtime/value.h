@@ -46,21 +46,70 @@ class Value {
 public:
     enum class Type { Nil, Boolean, Number, String, Table, Handle };
 
-    Value() = default;
-    Value(Nil) {}
-    Value(bool b) : v_(b) {}
-    Value(double d) : v_(d) {}
-    Value(int i) : v_(static_cast<double>(i)) {}
-    Value(long i) : v_(static_cast<double>(i)) {}
-    Value(long long i) : v_(static_cast<double>(i)) {}
-    Value(unsigned i) : v_(static_cast<double>(i)) {}
-    Value(unsigned long i) : v_(static_cast<double>(i)) {}
-    Value(unsigned long long i) : v_(static_cast<double>(i)) {}
-    Value(const char* s) : v_(std::string(s)) {}
-    Value(std::string s) : v_(std::move(s)) {}
-    Value(std::string_view s) : v_(std::string(s)) {}
-    Value(TablePtr t);
-    Value(std::shared_ptr<Opaque> h);
+    Value() noexcept : d_(0) {}
+    Value(Nil) noexcept : d_(0) {}
+    Value(bool b) noexcept : type_(Type::Boolean), b_(b) {}
+    Value(double d) noexcept : type_(Type::Number), d_(d) {}
+    Value(int i) noexcept : Value(static_cast<double>(i)) {}
+    Value(long i) noexcept : Value(static_cast<double>(i)) {}
+    Value(long long i) noexcept : Value(static_cast<double>(i)) {}
+    Value(unsigned i) noexcept : Value(static_cast<double>(i)) {}
+    Value(unsigned long i) noexcept : Value(static_cast<double>(i)) {}
+    Value(unsigned long long i) noexcept : Value(static_cast<double>(i)) {}
+    Value(const char* s) : type_(Type::String), s_(s) {}
+    Value(std::string s) noexcept : type_(Type::String), s_(std::move(s)) {}
+    Value(std::string_view s) : type_(Type::String), s_(s) {}
+    Value(TablePtr t) noexcept;
+    Value(std::shared_ptr<Opaque> h) noexcept;
+
+    Value(const Value& o) : type_(o.type_) {
+        if (isHeld())
+            copyHeld(o);
+        else
+            d_ = o.d_;
+    }
+    /// A moved-from value is nil.
+    Value(Value&& o) noexcept : type_(o.type_) {
+        if (isHeld()) {
+            moveHeld(std::move(o));
+        } else {
+            d_ = o.d_;
+            o.type_ = Type::Nil;
+        }
+    }
+    Value& operator=(const Value& o) {
+        if (this != &o) {
+            if (!isHeld() && !o.isHeld()) {
+                type_ = o.type_;
+                d_ = o.d_;
+            } else {
+                Value copy(o);
+                *this = std::move(copy);
+            }
+        }
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept {
+        if (this == &o) return *this;
+        if (isHeld()) {
+            // `o` may live inside what this value holds: take it out before letting go.
+            Value taken(std::move(o));
+            destroyHeld();
+            type_ = Type::Nil;
+            return *this = std::move(taken);
+        }
+        type_ = o.type_;
+        if (isHeld()) {
+            moveHeld(std::move(o));
+        } else {
+            d_ = o.d_;
+            o.type_ = Type::Nil;
+        }
+        return *this;
+    }
+    ~Value() {
+        if (isHeld()) destroyHeld();
+    }
 
     /// A new empty table.
     static Value table();
@@ -68,7 +117,7 @@ public:
     static Value list(std::initializer_list<Value> items);
     static Value function(std::function<Values(const Values&)> fn);
 
-    Type type() const { return static_cast<Type>(v_.index()); }
+    Type type() const { return type_; }
     /// The type's name as scripts would print it: "nil", "boolean", "number", "string",
     /// "table" or the handle's kind.
     std::string typeName() const;
@@ -82,20 +131,35 @@ public:
     bool isFunction() const;
 
     /// Truth: everything but nil and false.
-    bool truthy() const { return !isNil() && !(isBool() && !std::get<bool>(v_)); }
+    bool truthy() const { return !isNil() && !(isBool() && !b_); }
     explicit operator bool() const { return truthy(); }
 
     /// Typed access; throws velm::Error naming the expected type when the kind differs.
-    bool asBool() const;
-    double asNumber() const;
-    const std::string& asString() const;
-    const TablePtr& asTable() const;
-    const std::shared_ptr<Opaque>& asHandle() const;
+    bool asBool() const {
+        if (!isBool()) typeError("boolean");
+        return b_;
+    }
+    double asNumber() const {
+        if (!isNumber()) typeError("number");
+        return d_;
+    }
+    const std::string& asString() const {
+        if (!isString()) typeError("string");
+        return s_;
+    }
+    const TablePtr& asTable() const {
+        if (!isTable()) typeError("table");
+        return t_;
+    }
+    const std::shared_ptr<Opaque>& asHandle() const {
+        if (!isHandle()) typeError("handle");
+        return h_;
+    }
 
     /// Typed access with a default for other kinds.
-    double numberOr(double d) const { return isNumber() ? std::get<double>(v_) : d; }
-    std::string stringOr(std::string d) const { return isString() ? std::get<std::string>(v_) : d; }
-    bool boolOr(bool d) const { return isBool() ? std::get<bool>(v_) : d; }
+    double numberOr(double d) const { return isNumber() ? d_ : d; }
+    std::string stringOr(std::string d) const { return isString() ? s_ : d; }
+    bool boolOr(bool d) const { return isBool() ? b_ : d; }
 
     /// Calls a function handle; throws when the value is not callable.
     Values call(const Values& args = {}) const;
@@ -107,7 +171,24 @@ public:
     void set(const Value& key, Value v) const;
 
     /// Raw equality: tables and handles by identity, numbers by value.
-    bool operator==(const Value& o) const { return v_ == o.v_; }
+    bool operator==(const Value& o) const {
+        if (type_ != o.type_) return false;
+        switch (type_) {
+            case Type::Nil:
+                return true;
+            case Type::Boolean:
+                return b_ == o.b_;
+            case Type::Number:
+                return d_ == o.d_;
+            case Type::String:
+                return s_ == o.s_;
+            case Type::Table:
+                return t_ == o.t_;
+            case Type::Handle:
+                return h_ == o.h_;
+        }
+        return false;
+    }
     bool operator!=(const Value& o) const { return !(*this == o); }
 
     /// Printable text form: numbers as "%.14g", tables as "table: 0x...".
@@ -116,7 +197,48 @@ public:
     std::size_t hash() const;
 
 private:
-    std::variant<Nil, bool, double, std::string, TablePtr, std::shared_ptr<Opaque>> v_;
+    // Texts, tables and handles own something; the other kinds are plain bits.
+    bool isHeld() const { return type_ >= Type::String; }
+    void copyHeld(const Value& o);
+    void moveHeld(Value&& o) noexcept {
+        switch (type_) {
+            case Type::String:
+                new (&s_) std::string(std::move(o.s_));
+                o.s_.~basic_string();
+                break;
+            case Type::Table:
+                new (&t_) TablePtr(std::move(o.t_));  // leaves o.t_ empty: nothing to destroy
+                break;
+            default:
+                new (&h_) std::shared_ptr<Opaque>(std::move(o.h_));
+                break;
+        }
+        o.type_ = Type::Nil;
+        o.d_ = 0;
+    }
+    void destroyHeld() noexcept {
+        switch (type_) {
+            case Type::String:
+                s_.~basic_string();
+                break;
+            case Type::Table:
+                t_.~TablePtr();
+                break;
+            default:
+                h_.~shared_ptr();
+                break;
+        }
+    }
+    [[noreturn]] void typeError(const char* want) const;
+
+    Type type_ = Type::Nil;
+    union {
+        bool b_;
+        double d_;
+        std::string s_;
+        TablePtr t_;
+        std::shared_ptr<Opaque> h_;
+    };
 };
 
 /// A callable handle: takes and returns value lists.
@@ -131,6 +253,27 @@ private:
     Fn fn_;
 };
 
+namespace detail {
+/// Blocks of up to 512 bytes kept per thread for reuse (the tables and their keyed parts, made and
+/// dropped in great numbers by the readers); larger ones go to the global heap.
+void* allocateBlock(std::size_t bytes);
+void freeBlock(void* block, std::size_t bytes) noexcept;
+
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U>
+    BlockAllocator(const BlockAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { freeBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const BlockAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+}  // namespace detail
+
 struct ValueHash {
     std::size_t operator()(const Value& v) const { return v.hash(); }
 };
@@ -143,18 +286,24 @@ public:
     Table() = default;
 
     Value get(const Value& key) const;
-    Value get(std::string_view key) const { return get(Value(key)); }
-    Value get(const char* key) const { return get(Value(key)); }
+    Value get(std::string_view key) const;
+    Value get(const char* key) const { return get(std::string_view(key)); }
     Value get(double i) const { return get(Value(i)); }
     /// Sets (or with nil removes) an entry; throws velm::Error for a nil or NaN key.
     void set(const Value& key, Value v);
-    void set(std::string_view key, Value v) { set(Value(key), std::move(v)); }
+    void set(std::string_view key, Value v);
     void set(const char* key, Value v) { set(Value(key), std::move(v)); }
     void set(double i, Value v) { set(Value(i), std::move(v)); }
-    bool has(const Value& key) const { return !get(key).isNil(); }
+    bool has(const Value& key) const;
+    /// Stores the entry, taking its key and value over, unless the key is there already (the
+    /// first of repeated keys wins); whether it stored it. Throws as `set` does.
+    bool add(Value&& key, Value&& v);
 
     /// Makes room for list entries and keyed entries ahead of filling the table.
     void reserve(std::size_t listCount, std::size_t hashCount);
+    /// Stores the entries of [first, last) in order, moving from them, as `set` one by one would;
+    /// an entry with a nil key is the next positional item (1, 2, 3 ...). Keys must not be NaN.
+    void fill(std::pair<Value, Value>* first, std::pair<Value, Value>* last);
 
     /// Length of the list part (the border n with 1..n present).
     std::size_t length() const { return list_.size(); }
@@ -175,17 +324,26 @@ public:
     /// Every entry as a list of pairs (a snapshot that survives changes).
     std::vector<std::pair<Value, Value>> entries() const;
 
-    static TablePtr make() { return std::make_shared<Table>(); }
+    static TablePtr make() { return std::allocate_shared<Table>(detail::BlockAllocator<Table>()); }
 
 private:
+    // Keyed entries live in `hash_` in insertion order; a removed entry keeps its place with a
+    // nil key until the part is compacted. Up to kLinear entries are found by scanning; beyond,
+    // `index_` is an open-addressed table of (hash << 32 | position + 1), 0 for an empty slot,
+    // with at least twice as many slots as `hash_` has places.
+    static constexpr std::size_t kLinear = 8;
     void migrateFromHash();
-    void hashSet(const Value& key, Value v);
-    Value hashGet(const Value& key) const;
+    void hashSet(Value&& key, Value&& v);
+    void hashAppended(std::uint32_t h);
+    const Value* hashFind(const Value& key) const;
+    const Value* hashFindString(std::string_view key) const;
+    std::size_t hashPosition(const Value& key, std::uint32_t h) const;
     void hashErase(const Value& key);
+    void rebuildIndex(std::size_t places);
 
     std::vector<Value> list_;
-    std::vector<std::pair<Value, Value>> hash_;  // insertion order; removed entries keep a nil value
-    std::unordered_map<Value, std::size_t, ValueHash> index_;
+    std::vector<std::pair<Value, Value>, detail::BlockAllocator<std::pair<Value, Value>>> hash_;
+    std::vector<std::uint64_t> index_;
     std::size_t hashCount_ = 0;
 };
 

@@ -138,7 +138,78 @@ TEST(Startup, FrameErrorsGoToTheConsoleAndTheErrorLog) {
 
 }  // namespace
 
+#include <cstdio>
+
+#include "velm/gfx/text/ttffont.h"
+
 namespace {
+
+TEST(Startup, TheEmulatedScreensAreRegisteredAndSizeChoosesAmongThem) {
+    host::ManualLoop loop;
+    game::config();
+    const auto& screens = host::display().emulatedScreens();
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_EQ(screens[1].width, 360);
+    EXPECT_EQ(screens[1].height, 640);
+    EXPECT_EQ(screens[1].flag, 1);
+    game::config();
+    EXPECT_EQ(host::display().emulatedScreens().size(), 3u);  // once, however often configured
+
+    host::HostOptions o;
+    o.width = 90, o.height = 160;
+    EXPECT_EQ(game::windowSize(o, nullptr), (std::pair{90, 160}));
+    o.screen = 3;
+    EXPECT_EQ(game::windowSize(o, nullptr), (std::pair{540, 960}));
+    o.screen = 4;
+    std::string error;
+    EXPECT_FALSE(game::windowSize(o, &error));
+    EXPECT_EQ(error, "--size 4: there is no such emulated screen; they are 1 640x960, 2 360x640, 3 540x960");
+    host::setErrorReporter({});
+
+    // The game itself says which sizes exist.
+    std::string cmd = "'" + std::string(VELM_BINARY_DIR) + "/src/game/app/velmgame' --size list";
+    FILE* out = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(out);
+    char line[256] = {};
+    ASSERT_TRUE(std::fgets(line, sizeof line, out));
+    EXPECT_EQ(::pclose(out), 0);
+    EXPECT_STREQ(line, "velmgame: the emulated screens (--size N): 1 640x960, 2 360x640, 3 540x960\n");
+}
+
+TEST(Startup, TheDebugSwitchHandsSelectorMapsToItsHook) {
+    game::Selectors selectors;
+    selectors["btt_close"] = std::make_shared<game::Dispatcher>();
+    {
+        host::ConsoleCapture cap;
+        game::registerSelectors(selectors, {});
+        EXPECT_FALSE(cap.contains("debugSelectors:"));  // the switch is off
+    }
+    game::debugcfgForTests().debug = true;
+    {
+        host::ConsoleCapture cap;
+        game::registerSelectors(selectors, {});
+        EXPECT_TRUE(cap.contains("debugSelectors:\tbtt_close"));
+    }
+    std::size_t seen = 0;
+    auto old = game::setDebugSelectors([&](game::Selectors& s) { seen = s.size(); });
+    game::registerSelectors(selectors, {{"btt_open", [](const velm::Values&) {}}});
+    EXPECT_EQ(seen, 1u);  // before binding
+    game::setDebugSelectors(old);
+    game::debugcfgForTests().debug = false;
+}
+
+TEST(Startup, TheTtfSwitchBecomesATrueTypeFont) {
+    auto old = host::fileRoots();
+    host::setFileRoots({fs::path(VELM_BINARY_DIR) / "src/game/app/res", fs::temp_directory_path()});
+    game::loadDebugSwitches();
+    EXPECT_FALSE(game::debugcfg().ttfFont);  // off: nothing
+    game::debugcfgForTests().ttf = true;
+    game::loadDebugSwitches();
+    EXPECT_TRUE(std::dynamic_pointer_cast<velm::ttffont::Font>(game::debugcfg().ttfFont));
+    game::debugcfgForTests().ttf = false;
+    game::debugcfgForTests().ttfFont.reset();
+    host::setFileRoots(old);
+}
 
 TEST(DeveloperArguments, LevelStartsALevelAtOnceAndAnythingElseIsRefusedWithItsReason) {
     struct Case {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "support/levels.h"
 #include "velm/runtime/json.h"
 
 namespace {
@@ -171,12 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     d.set("wave", w);
                 },
                 "wave.enemy: the key does not end in _ and a wave number"}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (auto& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& info) { return testsupport::testName(info.param.what); });
 
 TEST(LevelJson, TextThatIsNotJsonIsAnErrorNamingTheFile) {
     try {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "support/levels.h"
+
 namespace {
 
 using namespace game::core;
@@ -159,12 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"...........", "ooooooooooo", "ooooooooooo", "ooooooooooo", "oooo...oooo", "oooo...oooo",
                     "ooooooooooo", "ooooooooooo", "ooooooooooo", "ooooooooooo"},
                    0}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (auto& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& info) { return testsupport::testName(info.param.what); });
 
 TEST(Refill, EveryPassFallsInATenthOfASecond) {
     EXPECT_DOUBLE_EQ(fallTime(1), 0.1);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/levels.h"
+
 namespace {
 
 using namespace game::core;
@@ -48,12 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JoinCase{"two apart", 50, 52, {}, {}, false},
                       JoinCase{"two rows apart", 50, 72, {}, {}, false},
                       JoinCase{"below the last row", 100, 111, {}, {}, false}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (auto& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& info) { return testsupport::testName(info.param.what); });
 
 TEST(Walls, ADestroyedWallJoinsItsCellsAtOnce) {
     WallGrid walls;

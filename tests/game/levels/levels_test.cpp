@@ -11,6 +11,7 @@
 #include "bot.h"
 #include "game/core/barrier.h"
 #include "game/core/cellcode.h"
+#include "game/core/core_parts.h"
 #include "game/core/level_data.h"
 #include "game/core/parts.h"
 #include "game/data/barrier.h"
@@ -122,24 +123,19 @@ class LevelPlay : public ::testing::TestWithParam<int> {
 protected:
     static void SetUpTestSuite() {
         installDoubles();
-        // Cells that only block, and pitch (a block of life 1 whose round skill does nothing),
-        // play as the plain block until the core has their classes.
-        for (const char* cls : {"Factory", "Grass", "Pitch"})
-            if (!coreParts().obstacles.count(cls))
-                coreParts().obstacles[cls] = [](const ObstacleArgs& args) -> std::shared_ptr<Box> {
-                    return std::make_shared<Barrier>(args);
-                };
+        registerCoreParts();
     }
 };
 
-constexpr int kSeeds = 3;
+constexpr int kSeeds = 3;         // seeds that count
+constexpr int kMaxSeeds = 8;      // seeds tried at most
 constexpr int kBonusStep = 2500;  // what the win sequence scores for each step left
 
 // The bot of the play harness wins the level within its steps on most seeds and reaches the
 // first star on at least one. Until the core can build all of a level's obstacles the level is
 // skipped, naming what is missing. The harness's stand-ins play no enemy skills, blasts or
-// reshuffles, so this checks the boards, targets and steps; a seed that finds no move counts
-// as a loss.
+// reshuffles, so this checks the boards, targets and steps; a seed that finds no move (a board
+// the game would reshuffle) does not count, and the next seed is tried instead.
 TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
     const int n = GetParam();
     GameData d = level(n);
@@ -147,12 +143,13 @@ TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
     const auto& star = *game::data::starTable().at(n);
     int wins = 0, starred = 0;
     std::string results;
-    for (int seed = 1; seed <= kSeeds; ++seed) {
+    for (int seed = 1, counted = 0; seed <= kMaxSeeds && counted < kSeeds; ++seed) {
         HarnessOptions options;
         options.level = n;
         options.seed = std::uint64_t(seed);
         options.thresholds = star;
         options.checkInvariants = false;
+        options.real = true;
         PlayHarness h(d, options);
         // The tutorials are the guides' to test: the bot plays these levels freely.
         for (int guide : {3, 4, 5, 6, 8, 12}) game::record().setGuideCompleted(guide);
@@ -170,6 +167,8 @@ TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
                      std::to_string(points) + " points";
         }
         results += "\n  seed " + std::to_string(seed) + ": " + result;
+        if (result == "no move") continue;
+        ++counted;
         if (wins > kSeeds / 2 && starred >= 1) break;  // the rest cannot change the verdict
     }
     EXPECT_GT(wins, kSeeds / 2) << "level " << n << ":" << results;

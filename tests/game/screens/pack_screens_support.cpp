@@ -73,14 +73,6 @@ void PackScreensTest::SetUp() {
     fs::create_directories(data);
     oldRoots_ = host::fileRoots();
     host::setFileRoots({res, data});
-    // Pictures the documents name many times over are held for the test, so that each is decoded
-    // once, not once per widget (the toolkit measures a picture by loading it).
-    for (const char* name :
-         {"island_spring", "island_spring2", "island_winter", "island_winter2", "cloud_big", "cloud_small",
-          "slot", "panel", "level_hit", "bubble", "pill", "pill_blue"}) {
-        held_.push_back(host::Texture::fromUri(std::string("res://ani/ui/layout/") + name + ".png"));
-        held_.back()->ready();
-    }
     audio = std::make_shared<host::RecordingAudio>();
     host::setAudio(audio);
     velm::audioManager().resetSoundPool();
@@ -130,7 +122,6 @@ void PackScreensTest::TearDown() {
     host::setAudio(nullptr);
     velm::audioManager().resetSoundPool();
     host::setFileRoots(oldRoots_);
-    held_.clear();
     quiet_.reset();
     fs::remove_all(data);
     g_test = nullptr;

@@ -17,7 +17,6 @@
 #include "host/files.h"
 #include "host/guard.h"
 #include "host/recording_audio.h"
-#include "host/texture.h"
 #include "screens_support.h"
 #include "velm/runtime/value.h"
 
@@ -75,7 +74,6 @@ private:
     host::ErrorReporter oldReporter_;
     std::unique_ptr<host::ConsoleCapture> quiet_;
     double touchTime_ = 0;
-    std::vector<std::shared_ptr<host::Texture>> held_;
 };
 
 }  // namespace testsupport

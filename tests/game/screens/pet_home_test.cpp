@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/data/define.h"
@@ -59,6 +60,8 @@ TEST_P(PetHomeWidthTest, TheWashBlendsThePagesInViewAndStaysAtTheEndColoursPastT
     ASSERT_TRUE(home);
     const double W = home->W;
     EXPECT_DOUBLE_EQ(W, GetParam());
+    // On a narrower screen the cards shrink to stay whole.
+    EXPECT_DOUBLE_EQ(home->cards.at(3)[0]->layout.ccb->node()->scale().x, std::min(1.0, W / 720));
     struct Case {
         double s;
         host::Color wash;

@@ -236,3 +236,27 @@ TEST(RunSteps, AStepThatRaisesIsReportedAndEndsItsOwnSequenceOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A screen that relies on the default initialiser.
+class Plain final : public UI {
+public:
+    std::vector<std::string> log;
+};
+
+TEST_F(UITest, TheDefaultInitialiserBindsBothTablesThenFiresTest) {
+    auto screen = std::make_shared<Plain>();
+    screen->rtAgent = opener->rtAgent;
+    screen->layout.selectors = opener->layout.selectors;
+    screen->init<Plain>(
+        {{"test", [](Plain& s, const velm::Values&) { s.log.push_back("test"); }},
+         {"enter", [](Plain& s, const velm::Values& a) { s.log.push_back("enter " + a.at(0).toString()); }}},
+        {{"btt_help", [](Plain& s, const velm::Values&) { s.log.push_back("help"); }}});
+    EXPECT_EQ(screen->log, (std::vector<std::string>{"test"}));
+    screen->evs.at("enter")->dispatch({velm::Value(3)});
+    (*screen->layout.selectors)["btt_help"]->dispatch({});
+    EXPECT_EQ(screen->log, (std::vector<std::string>{"test", "enter 3", "help"}));
+}
+
+}  // namespace

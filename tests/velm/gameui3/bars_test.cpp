@@ -3,6 +3,7 @@
 #include "velm/gameui3/bars.h"
 
 #include "support.h"
+#include "thirdparty.h"
 #include "velm/gfx/primitives/progress_bar.h"
 
 namespace {
@@ -14,12 +15,7 @@ class BarsTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        stage = velm::display::newStage2D();
-        father = std::make_shared<g3::FatherRecord>();
-        father->node = stage->root();
-        father->width = 720, father->height = 1280;
-        father->anchorx = father->anchory = -0.5;
-        father->baseuri = "res://ani";
+        father = stageFather(stage);
     }
     std::shared_ptr<g3::BarView> built(std::shared_ptr<g3::BarView> bar) {
         velm::Selectors selectors;
@@ -81,6 +77,7 @@ TEST_F(BarsTest, OneColourBarsVerticalBarsAndAnchors) {
 }
 
 TEST_F(BarsTest, ImageBarsShowTheirFilledShareAndKeepTheirFrameColours) {
+    VELM_NEEDS_THIRDPARTY();
     link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project/logo.png", "ani/logo.png");
     auto bar = built(g3::BarView::newWithImage(father, "logo.png", "logo.png", 100, 20));
     EXPECT_EQ(mask(bar->containerNode), (std::vector<float>{1, 1, 1}));

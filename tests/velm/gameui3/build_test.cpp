@@ -2,6 +2,7 @@
 // precedence, refused documents, removal, and the genuine documents built headless.
 #include "support.h"
 #include "thirdparty.h"
+#include "velm/runtime/stdlib_ex.h"
 
 namespace {
 
@@ -301,6 +302,13 @@ TEST_F(BuildTest, ReloadingReplacesTheCachedRecordOnly) {
     g3::showSymbols(*a.symbols);
     EXPECT_TRUE(console.contains("START PRINT SYMBOLS:"));
     EXPECT_TRUE(console.contains("\troot\t=\t"));
+    // The module's globals: its version, and the listing's switch.
+    EXPECT_EQ(velm::getGlobal("_GAME_UI_VER").asNumber(), 30001);
+    console.clear();
+    velm::setGlobal("_GAME_UI_SHOW_SYMBOLS", false);
+    g3::showSymbols(*a.symbols);
+    EXPECT_TRUE(console.text().empty());
+    velm::setGlobal("_GAME_UI_SHOW_SYMBOLS", true);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "velm/gameui3/group.h"
 
 #include "support.h"
+#include "thirdparty.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ std::string text(const velm::Value& v) {
 
 /// A layout whose group "grp" holds the switches a, b, c, 200 apart on one row.
 std::shared_ptr<g3::LayoutRecord> groupRecord() {
-    auto record = std::make_shared<g3::LayoutRecord>();
-    record->stageWidth = 720, record->stageHeight = 1280;
-    record->root.type = "CCB";
-    record->root.data.anchorx = record->root.data.anchory = -0.5;
-    record->root.data.scaleWidth = record->root.data.scaleHeight = 1;
+    auto record = screenRecord();
     g3::NodeRecord group;
     group.type = "gameui3.Group";
     group.name = "grp";
@@ -49,6 +46,7 @@ class GroupTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
+        VELM_NEEDS_THIRDPARTY();
         for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png"})
             link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);
         fresh();

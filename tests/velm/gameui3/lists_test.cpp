@@ -14,11 +14,7 @@ class ListsTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        stage = velm::display::newStage2D();
-        father = std::make_shared<g3::FatherRecord>();
-        father->node = stage->root();
-        father->width = 720, father->height = 1280;
-        father->anchorx = father->anchory = -0.5;
+        father = stageFather(stage);
     }
     /// A view of 300 by 400 whose top-left corner is at (100, 100) on the screen.
     std::shared_ptr<g3::ScrollView> view(double contentHeight) {

@@ -55,6 +55,28 @@ inline std::string nums(std::initializer_list<double> v) {
 inline std::string str(const std::string& s) { return "<string>" + s + "</string>"; }
 inline std::string boolean(bool b) { return b ? "<true/>" : "<false/>"; }
 
+/// A converted record of a 720 by 1280 document whose root fills its father from the top-left
+/// corner; tests add the children.
+inline std::shared_ptr<velm::gameui3::LayoutRecord> screenRecord() {
+    auto record = std::make_shared<velm::gameui3::LayoutRecord>();
+    record->stageWidth = 720, record->stageHeight = 1280;
+    record->root.type = "CCB";
+    record->root.data.anchorx = record->root.data.anchory = -0.5;
+    record->root.data.scaleWidth = record->root.data.scaleHeight = 1;
+    return record;
+}
+
+/// A father record over a new stage's root: 720 by 1280, origin at the top-left corner.
+inline velm::gameui3::FatherRecordPtr stageFather(std::shared_ptr<host::Stage2D>& stage) {
+    stage = velm::display::newStage2D();
+    auto father = std::make_shared<velm::gameui3::FatherRecord>();
+    father->node = stage->root();
+    father->width = 720, father->height = 1280;
+    father->anchorx = father->anchory = -0.5;
+    father->baseuri = "res://ani";
+    return father;
+}
+
 class ToolkitTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -17,11 +17,7 @@ namespace tr = velm::gameui3::trailer;
 
 /// A layout of five plain nodes w1..w5 at (100 × i, 200).
 std::shared_ptr<g3::LayoutRecord> nodesRecord() {
-    auto record = std::make_shared<g3::LayoutRecord>();
-    record->stageWidth = 720, record->stageHeight = 1280;
-    record->root.type = "CCB";
-    record->root.data.anchorx = record->root.data.anchory = -0.5;
-    record->root.data.scaleWidth = record->root.data.scaleHeight = 1;
+    auto record = screenRecord();
     for (int i = 1; i <= 5; ++i) {
         g3::NodeRecord n;
         n.type = "gameui3.Node";

@@ -31,6 +31,7 @@ class TutorialTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
+        VELM_NEEDS_THIRDPARTY();  // the screen's buttons are genuine images
         for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png", "logo.png",
                               "markerfelt24shadow.fnt", "markerfelt24shadow.png"})
             link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);
@@ -63,7 +64,6 @@ protected:
 };
 
 TEST_F(TutorialTest, OnlyTheHoleLetsTouchesThroughUntilTheTutorialEnds) {
-    VELM_NEEDS_THIRDPARTY();
     start({{"setTouchMask", "res://ani/logo.png", 200, 300, 100, 100, -50, -50},
            {"showText", "res://ani/markerfelt24shadow.fnt", "Tap here", 200, 200},
            {"waitEvent", "btt_a"},
@@ -153,7 +153,6 @@ TEST_F(TutorialTest, ScriptFaultsAndTheEmptyScript) {
 }
 
 TEST_F(TutorialTest, DragExampleMovesItsSpriteBetweenThePoints) {
-    VELM_NEEDS_THIRDPARTY();
     start({{"dragExample", "res://tp/animated_particles.plist", "coco", "coco", "coco", 100, 100, 300, 500},
            {"waitEvent", "never"}});
     ASSERT_EQ(tut::stage()->root()->children().size(), 2u);

@@ -8,6 +8,7 @@
 #include "host/recording_backend.h"
 #include "host/resources.h"
 #include "thirdparty.h"
+#include "velm/gfx/armature/node_armature.h"
 #include "velm/runtime/stdlib_ex.h"
 
 namespace {
@@ -327,6 +328,32 @@ TEST_F(AnimationTest, DSpriteChoosesByFacing) {
     EXPECT_FALSE(d->isAniOver());
     d->setDirection(-1, 0);  // the loop it returned to follows the facing
     EXPECT_EQ(d->getActionName(), "walk_l");
+}
+
+TEST_F(AnimationTest, QuadOfAFrameAndSpritesOnlyFromAnimations) {
+    std::string uri =
+        sheet(uniq("q.plist"), {{"a.png", "{{1,1},{8,6}}", false, "{{1,1},{8,6}}", "{0,0}", "{10,8}"}});
+    auto a = Animation::newWithPlist(Value(uri), {}, 0);
+    auto root = host::Node::create();
+    auto quad =
+        velm::newImageWithAni(*root, a, std::string("a.png"))->presentationAs<velm::ccs::AniImageRect>();
+    ASSERT_NE(quad, nullptr);
+    EXPECT_DOUBLE_EQ(quad->size()->x, 8);  // the trimmed size of the frame
+    EXPECT_DOUBLE_EQ(quad->size()->y, 6);
+    try {
+        velm::newImageWithAni(*root, a, std::string("zz.png"));
+        FAIL();
+    } catch (const velm::Error& e) {
+        EXPECT_STREQ(e.what(), "Can not find action: zz.png");
+    }
+
+    host::PresentationRegistry registry;
+    velm::gfx::registerSpritePresentations(registry);
+    host::ManualLoop loop;
+    EXPECT_TRUE((*registry.find("newImageWithAni"))({a, std::string("a.png")}));
+    // Anything but an animation makes no sprite (and so no node, see the scene's tests).
+    EXPECT_EQ((*registry.find("newSpriteWith"))({loop.root(), std::string("not an animation")}), nullptr);
+    EXPECT_EQ(root->children().size(), 1u);  // the failed quad made no node
 }
 
 TEST_F(AnimationTest, RegisteredPresentations) {

@@ -259,6 +259,66 @@ TEST(Eval, ReadsHandWrittenData) {
     }
 }
 
+// Numbers of every shape read as the C library converts their text, the short decimals that take
+// the exact fast path and the long ones that do not alike.
+TEST(Eval, ReadsNumbersAsTheCLibraryConvertsThem) {
+    const char* cases[] = {"0",
+                           "7",
+                           "007",
+                           "123456789012345",
+                           "1234567890123456",
+                           "9007199254740993",
+                           "18446744073709551617",
+                           "2.5",
+                           "0.1",
+                           "0.3",
+                           "3.",
+                           ".125",
+                           "0.000001",
+                           "123.456e-7",
+                           "1e22",
+                           "1e23",
+                           "9e-22",
+                           "1e-23",
+                           "4.35",
+                           "999999999999999.9",
+                           "1.5e+3",
+                           "2E5",
+                           "0.1000000000000000055511151231257827021181583404541015625",
+                           "9.999999999999999547481118258862586856139387236908078194e-08",
+                           "1.7976931348623157e308",
+                           "5e-324",
+                           "1e-400"};
+    for (const char* text : cases) {
+        for (std::string sign : {"", "-"}) {
+            Values values = velm::eval("return " + sign + text + ", {" + sign + text + "}");
+            double expected = std::strtod((sign + text).c_str(), nullptr);
+            ASSERT_EQ(values.size(), 2u) << text;
+            double read = values[0].asNumber();
+            EXPECT_EQ(std::memcmp(&expected, &read, sizeof expected), 0)
+                << sign << text << " read as " << read;
+            EXPECT_EQ(values[1].asTable()->get(1.0), Value(expected)) << text;
+        }
+    }
+}
+
+// Positional items are stored in batches of 50 and at the close: an explicit key wins over the
+// item of its position only when it comes after that item's batch was stored.
+TEST(Eval, StoresPositionalItemsInBatchesOfFifty) {
+    std::string items;
+    for (int i = 1; i <= 51; ++i) items += std::to_string(i) + ",";
+    Values early = velm::eval("return {[50]='x', [51]='y', " + items + "}");
+    EXPECT_EQ(early[0].asTable()->get(50.0), Value(50));
+    EXPECT_EQ(early[0].asTable()->get(51.0), Value(51));
+    Values late = velm::eval("return {" + items.substr(0, items.find("51,")) + "[50]='x', [51]='y', 51}");
+    EXPECT_EQ(late[0].asTable()->get(50.0), Value("x"));
+    EXPECT_EQ(late[0].asTable()->get(51.0), Value(51));
+    EXPECT_EQ(late[0].asTable()->length(), 51u);
+    // The positional nil of place 2 is stored at the close, after the explicit key.
+    Values gaps = velm::eval("return {1, nil, 3, x = 1, nil, [2] = 'two'}, {1, [2] = 'two', nil, 3}");
+    EXPECT_EQ(write(gaps), "return {1,x=1,[3]=3},{1,[3]=3}");
+}
+
 TEST(Eval, RefusesEverythingButData) {
     const std::pair<std::string, const char*> cases[] = {
         {"", "line 1, column 1: 'return' or 'do' expected, found end of text"},

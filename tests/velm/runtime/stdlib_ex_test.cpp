@@ -8,6 +8,7 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "velm/runtime/class.h"
 
 namespace {
 
@@ -290,6 +291,83 @@ TEST(StdlibEx, AgentAndModuleListeners) {
     sig.dispatch();
     EXPECT_EQ(calls, 11);
     velm::setCurrentAgentProvider(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StdlibEx, TobooleanAndIsFunction) {
+    struct Case {
+        velm::Value v;
+        bool truth;
+    } cases[] = {{velm::Value(), false},
+                 {velm::Value(false), false},
+                 {velm::Value(0), true},
+                 {velm::Value(""), true},
+                 {velm::Value::table(), true}};
+    for (const auto& c : cases) EXPECT_EQ(velm::toboolean(c.v), c.truth) << c.v.typeName();
+
+    class Callable final : public velm::Object {
+    public:
+        velm::Values call(const velm::Values& a) override { return a; }
+        bool isCallable() const override { return true; }
+    };
+    EXPECT_TRUE(velm::is_function(velm::nopFunction()));
+    EXPECT_TRUE(
+        velm::is_function(velm::Value(std::static_pointer_cast<velm::Opaque>(std::make_shared<Callable>()))));
+    EXPECT_FALSE(velm::is_function(
+        velm::Value(std::static_pointer_cast<velm::Opaque>(std::make_shared<velm::Object>()))));
+    EXPECT_FALSE(velm::is_function(velm::Value::table()));
+    EXPECT_FALSE(velm::is_function(velm::Value("f")));
+}
+
+TEST(StdlibEx, EventMembersOfRecords) {
+    std::vector<std::string> log;
+    auto listener = velm::Value::function([&](const velm::Values& a) {
+        std::string s;
+        for (const auto& v : a) s += (v.isTable() ? std::string("self") : v.toString()) + " ";
+        log.push_back(s);
+        return velm::Values{};
+    });
+    velm::Value object = velm::makeTable({{"evPlaced", velm::nopFunction()}});
+    velm::addEventListener(object, "evTapped", listener);  // an absent member becomes an event
+    velm::addEventListener(object, "evPlaced", listener);  // so does nop
+    velm::dispatchEvent(object, "evTapped", {velm::Value(1), velm::Value("a")});
+    velm::dispatchEventWithSelf(object, "evPlaced", {velm::Value(2)});
+    velm::dispatchEvent(object, "evMissing", {});
+    EXPECT_EQ(log, (std::vector<std::string>{"1 a ", "self 2 "}));
+
+    velm::removeEventListener(object, "evTapped", listener);
+    velm::dispatchEvent(object, "evTapped", {});
+    EXPECT_EQ(log.size(), 2u);
+    host::ConsoleCapture console;
+    velm::removeEventListener(object, "evNever", listener);
+    EXPECT_TRUE(console.contains("Warning: Listener was not added."));
+    EXPECT_THROW(velm::addEventListener(velm::Value(3), "ev", listener), velm::Error);
+}
+
+TEST(StdlibEx, WeakMapsForgetWhatNothingElseHolds) {
+    auto values = velm::newWeakValueTable<std::string, int>();
+    auto kept = std::make_shared<int>(1);
+    values.set("kept", kept);
+    values.set("gone", std::make_shared<int>(2));
+    EXPECT_EQ(values.get("kept"), kept);
+    EXPECT_FALSE(values.get("gone"));
+    EXPECT_EQ(values.size(), 1u);
+
+    auto keys = velm::newWeakKeyTable<int, std::string>();
+    auto key = std::make_shared<int>(3);
+    keys.set(key, "x");
+    keys.set(std::make_shared<int>(4), "y");
+    EXPECT_EQ(keys.size(), 1u);
+    EXPECT_EQ(*keys.get(key), "x");
+
+    auto whole = velm::newWholeWeakTable<int, int>();
+    whole.set(key, kept);
+    EXPECT_EQ(whole.get(key), kept);
+    kept.reset();
+    EXPECT_EQ(whole.size(), 0u);
 }
 
 }  // namespace

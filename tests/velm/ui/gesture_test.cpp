@@ -255,14 +255,34 @@ TEST_F(GestureTest, HeldFingerGetsTimeUpdatesWithVelocity) {
     auto n = box(0, 0, 100, 100);
     tn(n).catchTouch();
     std::vector<double> times;
+    std::vector<std::pair<double, double>> moves;  // vx, vy of each move
     tn(n).events().evTouching.add([&](TouchNode&, TouchPoint& p) {
-        if (p.type == "time") times.push_back(p.time);
-        EXPECT_EQ(p.x, 10);
+        if (p.type == "time") {
+            times.push_back(p.time);
+            EXPECT_EQ(p.x, 10);
+            EXPECT_EQ(p.vx, 0);  // a held finger keeps its position and velocity
+        } else {
+            moves.emplace_back(p.vx, p.vy);
+        }
     });
     down(10, 10);
     loop.run(3);
     EXPECT_EQ(times.size(), 3u);
     EXPECT_DOUBLE_EQ(times.back(), now());
+    // The time updates moved the point's time on: the next refresh measures from the last frame.
+    velm::ui::gesture().touch(1, "move", 40, 10, now() + 0.01);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_NEAR(moves[0].first, 30 / 0.01, 1e-6);
+    EXPECT_EQ(moves[0].second, 0);
+    // A move within 0.005 s of the last refresh keeps the velocity.
+    velm::ui::gesture().touch(1, "move", 90, 30, now() + 0.013);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_NEAR(moves[1].first, 30 / 0.01, 1e-6);
+    // The next refresh measures from the last refreshed position and time.
+    velm::ui::gesture().touch(1, "move", 90, 30, now() + 0.03);
+    ASSERT_EQ(moves.size(), 3u);
+    EXPECT_NEAR(moves[2].first, (90 - 40) / 0.02, 1e-6);
+    EXPECT_NEAR(moves[2].second, 20 / 0.02, 1e-6);
 }
 
 }  // namespace

@@ -54,15 +54,24 @@ protected:
 
 TEST_F(ScrollTest, DragFollowsTheFingerAndSmoothsVelocity) {
     auto c = config();
-    c.friction = 1e9;  // stop at once after release
+    c.friction = 0.001;  // the run-out's first frame goes at the release speed
     tn->catchScroll(c);
     std::vector<double> applied;
     tn->events().evScroll.add([&](TouchNode&, double v) { applied.push_back(v); });
-    // Finger moves left: the value grows. +10 units 0.1 s apart: 100, then 180 units per second.
+    // Finger moves left: the value grows. +10 units 0.1 s apart: 100 units per second each time,
+    // smoothed to 100, then 100 × 0.8 + 100 = 180.
     drag(1000, {{969, 0.11}, {959, 0.21}}, false);
     EXPECT_EQ(value, 20);
     touch("up", 959, 0.21);
     EXPECT_EQ(applied.front(), 10);
+    frames(1);
+    EXPECT_NEAR(value, 20 + 180.0 / 60, 1e-9);  // not 100 / 60: the earlier speed counts 0.8
+
+    // A third step of 20 units: 180 × 0.8 + 200 = 344.
+    value = 0;
+    drag(1000, {{969, 0.11}, {959, 0.21}, {939, 0.31}});
+    frames(1);
+    EXPECT_NEAR(value, 40 + 344.0 / 60, 1e-9);
 }
 
 TEST_F(ScrollTest, FreeModeFrictionEndsAboutAQuarterFurther) {

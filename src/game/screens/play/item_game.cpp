@@ -6,7 +6,6 @@
 #include "game/screens/toolkit.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
-#include "host/console.h"
 #include "velm/gameui3/widgets.h"
 #include "velm/gfx/effect_tables.h"
 
@@ -20,14 +19,6 @@ struct PropGuide {
     int guide;
 };
 constexpr PropGuide kPropGuides[] = {{8, 35}, {9, 36}};
-
-/// The verify operations of the props table, by name; an unknown name refuses the prop.
-bool verify(std::string_view name, PlayedGame* game) {
-    core::Props* props = game ? game->item() : nullptr;
-    if (name == "canBroom") return props && props->canBroom();
-    host::print("ItemGame: no verify operation " + std::string(name));
-    return false;
-}
 
 }  // namespace
 
@@ -116,7 +107,8 @@ void ItemGame::verifyItem() {
         return;
     }
     auto game = game_.lock();
-    verifyFlag = verify(*prop->verify, game.get());
+    core::Props* props = game ? game->item() : nullptr;
+    verifyFlag = props && props->verify(itemId);
     if (layout.ccb) setButtonEnabled(layout, "bt_item", verifyFlag);
 }
 

@@ -190,20 +190,38 @@ Value encodePets(const Pets& p) {
     return t;
 }
 
+// How reading checks one numeric `info` field.
+enum class InfoRead {
+    required,  // present and a number (checked first), brought to 0 or more
+    anchor,    // present and a number (checked first), kept as it is: the energy clock's anchor
+    count,     // a number not below 0 when present; the default otherwise
+};
+
+// The numeric `info` fields in the order the file writes them. This one table serves writing,
+// reading, telling the unknown fields apart and the lookup by name.
+struct InfoField {
+    const char* name;
+    double Info::*field;
+    InfoRead read;
+};
+constexpr InfoField kInfoFields[] = {
+    {"gold", &Info::gold, InfoRead::required},  {"gem", &Info::gem, InfoRead::required},
+    {"key", &Info::key, InfoRead::count},       {"stuff1", &Info::stuff1, InfoRead::count},
+    {"stuff2", &Info::stuff2, InfoRead::count}, {"star", &Info::star, InfoRead::count},
+    {"life", &Info::life, InfoRead::required},  {"lifetime", &Info::lifetime, InfoRead::anchor},
+    {"level", &Info::level, InfoRead::count},   {"exp", &Info::exp, InfoRead::count},
+    {"energy", &Info::energy, InfoRead::count}, {"bone", &Info::bone, InfoRead::count},
+};
+
+const InfoField* infoFieldNamed(std::string_view name) {
+    for (const InfoField& f : kInfoFields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
 Value encodeInfo(const Info& i) {
     Value t = Value::table();
-    t.set("gold", i.gold);
-    t.set("gem", i.gem);
-    t.set("key", i.key);
-    t.set("stuff1", i.stuff1);
-    t.set("stuff2", i.stuff2);
-    t.set("star", i.star);
-    t.set("life", i.life);
-    t.set("lifetime", i.lifetime);
-    t.set("level", i.level);
-    t.set("exp", i.exp);
-    t.set("energy", i.energy);
-    t.set("bone", i.bone);
+    for (const InfoField& f : kInfoFields) t.set(f.name, i.*f.field);
     if (i.keyCost) {
         Value kc = Value::table();
         for (auto& [lv, cost] : *i.keyCost) kc.set(lv, cost);
@@ -302,19 +320,18 @@ Pets decodePets(const Value& v, Repairs& fix) {
 
 Info decodeInfo(const Value& v, Repairs& fix) {
     Info i = defaultProgress(0).info;
-    for (const char* name : {"gold", "gem", "life", "lifetime"}) requireNumber(v, name, "info: ");
-    i.gold = fix.required(v["gold"], "info.gold", 0, kNoLimit, false);
-    i.gem = fix.required(v["gem"], "info.gem", 0, kNoLimit, false);
-    i.life = fix.required(v["life"], "info.life", 0, kNoLimit, false);
-    i.lifetime = v["lifetime"].asNumber();
-    struct F {
-        const char* name;
-        double Info::*field;
-    };
-    for (F f : {F{"key", &Info::key}, F{"stuff1", &Info::stuff1}, F{"stuff2", &Info::stuff2},
-                F{"star", &Info::star}, F{"level", &Info::level}, F{"exp", &Info::exp},
-                F{"energy", &Info::energy}, F{"bone", &Info::bone}})
-        i.*f.field = fix.count(v[f.name], Where{"info"}.dot(f.name), i.*f.field);
+    // Every missing field is refused before anything is repaired; then the repairs, in the
+    // table's order within each kind.
+    for (const InfoField& f : kInfoFields)
+        if (f.read != InfoRead::count) requireNumber(v, f.name, "info: ");
+    for (const InfoField& f : kInfoFields)
+        if (f.read == InfoRead::required)
+            i.*f.field = fix.required(v[f.name], Where{"info"}.dot(f.name), 0, kNoLimit, false);
+    for (const InfoField& f : kInfoFields)
+        if (f.read == InfoRead::anchor) i.*f.field = v[f.name].asNumber();
+    for (const InfoField& f : kInfoFields)
+        if (f.read == InfoRead::count)
+            i.*f.field = fix.count(v[f.name], Where{"info"}.dot(f.name), i.*f.field);
     if (Value kc = v["keyCost"]; fix.table(kc, "info.keyCost")) {
         i.keyCost.emplace();
         for (auto& [k, c] : kc.asTable()->entries()) {
@@ -324,10 +341,7 @@ Info decodeInfo(const Value& v, Repairs& fix) {
         }
         i.keyCostExtra = entriesBeyond(kc, kMaxLevel);
     }
-    i.extra = unknownFields(v, [](std::string_view k) {
-        return oneOf(k, {"gold", "gem", "key", "stuff1", "stuff2", "star", "life", "lifetime", "level", "exp",
-                         "energy", "bone", "keyCost"});
-    });
+    i.extra = unknownFields(v, [](std::string_view k) { return infoFieldNamed(k) || k == "keyCost"; });
     return i;
 }
 
@@ -394,19 +408,8 @@ Progress decodeProgressValue(const Value& root, Repairs& fix) {
 }  // namespace
 
 double* infoField(Info& info, std::string_view name) {
-    struct F {
-        std::string_view name;
-        double Info::*field;
-    };
-    static constexpr F kFields[] = {
-        {"gold", &Info::gold},     {"gem", &Info::gem},           {"key", &Info::key},
-        {"stuff1", &Info::stuff1}, {"stuff2", &Info::stuff2},     {"star", &Info::star},
-        {"life", &Info::life},     {"lifetime", &Info::lifetime}, {"level", &Info::level},
-        {"exp", &Info::exp},       {"energy", &Info::energy},     {"bone", &Info::bone},
-    };
-    for (const F& f : kFields)
-        if (f.name == name) return &(info.*f.field);
-    return nullptr;
+    const InfoField* f = infoFieldNamed(name);
+    return f ? &(info.*(f->field)) : nullptr;
 }
 
 Settings defaultSettings() { return Settings{}; }

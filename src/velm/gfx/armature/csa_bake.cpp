@@ -8,6 +8,7 @@
 #include "velm/gfx/armature/csb.h"
 #include "velm/gfx/armature/tween_curves.h"
 #include "velm/gfx/plist.h"
+#include "velm/runtime/stdlib_ex.h"
 #include "velm/runtime/uri.h"
 
 namespace velm::csa {
@@ -351,6 +352,33 @@ SheetImages sheetFromPlist(const velm::Value& plist, std::string_view plistUri) 
             if (!v.isNumber()) throw bad("frame " + f.name + " has no number " + names[i]);
             *fields[i] = v.asNumber();
         }
+        sheet.frames.push_back(std::move(f));
+    }
+    return sheet;
+}
+
+SheetImages texturePackerSheet(const velm::Value& plist, std::string_view plistUri) {
+    auto bad = [&](const std::string& what) -> velm::Error {
+        return velm::Error(std::string(plistUri) + ": " + what);
+    };
+    velm::Value frames = plist["frames"];
+    if (!frames.isTable()) throw bad("frames is missing");
+    SheetImages sheet;
+    velm::Value texture = plist["metadata"]["textureFileName"];
+    if (texture.isString()) sheet.texture = uri::normjoin({uri::dirname(plistUri), texture.asString()});
+    for (const auto& [key, rec] : frames.asTable()->entries()) {
+        if (!key.isString() || !rec.isTable()) throw bad("frames holds an entry that is no named record");
+        velm::printTable(rec);
+        SheetFrame f;
+        f.name = key.asString();
+        velm::Value rect = rec["frame"];
+        if (!rect.isString()) rect = rec["textureRect"];
+        if (!rect.isString()) throw bad("frame " + f.name + " has no frame or textureRect");
+        auto r = plist::matchInts(rect.asString(), plist::IntsShape::Rect, 1);
+        if (!r) throw bad("frame " + f.name + " has a rectangle of another shape: " + rect.asString());
+        f.x = (*r)[0], f.y = (*r)[1], f.width = (*r)[2], f.height = (*r)[3];
+        f.rotated =
+            rec["frame"].isString() ? rec["rotated"].boolOr(false) : rec["textureRotated"].boolOr(false);
         sheet.frames.push_back(std::move(f));
     }
     return sheet;

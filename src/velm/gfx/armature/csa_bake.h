@@ -110,6 +110,12 @@ using SheetReader = std::function<SheetImages(const std::string& plistUri)>;
 /// height and `metadata.textureFileName`, relative to the list's folder.
 SheetImages sheetFromPlist(const velm::Value& plist, std::string_view plistUri);
 
+/// The sheet of a property list in the texture packer's layout (the armature variant's frame
+/// reader, which `load` does not use): each frame from its `frame` rectangle and `rotated` flag,
+/// or from its `textureRect`, printed to the console as it is read. A frame without either, or
+/// with a rectangle of another shape, raises velm::Error naming the list and the frame.
+SheetImages texturePackerSheet(const velm::Value& plist, std::string_view plistUri);
+
 /// The sheet reader of the game: the property-list reader and sheetFromPlist.
 SheetImages readPlistSheet(const std::string& plistUri);
 

@@ -9,8 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "host/display.h"
 #include "host/files.h"
+#include "host/scene.h"
 #include "velm/runtime/context.h"
+#include "velm/runtime/display_ex.h"
 #include "velm/runtime/uri.h"
 
 namespace velm::csb {
@@ -286,6 +289,18 @@ const std::shared_ptr<WidgetClass>* WidgetRegistry::find(const std::string& name
 
 WidgetRegistry& widgetClasses() { return velm::context().states.get<WidgetRegistry>(); }
 
+std::shared_ptr<WidgetNode> DisplayWidgetNode::newChild() {
+    return std::make_shared<DisplayWidgetNode>(node->newNode());
+}
+
+WidgetNodePtr newStageRoot() {
+    auto stage = display::newStage2D();
+    auto root = stage->newNode();
+    root->setPosition(0, host::display().contentHeight());
+    root->setScale(1, -1);
+    return std::make_shared<DisplayWidgetNode>(root);
+}
+
 WidgetNodePtr createNode(const velm::Value& data, host::Agent* rta, const WidgetNodePtr& base,
                          const std::string& baseUri, SymbolMap* symbols, const WidgetRegistry& registry) {
     WidgetNodePtr node = base->newChild();
@@ -311,10 +326,7 @@ WidgetNodePtr createNode(const velm::Value& data, host::Agent* rta, const Widget
 
 BuiltWidgets create(const velm::Value& data, const std::string& baseUri, host::Agent* rta, WidgetNodePtr base,
                     const RootMaker& makeRoot, const WidgetRegistry& registry) {
-    if (!base) {
-        if (!makeRoot) fail("csb.create needs a base node or a root maker");
-        base = makeRoot();
-    }
+    if (!base) base = makeRoot ? makeRoot() : newStageRoot();
     BuiltWidgets built;
     built.root = createNode(data["widgetTree"], rta, base, baseUri, &built.symbols, registry);
     return built;

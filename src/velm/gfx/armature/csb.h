@@ -12,7 +12,8 @@
 
 namespace host {
 class Agent;
-}
+class Node;
+}  // namespace host
 
 namespace velm::csb {
 
@@ -79,8 +80,20 @@ struct BuiltWidgets {
     SymbolMap symbols;
 };
 
-/// Makes the root when `create` is given no base: a node on a new 2-D stage placed at
-/// y = content height with a vertical scale of -1 (y-up, origin bottom-left).
+/// A widget node over a display node.
+class DisplayWidgetNode final : public WidgetNode {
+public:
+    explicit DisplayWidgetNode(std::shared_ptr<host::Node> node) : node(std::move(node)) {}
+    std::shared_ptr<WidgetNode> newChild() override;
+    std::shared_ptr<host::Node> node;
+};
+
+/// The root `create` makes when it is given no base: a node on a new 2-D stage placed at
+/// y = the content height with a vertical scale of -1, so that the tree works y-up with its
+/// origin at the bottom-left corner of the content area.
+WidgetNodePtr newStageRoot();
+
+/// Makes the root when `create` is given no base (`newStageRoot` when empty).
 using RootMaker = std::function<WidgetNodePtr()>;
 
 /// Builds `widgetTree` of data under base (or a root from makeRoot when base is null).

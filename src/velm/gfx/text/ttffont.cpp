@@ -1,8 +1,10 @@
-// The TrueType font: faces shared per URI, the glyph atlas with its upload order, layout with colour codes.
+// The TrueType font: faces shared per URI, glyph atlases shared per face and size with their upload
+// order, layout with colour codes.
 #include "velm/gfx/text/ttffont.h"
 
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <variant>
 
 #include "velm/gfx/resource.h"
@@ -18,22 +20,47 @@ struct Font::SharedFace {
     int width = -1, height = -1;
 };
 
+// The atlas of one face, pixel size and atlas shape: its texture, grid, fill position, the
+// glyph records of every code point asked for and the upload list.
+struct Font::Atlas {
+    std::shared_ptr<host::Texture> texture;
+    bool ready = false;
+    bool gridReady = false;
+    int cellW = 0, cellH = 0, columns = 0, rows = 0;
+    int fillColumn = 0, fillRow = 0;
+    std::unordered_map<char32_t, std::unique_ptr<CharInfo>> glyphs;
+    std::list<CharInfo*> uploads;  // newest first
+};
+
 namespace {
 
-// The faces in use by URI, and the size each was last set to, in the library context.
+// What makes two fonts' atlases one: the face, the pixel size and the atlas shape.
+using AtlasKey = std::tuple<const host::GlyphFace*, int, int, int, int, int, int>;
+
+// The faces in use by URI, the size each was last set to, and the atlases in use, in the library
+// context. The faces asked for last stay loaded after their last font ends, so that a screen
+// that follows another in the same faces reads no font file again.
 struct Faces {
+    static constexpr std::size_t kKeptFaces = 2;
     std::map<std::string, std::weak_ptr<host::GlyphFace>> byUri;
     std::map<const host::GlyphFace*, std::weak_ptr<void>> shared;
+    std::map<AtlasKey, std::weak_ptr<void>> atlases;
+    std::vector<std::shared_ptr<host::GlyphFace>> recent;  // newest last
 };
 Faces& faces() { return context().states.get<Faces>(); }
 
 std::shared_ptr<host::GlyphFace> faceOf(const std::string& uri) {
-    auto& cache = faces().byUri;
-    if (auto f = cache[uri].lock()) return f;
-    std::string error;
-    auto f = host::loadGlyphFace(uri, &error);
-    if (!f) throw Error(error);
-    cache[uri] = f;
+    Faces& all = faces();
+    std::shared_ptr<host::GlyphFace> f = all.byUri[uri].lock();
+    if (!f) {
+        std::string error;
+        f = host::loadGlyphFace(uri, &error);
+        if (!f) throw Error(error);
+        all.byUri[uri] = f;
+    }
+    std::erase(all.recent, f);
+    all.recent.push_back(f);
+    if (all.recent.size() > Faces::kKeptFaces) all.recent.erase(all.recent.begin());
     return f;
 }
 
@@ -56,9 +83,9 @@ std::shared_ptr<Font> Font::withFace(std::shared_ptr<host::GlyphFace> face, cons
     if (!options.pixelWidth && !options.pixelHeight) throw Error("Pixel size not given.");
     std::shared_ptr<Font> f(new Font());
     // Fonts on one face share its record of the size last set.
-    auto& faces = sharedFaces();
-    std::erase_if(faces, [](const auto& e) { return e.second.expired(); });
-    auto& shared = faces[face.get()];
+    auto& sizes = sharedFaces();
+    std::erase_if(sizes, [](const auto& e) { return e.second.expired(); });
+    auto& shared = sizes[face.get()];
     f->face_ = std::static_pointer_cast<SharedFace>(shared.lock());
     if (!f->face_) {
         f->face_ = std::make_shared<SharedFace>();
@@ -71,7 +98,16 @@ std::shared_ptr<Font> Font::withFace(std::shared_ptr<host::GlyphFace> face, cons
     f->textureHeight_ = options.textureHeight;
     f->paddingx_ = options.paddingx;
     f->paddingy_ = options.paddingy;
-    f->atlas_ = host::Texture::create(options.textureWidth, options.textureHeight);
+    auto& atlases = faces().atlases;
+    std::erase_if(atlases, [](const auto& e) { return e.second.expired(); });
+    auto& atlas = atlases[AtlasKey{f->face_->face.get(), f->pixelWidth_, f->pixelHeight_, f->textureWidth_,
+                                   f->textureHeight_, f->paddingx_, f->paddingy_}];
+    f->atlas_ = std::static_pointer_cast<Atlas>(atlas.lock());
+    if (!f->atlas_) {
+        f->atlas_ = std::make_shared<Atlas>();
+        f->atlas_->texture = host::Texture::create(options.textureWidth, options.textureHeight);
+        atlas = f->atlas_;
+    }
     return f;
 }
 
@@ -90,8 +126,10 @@ host::FaceLineMetrics Font::getLineHeight() {
     return *lineMetrics_;
 }
 
+const std::shared_ptr<host::Texture>& Font::atlas() const { return atlas_->texture; }
+
 CharInfo& Font::getCharInfo(char32_t codePoint) {
-    auto& slot = glyphs_[codePoint];
+    auto& slot = atlas_->glyphs[codePoint];
     if (!slot) {
         sizeFace();
         slot = std::make_unique<CharInfo>();
@@ -102,75 +140,77 @@ CharInfo& Font::getCharInfo(char32_t codePoint) {
 }
 
 void Font::ensureGrid() {
-    if (gridReady_) return;
+    Atlas& a = *atlas_;
+    if (a.gridReady) return;
     host::FaceBounds b = face_->face->bounds();
     double em = b.emSize > 0 ? b.emSize : 1;
-    cellW_ = int(std::ceil((b.xMax - b.xMin) * pixelWidth_ / em + paddingx_));
-    cellH_ = int(std::ceil((b.yMax - b.yMin) * pixelHeight_ / em + paddingy_));
-    host::PixelRect g = atlasGrid(textureWidth_, textureHeight_, cellW_, cellH_);
-    columns_ = g.w;
-    rows_ = g.h;
-    gridReady_ = true;
+    a.cellW = int(std::ceil((b.xMax - b.xMin) * pixelWidth_ / em + paddingx_));
+    a.cellH = int(std::ceil((b.yMax - b.yMin) * pixelHeight_ / em + paddingy_));
+    host::PixelRect g = atlasGrid(textureWidth_, textureHeight_, a.cellW, a.cellH);
+    a.columns = g.w;
+    a.rows = g.h;
+    a.gridReady = true;
 }
 
 host::PixelRect Font::cellSize() {
     ensureGrid();
-    return {0, 0, cellW_, cellH_};
+    return {0, 0, atlas_->cellW, atlas_->cellH};
 }
 
 int Font::columns() {
     ensureGrid();
-    return columns_;
+    return atlas_->columns;
 }
 
 int Font::rows() {
     ensureGrid();
-    return rows_;
+    return atlas_->rows;
 }
 
 std::vector<char32_t> Font::uploadOrder() const {
     std::vector<char32_t> out;
-    for (const CharInfo* c : uploads_) out.push_back(c->codePoint);
+    for (const CharInfo* c : atlas_->uploads) out.push_back(c->codePoint);
     return out;
 }
 
 void Font::ensureInAtlas(CharInfo& info, host::DrawContext* dc) {
-    if (!atlasReady_) {
-        atlasReady_ = true;
-        for (auto& [cp, g] : glyphs_) g->inAtlas = false;
-        uploads_.clear();
-        fillColumn_ = fillRow_ = 0;
+    Atlas& a = *atlas_;
+    if (!a.ready) {
+        a.ready = true;
+        for (auto& [cp, g] : a.glyphs) g->inAtlas = false;
+        a.uploads.clear();
+        a.fillColumn = a.fillRow = 0;
     }
     if (info.inAtlas) return;
     sizeFace();
     ensureGrid();
-    if (columns_ <= 0 || rows_ <= 0)
-        throw Error("Too small texture. need at last " + std::to_string(cellW_) + "*" +
-                    std::to_string(cellH_));
+    if (a.columns <= 0 || a.rows <= 0)
+        throw Error("Too small texture. need at last " + std::to_string(a.cellW) + "*" +
+                    std::to_string(a.cellH));
     int x = 0, y = 0;
-    if (fillRow_ < rows_) {
-        x = fillColumn_ * cellW_;
-        y = fillRow_ * cellH_;
-        if (++fillColumn_ >= columns_) fillColumn_ = 0, ++fillRow_;
+    if (a.fillRow < a.rows) {
+        x = a.fillColumn * a.cellW;
+        y = a.fillRow * a.cellH;
+        if (++a.fillColumn >= a.columns) a.fillColumn = 0, ++a.fillRow;
     } else {
         // Drawing still pending may show the cell that is about to change.
         if (dc) dc->flush();
-        CharInfo* oldest = uploads_.back();
-        uploads_.pop_back();
+        CharInfo* oldest = a.uploads.back();
+        a.uploads.pop_back();
         oldest->inAtlas = false;
         x = oldest->x;
         y = oldest->y;
     }
-    host::PixelRect cell{x, y, cellW_, cellH_};
-    atlas_->clearRect(cell);
-    host::PixelRect r = face_->face->renderGlyph(info.codePoint, *atlas_, cell);
+    host::PixelRect cell{x, y, a.cellW, a.cellH};
+    a.texture->clearRect(cell);
+    host::PixelRect r = face_->face->renderGlyph(info.codePoint, *a.texture, cell);
     info.x = x;
     info.y = y;
     info.width = r.w;
     info.height = r.h;
     info.inAtlas = true;
-    uploads_.push_front(&info);
-    info.upload = uploads_.begin();
+    a.uploads.push_front(&info);
+    info.upload = a.uploads.begin();
 }
 
 void Font::cacheChar(char32_t codePoint, host::DrawContext* dc) { ensureInAtlas(getCharInfo(codePoint), dc); }
@@ -179,7 +219,7 @@ void Font::renderChar(CharInfo& info, host::DrawContext& dc) {
     ensureInAtlas(info, &dc);
     if (info.width <= 0 || info.height <= 0) return;
     double w = info.width, h = info.height;
-    dc.texturedRect(atlas_, {0, 0, w, h}, {double(info.x), double(info.y), info.x + w, info.y + h});
+    dc.texturedRect(atlas_->texture, {0, 0, w, h}, {double(info.x), double(info.y), info.x + w, info.y + h});
 }
 
 namespace {

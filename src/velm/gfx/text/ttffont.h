@@ -39,7 +39,10 @@ struct CharInfo {
 
 /// A TrueType font. The atlas is a grid of equal cells sized from the face's bounding box; glyphs
 /// fill it row by row, and once it is full the glyph uploaded longest ago gives up its cell
-/// (drawing a glyph that is already in the atlas does not renew it).
+/// (drawing a glyph that is already in the atlas does not renew it). Fonts of one face, pixel
+/// size and atlas shape share one atlas with its glyph records, so that the labels of a screen in
+/// one face and size rasterise each glyph once and hold one texture between them; each font
+/// keeps its own options and lays out its own texts.
 class Font final : public FontRenderer, public std::enable_shared_from_this<Font> {
 public:
     /// Raises "Argument uri is empty", "Pixel size not given.", or the face loader's message.
@@ -63,7 +66,7 @@ public:
 
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
-    const std::shared_ptr<host::Texture>& atlas() const { return atlas_; }
+    const std::shared_ptr<host::Texture>& atlas() const;
     /// Cell width and height (computed on first need).
     host::PixelRect cellSize();
     /// Columns and rows of the atlas grid.
@@ -74,6 +77,7 @@ public:
 
 private:
     struct SharedFace;
+    struct Atlas;
     Font() = default;
     void sizeFace();
     void ensureGrid();
@@ -84,13 +88,7 @@ private:
     int textureWidth_ = 1024, textureHeight_ = 1024;
     int paddingx_ = 0, paddingy_ = 0;
     std::optional<host::FaceLineMetrics> lineMetrics_;
-    std::shared_ptr<host::Texture> atlas_;
-    bool atlasReady_ = false;
-    bool gridReady_ = false;
-    int cellW_ = 0, cellH_ = 0, columns_ = 0, rows_ = 0;
-    int fillColumn_ = 0, fillRow_ = 0;
-    std::unordered_map<char32_t, std::unique_ptr<CharInfo>> glyphs_;
-    std::list<CharInfo*> uploads_;  // newest first
+    std::shared_ptr<Atlas> atlas_;  // shared with the fonts of the same face, size and atlas shape
 };
 
 /// Columns and rows of an atlas of the given size for a cell size (0 when a cell does not fit).

@@ -1,7 +1,11 @@
 // The bot.
 #include "bot.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "game/core/box.h"
+#include "game/data/item.h"
 
 namespace testsupport {
 
@@ -13,7 +17,7 @@ struct Search {
     int colour;
     std::vector<int> path, best;
     std::vector<bool> used = std::vector<bool>(kCells + 1, false);
-    int budget = 4000;
+    int budget = 4000;  // steps of the search from one start
 
     bool joins(int cell) const {
         auto box = board.getBox(cell);
@@ -62,9 +66,53 @@ std::optional<int> Bot::missionColour() const {
     return std::nullopt;
 }
 
+std::function<std::optional<int>(Board&)> firstCell(std::function<bool(Box&)> wanted) {
+    return [wanted](Board& board) -> std::optional<int> {
+        std::vector<int> cells;
+        for (int i = 1; i <= kCells; ++i)
+            if (inInnerWindow(i)) cells.push_back(i);
+        std::stable_sort(cells.begin(), cells.end(), [](int a, int b) {
+            auto d = [](int c) { return std::abs(columnOf(c) - 6) + std::abs(rowOf(c) - 5); };
+            return d(a) < d(b);
+        });
+        for (int c : cells)
+            if (auto box = board.getBox(c); box && wanted(*box)) return c;
+        return std::nullopt;
+    };
+}
+
+bool Bot::useProps() {
+    for (const auto& step : script) {
+        if (step.turn != turn_ + 1) continue;
+        if (!h_.runUntil([&] { return h_.boardOpen() || h_.ended(); }, 60) || h_.ended()) return false;
+        ++propsUsed;
+        const auto* row = game::data::itemTable().getItemFromIndex(step.id);
+        if (row && row->delay) {
+            h_.game().itemSelect(step.slot, step.id);
+            h_.game().useItem(step.id);
+            auto cell = step.cell ? step.cell(h_.board()) : std::nullopt;
+            if (cell)
+                h_.tap(*cell);
+            else
+                h_.tapAt({90, 90});  // on the board, between four cells
+            h_.runSeconds(0.3);
+            // A prop that refused its cell stays selected: the slot is tapped again to give it back.
+            if (h_.board().hasItemSelected()) h_.game().clearItemSelect(std::nullopt);
+        } else {
+            h_.game().useItem(step.id);
+        }
+        h_.step();
+    }
+    return true;
+}
+
 bool Bot::playTurn(double seconds) {
     if (!h_.runUntil([&] { return h_.boardOpen() || h_.ended(); }, seconds)) return false;
     if (h_.ended()) return false;
+    if (!useProps()) return false;
+    if (!h_.runUntil([&] { return h_.boardOpen() || h_.ended(); }, seconds)) return false;
+    if (h_.ended()) return false;
+    ++turn_;
     auto chain = longestChain(h_.board(), missionColour());
     if (chain.size() < 3) return false;
     h_.drawChain(chain);

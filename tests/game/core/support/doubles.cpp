@@ -14,6 +14,13 @@ int CoreLog::count(const std::string& call) const {
     return int(std::count(calls.begin(), calls.end(), call));
 }
 
+std::vector<double> CoreLog::timesOf(const std::string& call) const {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i] == call) out.push_back(times[i]);
+    return out;
+}
+
 void CoreLog::clear() { *this = CoreLog{}; }
 
 CoreLog& coreLog() {
@@ -28,7 +35,10 @@ DoubleSettings& doubleSettings() {
 
 namespace {
 
-void note(std::string call) { coreLog().calls.push_back(std::move(call)); }
+void note(std::string call) {
+    coreLog().calls.push_back(std::move(call));
+    coreLog().times.push_back(host::Scheduler::current() ? host::rootAgent()->time() : 0);
+}
 
 /// An enemy with life that the pets' double hits.
 class DoubleEnemy final : public Enemy, public std::enable_shared_from_this<DoubleEnemy> {
@@ -43,6 +53,14 @@ public:
         note("enemy.checkSkill");
         done();
     }
+    void attacked(const std::shared_ptr<Attack>&, Callback callback) override { callback(); }
+    void lifeDec(double, Callback callback) override {
+        if (callback) callback();
+    }
+    void setItemIgnoreClear(bool) override {}
+    std::optional<int> hasIgnoreSkill() const override { return std::nullopt; }
+    Point getPosition() override { return {495, -202}; }
+    bool isLive() const override { return life > 0; }
     Board& board_;
     EnemyWave wave_;
     double life;
@@ -99,7 +117,10 @@ public:
             },
             0.5);
     }
-    void startAttack(Callback done) override { done(); }
+    void startAttack(Callback done) override {
+        note("pet.startAttack");
+        done();
+    }
     void checkSkill(Callback done) override { done(); }
     void setReady() override {}
     void setNormal() override {}
@@ -110,6 +131,7 @@ public:
     std::optional<int> level() const override { return std::nullopt; }
     void round() override {}
     void winer() override {}
+    void setPowerUp(std::optional<double>) override {}
     void remove() override {}
     int pending = 0;
 
@@ -129,6 +151,9 @@ public:
     SkillArea getChangeList(Board&, int, int, int, int, int) override { return {}; }
     SkillArea getBombList(Board&, int, int, int, int) override { return {}; }
     void bombBlast(Board&, const SkillArea&, int, Callback callback) override {
+        if (callback) callback();
+    }
+    void bonusBlast(Board&, const SkillArea&, int, Callback callback) override {
         if (callback) callback();
     }
     void removeSelect() override {}
@@ -174,10 +199,15 @@ class DoubleProps final : public Props {
 public:
     void round() override { note("item.round"); }
     void use(int id) override { note("item.use " + std::to_string(id)); }
-    void apply(int id, int cell) override {
-        note("item.apply " + std::to_string(id) + " " + std::to_string(cell));
+    void trigger(std::optional<int> cell, std::function<void(PropError)> done) override {
+        note(cell ? "item.trigger " + std::to_string(*cell) : "item.trigger");
+        done(std::string("notbox"));
     }
+    bool verify(int) override { return true; }
     bool canBroom() const override { return false; }
+    void readySmallBomb(int) override {}
+    std::shared_ptr<Box> getBombedCandy(int) override { return nullptr; }
+    void bombSmallBomb(int, Callback callback) override { callback(); }
     void remove() override {}
 };
 

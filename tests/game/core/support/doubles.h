@@ -20,9 +20,12 @@ using namespace game::core;
 /// What the doubles wrote down during one game.
 struct CoreLog {
     std::vector<std::string> calls;  // "ui.updateView candy3", "win.bonusTime", "screen.Win" ...
+    std::vector<double> times;       // the root agent's time of each call
     int hintSearches = 0;
     std::optional<ResultScreenArgs> win, step, lose;
     int count(const std::string& call) const;
+    /// The times of the calls that are `call`.
+    std::vector<double> timesOf(const std::string& call) const;
     void clear();
 };
 CoreLog& coreLog();

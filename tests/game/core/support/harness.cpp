@@ -6,12 +6,15 @@
 #include <set>
 
 #include "game/core/candy.h"
+#include "game/core/core_parts.h"
 #include "game/core/flow.h"
+#include "game/core/game_endless.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/display.h"
 #include "host/files.h"
+#include "velm/gameui3/gameui3.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/ui/touch.h"
@@ -60,6 +63,12 @@ PlayHarness::PlayHarness(GameData data, HarnessOptions options) : options_(optio
     (void)loaders;
     coreLog().clear();
     installDoubles();
+    if (options.real) registerCoreParts();
+    velm::gameui3::installLayoutBuilder();
+    if (options.parts) options.parts(coreParts());
+    if (options.guidesDone)
+        for (int guide : {3, 4, 5, 6, 8, 12}) game::record().setGuideCompleted(guide);
+    if (options.record) options.record(game::record());
 
     ui_ = std::make_shared<RecordingUi>(options.thresholds);
     stage_ = velm::display::newStage2D();
@@ -70,7 +79,7 @@ PlayHarness::PlayHarness(GameData data, HarnessOptions options) : options_(optio
     args.stage = stage_->root();
     args.gameData = std::make_shared<const GameData>(std::move(data));
     args.uiEvs = ui_;
-    game_ = Game::create(std::move(args));
+    game_ = options.endless ? GameEndless::create(std::move(args)) : Game::create(std::move(args));
     ui_->game = game_;
     faultsAtStart_ = continuationFaults();
     if (options.start) game_->start();
@@ -117,43 +126,42 @@ bool PlayHarness::boardOpen() const { return game_->phase() == Phase::waiting &&
 
 bool PlayHarness::ended() const {
     Phase p = game_->phase();
-    return p == Phase::won || p == Phase::outOfSteps || p == Phase::lost;
+    return p == Phase::won || p == Phase::outOfSteps || p == Phase::lost || p == Phase::ranked;
 }
 
-host::Vec2 PlayHarness::screenPoint(int cell) const {
-    Point c = cellCentre(cell);
-    return board().stage->localToScreen({c.x, c.y});
-}
+host::Vec2 PlayHarness::screenPoint(int cell) const { return screenPoint(cellCentre(cell)); }
+
+host::Vec2 PlayHarness::screenPoint(Point p) const { return board().stage->localToScreen({p.x, p.y}); }
 
 void PlayHarness::touchDown(int cell) {
-    auto p = screenPoint(cell);
-    velm::ui::gesture().touch(1, "down", p.x, p.y, now());
+    lastTouch_ = screenPoint(cell);
+    velm::ui::gesture().touch(1, "down", lastTouch_.x, lastTouch_.y, now());
 }
 
 void PlayHarness::touchMove(int cell) {
-    auto p = screenPoint(cell);
-    velm::ui::gesture().touch(1, "move", p.x, p.y, now());
+    lastTouch_ = screenPoint(cell);
+    velm::ui::gesture().touch(1, "move", lastTouch_.x, lastTouch_.y, now());
 }
 
-void PlayHarness::touchUp() { velm::ui::gesture().touch(1, "up", 0, 0, now()); }
+void PlayHarness::touchUp() { velm::ui::gesture().touch(1, "up", lastTouch_.x, lastTouch_.y, now()); }
 
 void PlayHarness::drawChain(const std::vector<int>& cells) {
     if (cells.empty()) return;
     touchDown(cells.front());
     step();
-    host::Vec2 last = screenPoint(cells.front());
     for (std::size_t i = 1; i < cells.size(); ++i) {
         touchMove(cells[i]);
-        last = screenPoint(cells[i]);
         step();
     }
-    velm::ui::gesture().touch(1, "up", last.x, last.y, now());
+    touchUp();
 }
 
-void PlayHarness::tap(int cell) {
-    touchDown(cell);
+void PlayHarness::tap(int cell) { tapAt(cellCentre(cell)); }
+
+void PlayHarness::tapAt(Point at) {
+    auto p = screenPoint(at);
+    velm::ui::gesture().touch(1, "down", p.x, p.y, now());
     step();
-    auto p = screenPoint(cell);
     velm::ui::gesture().touch(1, "up", p.x, p.y, now());
 }
 

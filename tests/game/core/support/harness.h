@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/core/board.h"
 #include "game/core/game.h"
 #include "game/core/level_data.h"
+#include "game/services/record/record.h"
 #include "host/agent.h"
 #include "host/console.h"
 #include "host/recording_audio.h"
@@ -25,6 +27,17 @@ struct HarnessOptions {
     std::array<int, 3> thresholds = {1000, 3000, 6000};
     bool checkInvariants = true;
     bool start = true;  // call `start` at once
+    /// The real parts of the core (pets, enemies, blasts, hint, win sequence, props, obstacles)
+    /// in place of the doubles; the screens stay stand-ins.
+    bool real = false;
+    /// The endless variant in place of `Game`.
+    bool endless = false;
+    /// Changes to the doubles' parts before the game is made.
+    std::function<void(CoreParts&)> parts;
+    /// The tutorials of the first levels marked completed, so that they do not run.
+    bool guidesDone = false;
+    /// Changes to the fresh save record before the game is made (pets, losses ...).
+    std::function<void(game::Record&)> record;
 };
 
 class PlayHarness {
@@ -62,6 +75,8 @@ public:
     void drawChain(const std::vector<int>& cells);
     /// Touches a cell and lifts the finger without moving.
     void tap(int cell);
+    /// The same at a point in board coordinates.
+    void tapAt(Point p);
 
     /// Every invariant broken so far ("frame 123: lock count -1 ...").
     const std::vector<std::string>& violations() const { return violations_; }
@@ -74,6 +89,7 @@ public:
 private:
     void checkInvariants();
     host::Vec2 screenPoint(int cell) const;
+    host::Vec2 screenPoint(Point p) const;
 
     HarnessOptions options_;
     std::filesystem::path dir_;
@@ -84,7 +100,7 @@ private:
     std::shared_ptr<Game> game_;
     std::vector<std::string> violations_;
     int faultsAtStart_ = 0;
-    double touchTime_ = 0;
+    host::Vec2 lastTouch_;
     std::uint64_t frame_ = 0;
 };
 

@@ -28,8 +28,12 @@ public:
     explicit RecordingProps(std::shared_ptr<PropsLog> log) : log_(std::move(log)) {}
     void round() override {}
     void use(int id) override { log_->used.push_back(id); }
-    void apply(int, int) override {}
+    void trigger(std::optional<int>, std::function<void(game::core::PropError)> done) override { done({}); }
+    bool verify(int id) override { return id != 4 || log_->broom; }
     bool canBroom() const override { return log_->broom; }
+    void readySmallBomb(int) override {}
+    std::shared_ptr<game::core::Box> getBombedCandy(int) override { return nullptr; }
+    void bombSmallBomb(int, game::core::Callback callback) override { callback(); }
     void remove() override {}
 
 private:

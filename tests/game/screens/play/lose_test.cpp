@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/game.h"
 #include "game/screens/dialogs.h"
 #include "game/screens/play/ingame.h"
 #include "game/screens/screen_widgets.h"
@@ -182,13 +183,20 @@ TEST_F(LoseTest, TheStepsScreenShowsZeroAndTheMarkForTargetsReachedAndTakesNoBac
 }
 
 TEST_F(LoseTest, WithNoChainPossibleTheLostScreenTakesTheInLevelScreenOver) {
-    testsupport::doubleSettings().noMoveAnswers = 1;
+    // Two pieces of two colours among blocked cells: no chain, whatever a reshuffle does.
+    std::string text = "step 10\nmission candy1 5\nwave 1 1000 10001 100 1 1\nboard\n";
+    for (int row = 1; row <= 10; ++row) {
+        for (int column = 1; column <= 11; ++column)
+            text += row == 1 ? ". " : row == 5 && column == 5 ? "1 " : row == 5 && column == 6 ? "2 " : "-1 ";
+        text += "\n";
+    }
+    writeLevelText(2, text);
     setLevels({1, 0});
     auto s = startLevel(2);
-    testsupport::doubleSettings().noMoveAnswers = 0;
     ASSERT_TRUE(s);
-    ASSERT_TRUE(runUntil([] { return bool(game::Lose::latest().lock()); }, 300));
+    ASSERT_TRUE(runUntil([] { return bool(game::Lose::latest().lock()); }, 600));
     run(10);
+    EXPECT_EQ(coreGame(*s).phase(), game::core::Phase::lost);
     EXPECT_TRUE(velm::display::isLocked(s->ccbStage.get()));  // the HUD takes no taps
     EXPECT_EQ(game::backspace().size(), 1u);                  // the lost screen's alone
     EXPECT_EQ(game::record().getLevelInfo(2)->loseNum, std::optional<double>(1));

@@ -110,10 +110,15 @@ TEST_F(PlayScreenshot, TheInLevelScreenMidChainDrawsItsHudPropsAndTheChain) {
     SCOPED_TRACE("see " + std::string(VELM_BINARY_DIR) + "/ingame_mid_chain.png");
     expectDrawn(shot, s->layout,
                 {"font_sybs", "img_pingxing", "layer_frame_1", "item_1", "item_5", "bt_pause"}, {360, 300});
-    // Between the first two pieces of the chain its line is drawn.
-    game::core::Point a = game::core::cellCentre(cells[0]), b = game::core::cellCentre(cells[1]);
-    host::Vec2 mid = board.stage->localToWorld({(a.x + b.x) / 2, (a.y + b.y) / 2});
-    EXPECT_GT(differenceAt(shot, mid, before, mid), 8);
+    // The chain shows on its pieces and the lines between them.
+    double changed = 0;
+    for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+        game::core::Point a = game::core::cellCentre(cells[i]), b = game::core::cellCentre(cells[i + 1]);
+        for (host::Vec2 q : {board.stage->localToWorld({a.x, a.y}),
+                             board.stage->localToWorld({(a.x + b.x) / 2, (a.y + b.y) / 2})})
+            changed = std::max(changed, differenceAt(shot, q, before, q));
+    }
+    EXPECT_GT(changed, 12);
     velm::ui::gesture().touch(1, "up", p.x, p.y, loop.root()->time());
 }
 

@@ -6,6 +6,7 @@
 
 #include "bot.h"
 #include "game/core/board.h"
+#include "game/core/core_parts.h"
 #include "game/core/game.h"
 #include "game/core/geometry.h"
 #include "game/core/level_data.h"
@@ -56,10 +57,10 @@ std::string levelJson(const game::core::GameData& d) {
 
 void PlayTest::SetUp() {
     PackScreensTest::SetUp();
+    // The real parts of a level (the doubles first, for what the real ones leave alone), and these
+    // screens as the result screens.
     installDoubles();
-    // The blocked cells without a look that frame the real levels' boards: a plain block will do.
-    auto& obstacles = game::core::coreParts().obstacles;
-    obstacles["Factory"] = obstacles.at("Barrier");
+    game::core::registerCoreParts();
     game::registerResultScreens();
     for (const char* scene :
          {"ui.mode_main", "ui.pet_ingame", "ui.pet_home", "ui.raffle_home", "ui.endless_ingame"})

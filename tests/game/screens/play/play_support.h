@@ -1,5 +1,5 @@
-// The level play screens' tests: the pack-backed scene world, the puzzle core on the doubles of
-// its parts, the play screens' result screens, and helpers to start a level and reach its ends.
+// The level play screens' tests: the pack-backed scene world, the puzzle core with its real parts, the play
+// screens' result screens, and helpers to start a level and reach its ends.
 #pragma once
 
 #include <memory>

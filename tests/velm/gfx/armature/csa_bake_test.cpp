@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "host/console.h"
 #include "host/files.h"
 #include "thirdparty.h"
 #include "velm/gfx/armature/csb.h"
@@ -372,6 +373,31 @@ TEST_F(CsaGenuine, OlderExportsWithoutFrameIndexesAreRefusedByName) {
         EXPECT_EQ(message.rfind(std::string(uri) + ": ", 0), 0u) << message;
         EXPECT_NE(message.find("is missing"), std::string::npos) << message;
     }
+}
+
+TEST(CsaBakeFull, TexturePackerFrameReaderTakesBothKeyFormsAndTheRotation) {
+    auto list = velm::makeTable(
+        {{"frames",
+          velm::makeTable({{"a.png", velm::makeTable({{"frame", "{{10,20},{40,30}}"}, {"rotated", true}})},
+                           {"b.png", velm::makeTable({{"textureRect", "{{1, 2}, {3, 4}}"}})}})},
+         {"metadata", velm::makeTable({{"textureFileName", "sheet.png"}})}});
+    host::ConsoleCapture console;
+    SheetImages sheet = texturePackerSheet(list, "res://x/sheet.plist");
+    EXPECT_EQ(sheet.texture, "res://x/sheet.png");
+    ASSERT_EQ(sheet.frames.size(), 2u);
+    const SheetFrame& a = sheet.frames[0].name == "a.png" ? sheet.frames[0] : sheet.frames[1];
+    const SheetFrame& b = sheet.frames[0].name == "a.png" ? sheet.frames[1] : sheet.frames[0];
+    EXPECT_EQ(a.x, 10);
+    EXPECT_EQ(a.height, 30);
+    EXPECT_TRUE(a.rotated);
+    EXPECT_EQ(b.width, 3);
+    EXPECT_FALSE(b.rotated);
+    EXPECT_TRUE(console.contains("{{10,20},{40,30}}"));  // every frame record is printed
+
+    auto broken =
+        velm::makeTable({{"frames", velm::makeTable({{"c.png", velm::makeTable({{"frame", "{1,2}"}})}})}});
+    EXPECT_EQ(errorOf([&] { texturePackerSheet(broken, "res://x/c.plist"); }),
+              "res://x/c.plist: frame c.png has a rectangle of another shape: {1,2}");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include "csb_support.h"
+#include "host/display.h"
 #include "host/files.h"
+#include "host/scene.h"
 #include "thirdparty.h"
 
 namespace {
@@ -362,6 +364,28 @@ TEST_F(CsbFiles, WidgetBuilderUsesOnlyTheRegistry) {
         [] { return std::make_shared<FakeNode>("stage"); }, registry);
     EXPECT_EQ(std::static_pointer_cast<FakeNode>(fromData.root)->path, "stage/1");
     EXPECT_EQ(fromData.symbols.count("middle_Button"), 1u);
+}
+
+TEST_F(CsbFiles, WithoutABaseTheRootIsYUpFromTheBottomLeftOnANewStage) {
+    VELM_NEEDS_THIRDPARTY();
+    host::display().clearContentMode();
+    host::display().setViewSize(720, 1280);
+    Recorder rec;
+    velm::csb::WidgetRegistry registry;
+    for (const char* c : {"Panel", "Label", "Button"})
+        registry.add(c, std::make_shared<FakeClass>(c, rec, false));
+    std::size_t stages = host::display().renderList().stages().size();
+    auto built = velm::csb::create(velm::csb::load("res://cocostudio_ui/UITest/UITest.json"), "res://x",
+                                   nullptr, nullptr, {}, registry);
+    EXPECT_EQ(host::display().renderList().stages().size(), stages + 1);
+    auto widget = std::dynamic_pointer_cast<velm::csb::DisplayWidgetNode>(built.root);
+    ASSERT_TRUE(widget);
+    host::Node* root = widget->node->parent();
+    ASSERT_TRUE(root && root->parent());
+    EXPECT_EQ(root->position().y, 1280);
+    EXPECT_EQ(root->scale().y, -1);
+    // A point 10 up from the root's origin is 10 above the bottom of the content area.
+    EXPECT_DOUBLE_EQ(root->localToWorld({0, 10}).y, 1270);
 }
 
 }  // namespace

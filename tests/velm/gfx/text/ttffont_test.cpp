@@ -162,6 +162,41 @@ TEST(TtfAtlas, PixelSizeIsSetOnlyWhenItChanges) {
     EXPECT_EQ(face->sizeSets, 3);
 }
 
+// Fonts of one face, pixel size and atlas shape rasterise each glyph once into one texture; any
+// other size or shape has an atlas of its own, and a font made after all the others ended starts
+// with a fresh atlas. Each font still lays out with its own maximum width.
+TEST(TtfAtlas, FontsOfOneFaceAndSizeShareTheirAtlas) {
+    auto face = std::make_shared<FakeFace>();
+    auto a = Font::withFace(face, sized(20));
+    auto b = Font::withFace(face, sized(20));
+    auto wider = Font::withFace(face, sized(24, 20));
+    auto smallAtlas = Font::withFace(face, sized(20, std::nullopt, 256, 256));
+    EXPECT_EQ(a->atlas(), b->atlas());
+    EXPECT_NE(a->atlas(), wider->atlas());
+    EXPECT_NE(a->atlas(), smallAtlas->atlas());
+
+    std::vector<host::Vec2> drawn;
+    {
+        Recorder rec;
+        host::DrawContext& dc = rec.begin();
+        a->generateRenderer("abc").render(dc, 0, 0);
+        b->generateRenderer("cba", std::nullopt, 60).render(dc, 0, 0);  // wraps after two glyphs
+        drawn = corners(rec.end());
+    }
+    EXPECT_EQ(face->renders, 3);
+    EXPECT_EQ(b->uploadOrder(), (std::vector<char32_t>{U'c', U'b', U'a'}));
+    ASSERT_EQ(drawn.size(), 6u);
+    EXPECT_EQ(drawn[5].y - drawn[3].y, 40);  // b's third glyph on its second line
+    EXPECT_EQ(&a->getCharInfo(U'a'), &b->getCharInfo(U'a'));
+
+    std::weak_ptr<host::Texture> shared = a->atlas();
+    a.reset();
+    b.reset();
+    EXPECT_TRUE(shared.expired());
+    auto later = Font::withFace(face, sized(20));
+    EXPECT_TRUE(later->uploadOrder().empty());
+}
+
 class TtfLayout : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,0 +1,89 @@
+// The bot on the real core: whole levels to their ends, a seeded game replayed, and a sweep over
+// seeds and boards that checks the round sequence's invariants every frame.
+#include "support/bot.h"
+
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+#include "support/levels.h"
+
+namespace {
+
+using namespace testsupport;
+
+/// The board after every turn of a bot game, and how it ended.
+struct Played {
+    std::vector<std::string> boards;
+    Phase end = Phase::constructed;
+    std::vector<std::string> violations;
+    int keysSeen = 0;
+};
+
+Played play(const GameData& data, std::uint64_t seed, int levelNumber = 10) {
+    HarnessOptions o;
+    o.seed = seed;
+    o.level = levelNumber;
+    PlayHarness h(data, o);
+    Bot bot(h);
+    Played p;
+    while (bot.playTurn()) {
+        h.runUntil([&] { return h.boardOpen() || h.ended(); }, 60);
+        p.boards.push_back(h.boardText());
+        p.keysSeen = std::max(p.keysSeen, h.board().barrierRecord["Key"]);
+        if (h.ended()) break;
+    }
+    h.runUntil([&] { return h.ended(); }, 30);
+    p.end = h.game().phase();
+    p.violations = h.violations();
+    return p;
+}
+
+const std::vector<std::string> kWallsAndBlocks = {
+    "r r r r r r r r r r r",      "r r r r r r r r r r r", "r r r>1 r r r r>2 r r r r",
+    "r -5 r r -6^1 r r -7 r r r", "r r r r r r r r r r r", "r r r^2 r r r r r^1 r r r",
+    "r r r r r>4 r r r r r r",    "r r r r r r r r r r r", "r r r r r r r r r r r",
+};
+
+TEST(Bot, PlaysALevelToItsEnd) {
+    auto p = play(randomLevel("step 8 mission candy1 30"), 1);
+    EXPECT_GT(p.boards.size(), 0u);
+    EXPECT_TRUE(p.end == Phase::won || p.end == Phase::outOfSteps || p.end == Phase::lost)
+        << phaseName(p.end);
+    EXPECT_EQ(p.violations, std::vector<std::string>{});
+}
+
+TEST(Bot, ASeededGameReplaysTheSameBoardAfterEveryTurn) {
+    auto data = level("step 10 mission candy2 25", kWallsAndBlocks);
+    auto first = play(data, 7);
+    auto second = play(data, 7);
+    ASSERT_GT(first.boards.size(), 3u);
+    EXPECT_EQ(first.boards, second.boards);
+    EXPECT_NE(first.boards, play(data, 8).boards);
+}
+
+struct SweepLevel {
+    const char* name;
+    GameData data;
+    int level;
+};
+
+TEST(Bot, ASweepOverSeedsKeepsTheInvariantsAndEndsEveryGame) {
+    std::vector<SweepLevel> levels = {
+        {"plain", randomLevel("step 12 mission candy2 15"), 10},
+        {"walls and blocks", level("step 12 mission candy3 12 mission gem 1", kWallsAndBlocks), 9},
+        {"an immune enemy",
+         randomLevel("step 15 mission enemy 2 wave 1 300 10007 1 1 0 wave 2 200 10001 1 2 0"), 12},
+        {"no target", randomLevel("step 6"), 5},
+        {"few colours", randomLevel("step 10 candy 1 1 0 0 0 mission candy1 40"), 20},
+    };
+    for (const auto& l : levels)
+        for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+            auto p = play(l.data, seed * 31 + 5, l.level);
+            EXPECT_TRUE(p.end == Phase::won || p.end == Phase::outOfSteps || p.end == Phase::lost)
+                << l.name << " seed " << seed << " stopped in " << phaseName(p.end);
+            EXPECT_EQ(p.violations, std::vector<std::string>{}) << l.name << " seed " << seed;
+            EXPECT_LE(p.keysSeen, l.level >= 8 ? 1 : 0) << l.name;
+        }
+}
+
+}  // namespace
