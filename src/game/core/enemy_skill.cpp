@@ -41,6 +41,8 @@ void throwEnemySkill(const ThrowArgs& args) {
             auto board = weakBoard.lock();
             projectile->remove();
             if (!board) return;
+            // The flight's agent goes once the flight is over (not inside its own tween).
+            board->rtAgent->setTimeout([agent = a.rtAgent] { agent->remove(); }, 0);
             int cell = target->boxIndex;
             auto barrier = board->makeBarrier(cell, a.bClass->kind, a.life);
             target->setLock(false);

@@ -2,6 +2,7 @@
 #include "bot.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "game/core/box.h"
@@ -11,18 +12,34 @@ namespace testsupport {
 
 namespace {
 
+constexpr std::array<int, 8> kDirections = {1, 12, 11, 10, -1, -12, -11, -10};
+
+/// The board as the search reads it, taken once per search: the colour a cell can join a chain
+/// with (0 for none) and which of its eight neighbours it reaches.
+struct Snapshot {
+    std::array<int, kCells + 1> colour{};
+    std::array<std::array<bool, 8>, kCells + 1> reaches{};
+
+    explicit Snapshot(Board& board) {
+        for (int i = 1; i <= kCells; ++i) {
+            auto box = board.getBox(i);
+            if (box && box->getCandyType() && box->canBeConnect()) colour[i] = *box->getCandyType();
+        }
+        for (int i = 1; i <= kCells; ++i)
+            for (std::size_t d = 0; d < kDirections.size(); ++d) {
+                int n = i + kDirections[d];
+                reaches[i][d] = n >= 1 && n <= kCells && board.checkConnectivity(i, n);
+            }
+    }
+};
+
 struct Search {
-    Search(Board& b, int c) : board(b), colour(c) {}
-    Board& board;
+    Search(const Snapshot& s, int c) : snap(s), colour(c) {}
+    const Snapshot& snap;
     int colour;
     std::vector<int> path, best;
-    std::vector<bool> used = std::vector<bool>(kCells + 1, false);
+    std::array<bool, kCells + 1> used{};
     int budget = 4000;  // steps of the search from one start
-
-    bool joins(int cell) const {
-        auto box = board.getBox(cell);
-        return box && box->getCandyType() == colour && box->canBeConnect();
-    }
 
     void walk(int cell) {
         if (--budget < 0) return;
@@ -30,10 +47,9 @@ struct Search {
         used[cell] = true;
         if (path.size() > best.size()) best = path;
         if (path.size() < 24)
-            for (int d : {1, 12, 11, 10, -1, -12, -11, -10}) {
-                int n = cell + d;
-                if (n < 1 || n > kCells || used[n] || !joins(n) || !board.checkConnectivity(cell, n))
-                    continue;
+            for (std::size_t d = 0; d < kDirections.size(); ++d) {
+                int n = cell + kDirections[d];
+                if (!snap.reaches[cell][d] || used[n] || snap.colour[n] != colour) continue;
                 walk(n);
             }
         used[cell] = false;
@@ -44,11 +60,12 @@ struct Search {
 }  // namespace
 
 std::vector<int> longestChain(Board& board, std::optional<int> colour) {
+    Snapshot snap(board);
     std::vector<int> best, bestOfColour;
     for (int start = kColumns + 1; start <= kCells; ++start) {
         auto box = board.getBox(start);
-        if (!box || !box->getCandyType() || !box->canBeConnect() || !box->canBeStartCandy()) continue;
-        Search s(board, *box->getCandyType());
+        if (!snap.colour[start] || !box->canBeStartCandy()) continue;
+        Search s(snap, snap.colour[start]);
         s.walk(start);
         if (s.best.size() > best.size()) best = s.best;
         if (colour && s.colour == *colour && s.best.size() > bestOfColour.size()) bestOfColour = s.best;

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include <set>
+#include <algorithm>
 
 #include "game/core/candy.h"
 #include "game/core/core_parts.h"
@@ -202,15 +202,18 @@ void PlayHarness::checkInvariants() {
         fail("board open in phase " + std::string(phaseName(game_->phase())));
     if (b.boxAttackNumber < 0) fail("attack counter below 0");
     if (b.petAttackNumber < 0) fail("pet attack counter below 0");
-    std::set<const Box*> seen;
+    std::vector<const Box*> seen;
+    seen.reserve(kCells + kColumns);
     for (int i = 1; i <= kCells + kColumns; ++i) {
-        auto box = b.getBox(i);
+        const auto& box = b.getBox(i);
         if (!box) continue;
-        if (!seen.insert(box.get()).second) fail("an occupant in two cells, the second " + std::to_string(i));
+        seen.push_back(box.get());
         if (box->boxIndex != i)
             fail("cell " + std::to_string(i) + " holds an occupant of " + std::to_string(box->boxIndex));
         if (box->removed) fail("cell " + std::to_string(i) + " holds a removed occupant");
     }
+    std::sort(seen.begin(), seen.end());
+    if (std::adjacent_find(seen.begin(), seen.end()) != seen.end()) fail("an occupant in two cells");
     if (game_->faults()) fail("round sequence faults: " + std::to_string(game_->faults()));
     if (continuationFaults() != faultsAtStart_) fail("a continuation called twice");
     const auto& r = game_->record();
