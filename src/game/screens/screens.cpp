@@ -12,6 +12,7 @@
 #include "game/screens/pet_home.h"
 #include "game/screens/pet_level_up.h"
 #include "game/screens/play/play_screens.h"
+#include "game/screens/raffle_home.h"
 #include "game/screens/setting.h"
 #include "game/screens/shop.h"
 #include "game/screens/stage_change.h"
@@ -27,6 +28,7 @@ void registerScreens() {
     velm::scenes().add("ui.pet_home", petHomeScene);
     velm::scenes().add("ui.mode_main", modeMainScene);
     registerPlayScreens();
+    velm::scenes().add("ui.raffle_home", raffleHomeScene);
     dialogs().add(kCheckPanel, runCheckPanel);
     dialogs().add(kDailyNotice, runDailyNotice);
     dialogs().add(kSetting, [](const std::shared_ptr<host::Agent>& agent, std::shared_ptr<ScreenArgs> args) {
