@@ -71,7 +71,7 @@ TEST(SkillinfoScreenshot, PanelDrawsItsSlotsAndButtonWhereTheDocumentPutsThem) {
     struct Case {
         const char* symbol;
         double x, y;
-    } cases[] = {{"pet1", 72, 430}, {"pet3", 360, 430}, {"pet5", 648, 430}, {"bt_touch", 680, 540}};
+    } cases[] = {{"pet1", 120, 830}, {"pet3", 360, 830}, {"pet5", 600, 830}, {"bt_touch", 680, 940}};
     // The dimmed panel ground, away from every widget.
     host::Vec2 ground{360, 1280 - 1100};
     for (const auto& c : cases) {

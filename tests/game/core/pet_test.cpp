@@ -167,6 +167,32 @@ TEST(Pets, ThePanelLocksTheBoardWhileOpenAndARebuildClosesItFirst) {
     EXPECT_EQ(h->board().lockCount(), 0);
 }
 
+// Closed, the panel keeps to the pets' row above the board: at level 5, with a pet owned and the
+// empty slots showing their prices, nothing of it is drawn over a cell of the board.
+TEST(Pets, TheClosedPanelDrawsNothingOverTheBoard) {
+    auto o = realOptions(5);
+    o.record = [](game::Record& r) { ownPet(r, 2, 1, 3); };
+    auto h = openReal(randomLevel("step 10 mission candy1 99" + kQuietWave), o);
+    h->step();
+    ASSERT_FALSE(panelOf(*h).isOpen());
+    Board& board = h->board();
+    const double firstRowTop = cellCentre(3, 2).y - kCellSize / 2;
+    int drawn = 0;
+    std::vector<std::string> over;
+    std::function<void(const host::Node&)> walk = [&](const host::Node& n) {
+        if (!n.isVisible() || n.alpha() <= 0) return;
+        if (n.presentation()) {
+            ++drawn;
+            host::Vec2 p = board.stage->worldToLocal(n.localToWorld({0, 0}));
+            if (p.y > firstRowTop - 20) over.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
+        }
+        for (const auto& child : n.children()) walk(*child);
+    };
+    walk(*board.petStage);
+    EXPECT_GT(drawn, 5);  // the pets, the owned pet's slot and the empty slots' prices
+    EXPECT_TRUE(over.empty()) << testing::PrintToString(over);
+}
+
 TEST(Pets, TheWheelsShowPendingAndCollectedEnergy) {
     auto o = realOptions();
     o.record = [](game::Record& r) { ownPet(r, 2, 1, 1); };  // threshold 16

@@ -350,6 +350,12 @@ std::shared_ptr<host::Node> GuideManager::touchMask() const { return impl_->touc
 std::optional<int> GuideManager::playing() const { return impl_->currentId; }
 std::size_t GuideManager::waitingGuides() const { return impl_->queue.size(); }
 
+std::optional<std::string> GuideManager::waitingStep() const {
+    const auto& run = impl_->current;
+    if (!impl_->currentId || !run || run->ended || run->next == 0) return std::nullopt;
+    return run->steps[run->next - 1].name;
+}
+
 std::shared_ptr<host::Node> GuideManager::namedAction(const std::string& name) const {
     auto it = impl_->actions.find(name);
     return it == impl_->actions.end() ? nullptr : it->second.node.lock();

@@ -144,6 +144,8 @@ public:
     /// The guide of `check` that holds the turn (not one that parked), if any.
     std::optional<int> playing() const;
     std::size_t waitingGuides() const;
+    /// The name of the step that the guide holding the turn waits in ("waitTap"), if any.
+    std::optional<std::string> waitingStep() const;
     std::shared_ptr<host::Node> namedAction(const std::string& name) const;
     std::shared_ptr<host::Node> namedFigure(const std::string& name) const;
     bool hasSymbols(const std::string& name) const;

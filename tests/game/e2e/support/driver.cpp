@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/screens/map_controller.h"
+#include "game/screens/map_widgets.h"
+#include "game/screens/mode_main.h"
+#include "game/screens/toolkit.h"
 #include "game/services/guide/guidemanager.h"
 #include "host/display.h"
 #include "host/input_script.h"
@@ -178,6 +182,48 @@ host::Vec2 Driver::symbolPoint(const std::string& uri, const std::string& symbol
     fail("no shown layout " + uri + " has the symbol " + symbol);
     return {};
 }
+
+namespace {
+
+/// The first drawn widget under `w` (itself included) whose button fires `selector`.
+const host::Node* buttonOf(const velm::gameui3::UIBase& w, const std::string& selector) {
+    if (w.node && !drawn(*w.node)) return nullptr;
+    if (w.fields.selector == selector && w.node) return w.node.get();
+    for (const auto& child : w.childs)
+        if (child)
+            if (const host::Node* found = buttonOf(*child, selector)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+host::Vec2 Driver::selectorPoint(const std::string& uri, const std::string& selector) {
+    for (const Shown& s : shownLayouts()) {
+        auto* toolkit = s.uri == uri ? dynamic_cast<const game::ToolkitLayout*>(s.ccb.get()) : nullptr;
+        if (!toolkit || !toolkit->ccb()) continue;
+        if (const host::Node* button = buttonOf(*toolkit->ccb(), selector)) return pointOf(*button);
+    }
+    fail("no shown layout " + uri + " has a button for " + selector);
+    return {};
+}
+
+void Driver::tapSelector(const std::string& uri, const std::string& selector) {
+    tap(selectorPoint(uri, selector));
+}
+
+host::Vec2 Driver::levelPoint(int n) {
+    auto main = game::Modemain::latest().lock();
+    auto level = main && main->mapController ? main->mapController->levelButton(n) : nullptr;
+    if (level) {
+        auto it = level->layout.symbols->find("bt_layer");
+        if (it != level->layout.symbols->end() && it->second.node && drawn(*it->second.node))
+            return pointOf(*it->second.node);
+    }
+    fail("the map shows no button of level " + std::to_string(n));
+    return {};
+}
+
+void Driver::tapLevel(int n) { tap(levelPoint(n)); }
 
 void Driver::tapSymbol(const std::string& uri, const std::string& symbol) { tap(symbolPoint(uri, symbol)); }
 

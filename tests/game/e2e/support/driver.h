@@ -87,6 +87,13 @@ public:
     /// The design point at the middle of a shown layout's symbol; fails without one.
     host::Vec2 symbolPoint(const std::string& uri, const std::string& symbol);
     void tapSymbol(const std::string& uri, const std::string& symbol);
+    /// The design point at the middle of the button of a shown layout that fires `selector`
+    /// ("btt_shop"), searched through the layouts built inside it too; fails without one drawn.
+    host::Vec2 selectorPoint(const std::string& uri, const std::string& selector);
+    void tapSelector(const std::string& uri, const std::string& selector);
+    /// The same for the button of level `n` on the map of the main screen.
+    host::Vec2 levelPoint(int n);
+    void tapLevel(int n);
     /// The same for a symbol of a set a screen published for its tutorials ("level1", "bt_layer").
     host::Vec2 guidePoint(const std::string& set, const std::string& symbol);
     void tapGuide(const std::string& set, const std::string& symbol);

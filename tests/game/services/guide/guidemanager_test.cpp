@@ -258,6 +258,7 @@ TEST_F(GuideTest, AGuidePlaysStepByStepWithTaps) {
     auto stage = gm().stage();
     ASSERT_TRUE(shown(stage));
     EXPECT_EQ(gm().playing(), 17);
+    EXPECT_EQ(gm().waitingStep(), "waitTap");
     EXPECT_TRUE(gm().mask()->isVisible());
     EXPECT_FLOAT_EQ(gm().mask()->alpha(), 0.6f);
     EXPECT_EQ(gm().mask()->scale().y, 111);
@@ -269,6 +270,7 @@ TEST_F(GuideTest, AGuidePlaysStepByStepWithTaps) {
     ASSERT_TRUE(gm().namedFigure("tip"));
     EXPECT_EQ(gm().namedFigure("tip")->scale().x, 1.2);
 
+    EXPECT_EQ(gm().waitingStep(), "waitButton");
     tap(10, 10);  // filtered out while the guide waits for "btn"
     EXPECT_EQ(screen.taps["other"], 0);
     EXPECT_TRUE(gm().namedFigure("tip"));
@@ -289,6 +291,7 @@ TEST_F(GuideTest, AGuidePlaysStepByStepWithTaps) {
     EXPECT_TRUE(rec().isGuideCompleted(17));
     EXPECT_EQ(g_userSaves - savesBefore, 3);  // 2, 31, then 17 at the end
     EXPECT_FALSE(shown(stage));
+    EXPECT_FALSE(gm().waitingStep());
     EXPECT_NE(fileText(game::kUserUri).find("\"31\""), std::string::npos);
 }
 
