@@ -8,6 +8,7 @@
 #include "game/screens/guide_symbols.h"
 #include "game/screens/pet_slots.h"
 #include "game/screens/petmanager.h"
+#include "game/screens/play/latest.h"
 #include "game/screens/screen_widgets.h"
 #include "game/services/energy.h"
 #include "game/services/guide/guidemanager.h"
@@ -47,9 +48,12 @@ std::shared_ptr<Ready1> Ready1::create(std::shared_ptr<ScreenArgs> args) {
     const int* cost = data::energyTable().at(r->level);
     r->uselifenum = cost ? *cost : 0;
     r->bindToAgent();
+    latestOf<Ready1>() = r;
     r->enter();
     return r;
 }
+
+std::weak_ptr<Ready1> Ready1::latest() { return latestOf<Ready1>(); }
 
 void Ready1::enter() {
     std::weak_ptr<Ready1> weak = std::static_pointer_cast<Ready1>(shared_from_this());

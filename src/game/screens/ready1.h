@@ -37,6 +37,9 @@ public:
     void choose(int k);
     void petButton(int colour);
 
+    /// The overlay opened last, if it is still open (for inspectors and tests).
+    static std::weak_ptr<Ready1> latest();
+
     int level = 0;
     LevelSummary gemeData;
     int uselifenum = 0;

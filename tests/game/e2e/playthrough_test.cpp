@@ -27,7 +27,10 @@ TEST(PlayThrough, EveryScreenFromAFirstStartWithTheSavesHoldingThePlay) {
     fs::path dir = e2e::artifactDir("playthrough");
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().extension() == ".png") fs::remove(entry.path());
-    e2e::Driver d(e2e::testStart(dir / "data"));
+    auto start = e2e::testStart(dir / "data");
+    start.failureShot = dir / "failure.png";
+    fs::remove(start.failureShot);
+    e2e::Driver d(start);
     ASSERT_TRUE(d.started());
     std::vector<std::string> screens;
     bool done = e2e::playThrough(d, [&](const std::string& screen) {

@@ -38,7 +38,8 @@ host::HostOptions runOptions() {
     return o;
 }
 
-Driver::Driver(Start start) : data_(std::move(start.data)), fail_(std::move(start.fail)) {
+Driver::Driver(Start start)
+    : data_(std::move(start.data)), failureShot_(std::move(start.failureShot)), fail_(std::move(start.fail)) {
     if (!fail_) fail_ = [](const std::string& what) { std::fprintf(stderr, "e2e: %s\n", what.c_str()); };
     if (!start.keepData) fs::remove_all(data_);
     fs::create_directories(data_);
@@ -71,6 +72,7 @@ void Driver::fail(const std::string& what) {
     if (failed_) return;  // the first failure is the one that says what went wrong
     failed_ = true;
     fail_(what);
+    if (run_ && !failureShot_.empty()) run_->frame([&] { run_->writeScreenshot(failureShot_.string()); });
 }
 
 namespace {

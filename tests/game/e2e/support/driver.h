@@ -42,6 +42,7 @@ public:
         Fail fail;      // default: printed on the error stream
         bool keepData = false;
         std::function<void()> beforeStart;  // runs in the game's new contexts before its first step
+        fs::path failureShot;               // where the frame of the first failure is pictured
     };
     explicit Driver(Start start);
     ~Driver();
@@ -112,6 +113,7 @@ private:
         std::weak_ptr<velm::KeyframeTargets> symbols;
     };
     fs::path data_;
+    fs::path failureShot_;
     Fail fail_;
     bool failed_ = false;
     std::unique_ptr<game::GameRun> run_;

@@ -9,8 +9,13 @@
 #include "game/core/game_endless.h"
 #include "game/core/geometry.h"
 #include "game/core/link.h"
+#include "game/screens/item_ready.h"
+#include "game/screens/mode_main.h"
 #include "game/screens/play/ingame.h"
 #include "game/screens/play/win.h"
+#include "game/screens/raffle_box.h"
+#include "game/screens/raffle_home.h"
+#include "game/screens/ready1.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 
@@ -126,9 +131,13 @@ std::vector<int> chooseChain(game::core::Game& g, Play play) {
 }  // namespace
 
 bool playLevel(Driver& d, Play play, const AtScreen& at, const std::string& screen) {
-    if (!d.until([] { return levelGame() && levelGame()->phase() != Phase::constructed; }, 900,
-                 "the level starts"))
+    // A retried level starts while the game of the last try still stands behind its results.
+    static const game::core::Game* last = nullptr;
+    if (!d.until(
+            [] { return levelGame() && levelGame() != last && levelGame()->phase() != Phase::constructed; },
+            900, "the level starts"))
         return false;
+    last = levelGame();
     for (int turn = 0; turn < 200; ++turn) {
         if (!d.until(
                 [] {
@@ -159,7 +168,9 @@ bool playLevel(Driver& d, Play play, const AtScreen& at, const std::string& scre
     if (!g) return false;
     Phase p = g->phase();
     bool asWanted = play == Play::toWin ? p == Phase::won : p == Phase::outOfSteps || p == Phase::lost;
-    if (!asWanted) d.fail("the level ended otherwise than played for");
+    if (!asWanted)
+        d.fail("level " + std::to_string(g->level()) + " ended in phase " + std::to_string(int(p)) +
+               " when played " + (play == Play::toWin ? "to win" : "to lose"));
     return asWanted;
 }
 
@@ -183,6 +194,177 @@ bool winScreen(Driver& d, const AtScreen& at, const std::string& screen) {
                    600, "the screen after the win");
 }
 
+constexpr const char* kReady = "res://ani/ccb/class_ready.ccb";
+constexpr const char* kOutOfSteps = "res://ani/ccb/mode_buyreborn.ccb";
+constexpr const char* kLost = "res://ani/ccb/lose.ccb";
+
+constexpr const char* kRaffleTipLayoutUri = "res://ani/ccb/raffle_tips.ccb";
+
+/// On the lucky draw: a chest opened for every key held (the first opening's picture is
+/// `screen`), then its exit, which shows once no key is left; true once the main screen runs.
+bool luckyDraw(Driver& d, const AtScreen& at, const std::string& screen) {
+    auto idle = [] {
+        auto h = game::activeRaffleHome();
+        return h && h->isReady() && !h->isLocked() && h->flying() == 0 && !h->box()->lockOpen();
+    };
+    if (!d.until(idle, 900, "the lucky draw ready for a tap")) return false;
+    d.frames(60);
+    bool pictured = false;
+    for (int opened = 0; game::record().getkey() > 0 && opened < 16 && !d.failed(); ++opened) {
+        tapThroughGuides(d);
+        auto h = game::activeRaffleHome();
+        int chest = 1;
+        while (chest <= 8 && h->box()->isOpened(chest)) ++chest;
+        auto node = chest <= 8 ? h->box()->chestNode(chest) : nullptr;
+        if (!node) {
+            d.fail("the lucky draw has no closed chest left to open");
+            return false;
+        }
+        double keys = game::record().getkey();
+        d.tap(Driver::pointOf(*node));
+        if (!d.until([&] { return game::record().getkey() < keys; }, 120, "a key spent on a chest"))
+            return false;
+        d.frames(45);
+        if (!pictured && !screen.empty()) shot(at, d, screen);
+        pictured = true;
+        // A big award (a pet, gems) shows in the award reveal until it is closed.
+        if (!d.until([&] { return idle() || d.shows(kRaffleTipLayoutUri); }, 1200, "the chest's award shown"))
+            return false;
+        if (!idle()) {
+            d.frames(60);
+            tapThroughGuides(d);
+            d.tapSelector(kRaffleTipLayoutUri, "btt_close");
+            if (!d.until([&] { return idle() || Driver::scene() != "ui.raffle_home"; }, 600,
+                         "the award reveal closed"))
+                return false;
+            if (Driver::scene() != "ui.raffle_home") break;  // the last key's reveal leaves by itself
+        }
+        d.frames(30);
+    }
+    if (Driver::scene() == "ui.raffle_home") {
+        tapThroughGuides(d);
+        d.tapSelector("res://ani/ccb/raffle_home.ccb", "btt_exit");
+    }
+    return d.until([] { return Driver::scene() == "ui.mode_main"; }, 600,
+                   "the main screen after the lucky draw");
+}
+
+/// Back on the main screen with its buttons answering (a lucky draw that a win led to is left
+/// first), its tutorials tapped through; the step a tutorial still waits in, if any.
+bool onTheMap(Driver& d) {
+    if (Driver::scene() == "ui.raffle_home" && !luckyDraw(d, {}, "")) return false;
+    if (!d.until(
+            [] {
+                auto main = game::Modemain::latest().lock();
+                return Driver::scene() == "ui.mode_main" && main && main->entered;
+            },
+            900, "the main screen"))
+        return false;
+    d.frames(60);
+    return !d.failed();
+}
+
+/// The map at rest: the head has walked to the newest level and no tutorial holds the turn, or
+/// one waits on a level button.
+bool mapAtRest() {
+    auto main = game::Modemain::latest().lock();
+    if (!main || !main->entered || !main->mapController || main->mapController->walking()) return false;
+    auto& gm = game::guideManager();
+    return !gm.playing() || gm.waitingStep() == "waitButton";
+}
+
+/// Starts a level from its button on the map, or from the button its tutorial waits on.
+bool tapLevel(Driver& d, int level) {
+    // Tutorials of the map that only tell something go on with a tap anywhere.
+    for (int i = 0; i < 90 && !mapAtRest() && !d.failed(); ++i) {
+        if (game::guideManager().waitingStep() == "waitTap") d.tap(kNeutral);
+        d.frames(10);
+    }
+    if (!mapAtRest()) {
+        d.fail("the map did not come to rest for level " + std::to_string(level));
+        return false;
+    }
+    std::string set = "level" + std::to_string(level);
+    if (game::guideManager().waitingStep() == "waitButton" && game::guideManager().hasSymbols(set))
+        d.tapGuide(set, "bt_layer");
+    else
+        d.tapLevel(level);
+    return !d.failed();
+}
+
+/// A level of the first four, started from the map.
+bool straightLevel(Driver& d, const AtScreen& at, int level) {
+    return onTheMap(d) && tapLevel(d, level) &&
+           playLevel(d, Play::toWin, at, "level" + std::to_string(level)) &&
+           winScreen(d, at, "win" + std::to_string(level));
+}
+
+/// The level-start overlay of a level from the fifth, opened from the map or a result screen:
+/// its tutorial followed, the first prop bubble bought when `prop`, then its start button.
+bool overlayStart(Driver& d, const AtScreen& at, const std::string& screen, bool prop) {
+    if (!d.until([&] { return d.shows(kReady); }, 600, "the level-start overlay")) return false;
+    d.frames(60);
+    // Its tutorial of the fifth level tells of the energy, then waits on the start button.
+    auto step = tapThroughGuides(d);
+    if (prop) {
+        // The first bubble that offers a prop for this level.
+        auto ready = game::Ready1::latest().lock();
+        std::shared_ptr<host::Node> bubble;
+        for (const auto& item : ready ? ready->items : decltype(ready->items){})
+            if (item && item->shopcfg && item->itemid && !bubble)
+                bubble = game::symbolNode(*item->layout.symbols, "bt_item");
+        if (!bubble) {
+            d.fail("the level-start overlay offers no prop");
+            return false;
+        }
+        double gold = game::record().getgold();
+        d.tap(Driver::pointOf(*bubble));
+        d.frames(40);
+        if (game::record().getgold() >= gold) {
+            d.fail("the prop bubble took no gold");
+            return false;
+        }
+    }
+    shot(at, d, screen);
+    if (step == "waitButton")
+        d.tapGuide("ready", "bt_start");
+    else
+        d.tapSelector(kReady, "btt_start");
+    return !d.failed();
+}
+
+/// A result screen that follows a lost level: its picture, then the button `button`.
+bool resultScreen(Driver& d, const AtScreen& at, const char* uri, const std::string& screen,
+                  const std::string& button) {
+    if (!d.until([&] { return d.shows(uri); }, 900, "the screen " + screen)) return false;
+    d.frames(90);
+    shot(at, d, screen);
+    tapThroughGuides(d);
+    d.tapSelector(uri, button);
+    return !d.failed();
+}
+
+/// The lost screen of a level from the fifth: it opens the level-up dialog of the weakest pet
+/// over itself (pictured, then closed), then its retry button.
+bool lostScreen(Driver& d, const AtScreen& at, const std::string& screen) {
+    constexpr const char* kLevelUp = "res://ani/ccb/pet_levelup.ccb";
+    if (!d.until([&] { return d.shows(kLost); }, 900, "the lost screen")) return false;
+    d.frames(90);
+    if (game::record().geMinLevelPet()) {
+        if (!d.until([&] { return d.shows(kLevelUp); }, 300, "the pet level-up over the lost screen"))
+            return false;
+        d.frames(60);
+        shot(at, d, screen + "_levelup");
+        tapThroughGuides(d);
+        d.tapSelector(kLevelUp, "btt_exit");
+        if (!d.until([&] { return !d.shows(kLevelUp); }, 300, "the level-up closed")) return false;
+        d.frames(30);
+    }
+    shot(at, d, screen);
+    d.tapSelector(kLost, "btt_again");
+    return !d.failed();
+}
+
 }  // namespace
 
 bool playThrough(Driver& d, const AtScreen& at) {
@@ -203,6 +385,31 @@ const std::vector<PlayStage>& playThroughStages() {
          [](Driver& d, const AtScreen& at) {
              d.tapGuide("level1", "bt_layer");
              return playLevel(d, Play::toWin, at, "level1") && winScreen(d, at, "win1");
+         }},
+        {"the lucky draw",
+         [](Driver& d, const AtScreen& at) {
+             if (Driver::scene() != "ui.raffle_home") {
+                 d.fail("no key came with the first win, so the lucky draw did not open");
+                 return false;
+             }
+             return luckyDraw(d, at, "luckydraw");
+         }},
+        {"level 2", [](Driver& d, const AtScreen& at) { return straightLevel(d, at, 2); }},
+        {"level 3", [](Driver& d, const AtScreen& at) { return straightLevel(d, at, 3); }},
+        {"level 4", [](Driver& d, const AtScreen& at) { return straightLevel(d, at, 4); }},
+        {"level 5, lost and retried",
+         [](Driver& d, const AtScreen& at) {
+             if (!onTheMap(d) || !tapLevel(d, 5)) return false;
+             return overlayStart(d, at, "overlay5", false) && playLevel(d, Play::toLose, at, "level5") &&
+                    resultScreen(d, at, kOutOfSteps, "outofsteps5", "btt_no") && lostScreen(d, at, "lost5") &&
+                    overlayStart(d, at, "retry5", false) && playLevel(d, Play::toWin, at, "level5_retry") &&
+                    winScreen(d, at, "win5");
+         }},
+        {"level 6",
+         [](Driver& d, const AtScreen& at) {
+             if (!onTheMap(d) || !tapLevel(d, 6)) return false;
+             return overlayStart(d, at, "overlay6", false) && playLevel(d, Play::toWin, at, "level6") &&
+                    winScreen(d, at, "win6");
          }},
     };
     return stages;
