@@ -158,7 +158,7 @@ TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
         std::string result = "no move after " + std::to_string(chains) + " chains";
         if (log.win) {
             ++wins;
-            // The score the win screen shows: the bonus time's included.
+            // The win screen's score, the bonus time for the steps left included.
             starred += log.win->point >= star[0];
             result = "won with " + std::to_string(log.win->point) + " points";
         } else if (log.step) {
@@ -166,7 +166,6 @@ TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
         } else if (log.lose) {
             result = "lost";
         }
-        for (const auto& v : h.violations()) result += "\n    " + v;
         EXPECT_EQ(h.violations(), std::vector<std::string>{}) << "level " << n << ", seed " << seed;
         results += "\n  seed " + std::to_string(seed) + ": " + result;
         if (!h.ended()) continue;
