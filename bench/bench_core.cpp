@@ -1,9 +1,12 @@
-// The puzzle core: the bot playing whole levels headless on the fixed step without drawing, and
-// the two rules a turn leans on most, one refill pass and one chain validation on a full board.
+// The puzzle core: the bot playing whole levels headless on the fixed step without drawing (on the
+// doubles of the level's parts and on the real ones), the rules a turn leans on most (one refill
+// pass, one chain validation, the hint search and the reshuffle plan), and a long chain dragged
+// over nested bomb pieces on the real board.
 #include <benchmark/benchmark.h>
 
 #include "bot.h"
 #include "game/core/chain.h"
+#include "game/core/hint_rules.h"
 #include "game/core/refill.h"
 #include "harness.h"
 #include "levels.h"
@@ -93,5 +96,98 @@ void BM_ChainValidation(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChainValidation);
+
+/// The same level with every part real (pets, enemies, blasts, hint, win sequence, props and
+/// obstacles) and an enemy that throws barriers: the figure to compare with the one above.
+void BM_BotPlaysALevelEveryFeature(benchmark::State& state) {
+    auto data =
+        testsupport::randomLevel("step 15 mission candy2 40 wave 1 3000 10001 1 2 0 wave 2 3000 10006 1 2 0");
+    double simulated = 0;
+    std::int64_t turns = 0, levels = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testsupport::HarnessOptions o;
+        o.seed = 7 + levels;
+        o.checkInvariants = false;
+        o.real = true;
+        o.guidesDone = true;
+        auto h = std::make_unique<testsupport::PlayHarness>(data, o);
+        state.ResumeTiming();
+        double t0 = h->now();
+        testsupport::Bot bot(*h);
+        turns += bot.playToEnd();
+        simulated += h->now() - t0;
+        h->console().clear();
+        ++levels;
+        state.PauseTiming();
+        h.reset();
+        state.ResumeTiming();
+    }
+    state.counters["sim_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["turns"] = double(turns) / double(levels);
+    state.counters["sim_s"] = simulated / double(levels);
+}
+BENCHMARK(BM_BotPlaysALevelEveryFeature)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+/// The hint search's worst case: a full board of one colour, every piece joined to eight mates.
+void BM_HintSearchFullBoard(benchmark::State& state) {
+    HintBoard board{};
+    for (int i = kColumns + 1; i <= kCells; ++i) board[i] = {1, true, true, true};
+    WallGrid walls;
+    for (auto _ : state) benchmark::DoNotOptimize(hintTriples(board, walls));
+}
+BENCHMARK(BM_HintSearchFullBoard);
+
+/// The reshuffle's worst case: a full board without a triple (no two neighbours share a colour),
+/// searched, then planned.
+void BM_ReshufflePlan(benchmark::State& state) {
+    HintBoard board{};
+    for (int i = kColumns + 1; i <= kCells; ++i) {
+        CellPos c = cellPos(i);
+        board[i] = {(c.column + 2 * c.row) % 5 + 1, true, true, true};
+    }
+    WallGrid walls;
+    host::Random random(5);
+    for (auto _ : state) {
+        auto colours = shuffleColours(board);
+        benchmark::DoNotOptimize(hintTriples(board, walls));
+        benchmark::DoNotOptimize(planShuffle(board, walls, colours.front(), random));
+    }
+}
+BENCHMARK(BM_ReshufflePlan);
+
+/// A 20-piece chain drawn forward and back over bomb pieces whose areas hold one another, on the
+/// real board through the gesture layer: the time of one touch move (`per_move`).
+void BM_DragChainOverNestedBombs(benchmark::State& state) {
+    // Rows 4 and 5 of colour 1; every fourth piece a ring bomb of colour 1.
+    std::string row4 = "1 1 21 1 1 1 21 1 1 1 21", row5 = "1 21 1 1 1 21 1 1 1 21 1";
+    auto data = testsupport::level(
+        "step 15 candy 0 1 1 1 1 mission candy2 40 wave 1 100000 10001 100 1 1",
+        {"r r r r r r r r r r r", "r r r r r r r r r r r", row4, row5, "r r r r r r r r r r r",
+         "r r r r r r r r r r r", "r r r r r r r r r r r", "r r r r r r r r r r r", "r r r r r r r r r r r"});
+    testsupport::HarnessOptions o;
+    o.checkInvariants = false;
+    o.real = true;
+    o.guidesDone = true;
+    testsupport::PlayHarness h(data, o);
+    h.runUntil([&] { return h.boardOpen(); }, 10);
+    std::vector<int> path;
+    for (int c = 1; c <= 11; ++c) path.push_back(cellIndex(c, 4));
+    for (int c = 11; c >= 3; --c) path.push_back(cellIndex(c, 5));
+    std::int64_t moves = 0;
+    for (auto _ : state) {
+        h.touchDown(path.front());
+        for (std::size_t i = 1; i < path.size(); ++i) h.touchMove(path[i]);
+        for (std::size_t i = path.size() - 1; i-- > 0;) h.touchMove(path[i]);
+        moves += 2 * std::int64_t(path.size() - 1);
+        state.PauseTiming();
+        h.touchUp();
+        h.run(8);  // the release check gives the chain of one up
+        state.ResumeTiming();
+    }
+    state.counters["per_move"] =
+        benchmark::Counter(double(moves), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DragChainOverNestedBombs)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

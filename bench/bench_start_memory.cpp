@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
-#include "game/app/run.h"
+#include "game/app/game_run.h"
 #include "host/console.h"
 #include "host/resources.h"
 #include "velm/runtime/context.h"
@@ -53,17 +54,19 @@ void BM_StartMemory(benchmark::State& state) {
     long frames = 0;
     for (auto _ : state) {
         host::ConsoleSink previous = host::setConsoleSink([](std::string_view) {});
-        game::RunHooks hooks;
-        hooks.afterFrame = [&](long n) {
+        std::string error;
+        auto run =
+            game::GameRun::open(options, fs::path(VELM_BINARY_DIR) / "src/game/app", std::nullopt, &error);
+        while (run && run->frames() < kFrames && run->frame()) {
             Figure now = measure();
             if (now.total() > peak.total()) peak = now;
-            if (n == kReportFrame) atReport = now;
+            if (run->frames() == kReportFrame + 1) atReport = now;
             end = now;
-            frames = n + 1;
-        };
-        int status = game::run(options, fs::path(VELM_BINARY_DIR) / "src/game/app", hooks);
+            frames = run->frames();
+        }
+        run.reset();
         host::setConsoleSink(std::move(previous));
-        if (status != 0 || frames != kFrames) state.SkipWithError("the game did not run its 600 frames");
+        if (frames != kFrames) state.SkipWithError("the game did not run its 600 frames");
     }
     fs::remove_all(data);
     state.counters["total_5s_KB"] = atReport.total();

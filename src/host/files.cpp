@@ -318,6 +318,9 @@ bool writeBytesAtomic(std::string_view uri, std::string_view data) {
         ::unlinkat(dir, tmp.c_str(), 0);
         return false;
     }
+    // The new name lives in the folder: until the folder itself reaches the disk, a system that
+    // goes down may come back with the old file under it, and the progress just saved lost.
+    ::fsync(dir);
     return true;
 }
 

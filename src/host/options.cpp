@@ -52,6 +52,9 @@ std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, s
                 !parseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0 || o.width > 16384 ||
                 o.height > 16384)
                 return fail("--size needs WIDTHxHEIGHT, the number of an emulated screen, or list");
+        } else if (a == "--input") {
+            if (!hasValue || !*argv[i + 1]) return fail("--input needs a file name");
+            o.inputScript = argv[++i];
         } else if (a == "--seed") {
             std::uint64_t seed = 0;
             if (!hasValue || !parseNumber(argv[++i], seed)) return fail("--seed needs a whole number");

@@ -20,11 +20,12 @@ struct HostOptions {
     std::optional<int> screen;
     bool listScreens = false;
     std::optional<std::uint64_t> seed;
+    std::string inputScript;        // `--input FILE`: a script of touches and keys played at their frames
     std::vector<std::string> rest;  // arguments that are not host options, in order
 };
 
 /// Parses --headless, --frames N, --fixed-step, --screenshot FILE, --size WxH (or N, or list),
-/// --seed N.
+/// --seed N, --input FILE.
 /// Other arguments are kept in `rest`; a host option with a bad or missing value is an error.
 std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, std::string* error);
 

@@ -7,10 +7,11 @@ namespace host {
 namespace {
 
 TEST(OptionsTest, ParsesEveryOptionAndKeepsTheRest) {
-    const char* argv[] = {"velmgame", "--headless", "--frames", "12",     "--fixed-step", "--screenshot",
-                          "a.png",    "--size",     "720x1280", "--seed", "42",           "level"};
+    const char* argv[] = {"velmgame",     "--headless", "--frames", "12",       "--fixed-step",
+                          "--screenshot", "a.png",      "--size",   "720x1280", "--seed",
+                          "42",           "--input",    "play.txt", "level"};
     std::string error;
-    auto o = parseHostOptions(12, argv, &error);
+    auto o = parseHostOptions(14, argv, &error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->frames, 12);
@@ -19,6 +20,7 @@ TEST(OptionsTest, ParsesEveryOptionAndKeepsTheRest) {
     EXPECT_EQ(o->width, 720);
     EXPECT_EQ(o->height, 1280);
     EXPECT_EQ(o->seed, 42u);
+    EXPECT_EQ(o->inputScript, "play.txt");
     EXPECT_EQ(o->rest, std::vector<std::string>{"level"});
     auto defaults = parseHostOptions(1, argv, &error);
     ASSERT_TRUE(defaults);
@@ -26,6 +28,7 @@ TEST(OptionsTest, ParsesEveryOptionAndKeepsTheRest) {
     EXPECT_EQ(defaults->height, 960);
     EXPECT_EQ(defaults->frames, -1);
     EXPECT_FALSE(defaults->seed);
+    EXPECT_EQ(defaults->inputScript, "");
     EXPECT_FALSE(defaults->screen);
     EXPECT_FALSE(defaults->listScreens);
 }
@@ -51,7 +54,8 @@ TEST(OptionsTest, BadValuesAreErrors) {
                           Case{{"--frames", "-3"}, "--frames"}, Case{{"--size", "0"}, "--size"},
                           Case{{"--size", "big"}, "--size"}, Case{{"--size", "0x10"}, "--size"},
                           Case{{"--size", "10x10x"}, "--size"}, Case{{"--seed", "-1"}, "--seed"},
-                          Case{{"--screenshot"}, "--screenshot"}}) {
+                          Case{{"--screenshot"}, "--screenshot"}, Case{{"--input"}, "--input"},
+                          Case{{"--input", ""}, "--input"}}) {
         std::vector<const char*> argv{"velmgame"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         std::string error;

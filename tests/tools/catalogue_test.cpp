@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "game/core/resource_needs.h"
 #include "thirdparty.h"
 
 namespace velmres {
@@ -53,6 +54,31 @@ TEST(Catalogue, ThePuzzleCoresNeedsNameTheirArmatureFilesSoundsAndFiles) {
     EXPECT_TRUE(all.count("res://ani/particle/broken/broken.plist"));
     EXPECT_TRUE(all.count("res://ani/game/map/winter/ui_bg_down.png"));
     EXPECT_FALSE(c.frames.empty());
+}
+
+TEST(Catalogue, EveryArmatureActionOfTheLevelsPartsFindsItsSheet) {
+    // Each action the core can play maps to the armature file of its sheet (enemies and the two
+    // sceneries by their index), so the check reads them all.
+    std::vector<std::string> uris;
+    Catalogue c = coreCatalogue(uris);
+    auto needs = game::core::resourceNeeds();
+    EXPECT_EQ(c.actions.size(), needs.actions.size());
+    auto has = [&](const std::string& uri, const std::string& action) {
+        for (const auto& a : c.actions)
+            if (a.uri == uri && a.action == action) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("res://ani/game/enemy/enemy3/enemy3.csb", "power"));
+    EXPECT_TRUE(has("res://ani/game/map/winter/changjing.csb", "ceshi"));
+    EXPECT_TRUE(has("res://ani/game/hangeng/shengli/shengli.csb", "Animation1"));
+    EXPECT_TRUE(has("res://ani/game/box/xiaochuwu/xiaochuwu.csb", "unit_zhadan2_boom"));
+    EXPECT_TRUE(has("res://ani/game/box/barrier/Barrier.csb", "slug_att"));
+    EXPECT_TRUE(has("res://ani/game/box/barrier/Barrier.csb", "gem_tishi"));
+    std::set<std::string> all(uris.begin(), uris.end());
+    for (const char* uri : {"res://audio/sound/voice_yellow_5.ogg",
+                            "res://audio/sound/ingame_object_hit_03.ogg", "res://ani/ccb/item_action.ccb",
+                            "res://ani/effect/action/spadeAction.dat", "res://ani/game/enemy/lifebar3.png"})
+        EXPECT_TRUE(all.count(uri)) << uri;
 }
 
 TEST(Catalogue, AnArmatureLackingAnActionTheCoreNeedsIsReported) {

@@ -138,7 +138,8 @@ Catalogue coreCatalogue(std::vector<std::string>& uris) {
     Catalogue c;
     for (const auto& a : needs.actions) {
         for (const auto& row : game::data::reslistCsb())
-            if (row.type == a.type && row.name == a.key) {
+            if (row.type == a.type &&
+                (row.name == a.key || (row.index && std::to_string(*row.index) == a.key))) {
                 c.actions.push_back({a.type, row.uri, row.name, a.action, a.must});
                 break;
             }

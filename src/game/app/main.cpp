@@ -1,10 +1,12 @@
-// The game's entry: reads the options and runs the game.
+// The game's entry: reads the options, opens the window (or the offscreen surface) and runs the
+// frame loop.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "game/app/run.h"
+#include "game/app/game_run.h"
 #include "game/app/startup.h"
+#include "host/input_script.h"
 #include "host/options.h"
 
 int main(int argc, char** argv) {
@@ -18,5 +20,32 @@ int main(int argc, char** argv) {
         std::printf("velmgame: the emulated screens (--size N): %s\n", game::screenList().c_str());
         return 0;
     }
-    return game::run(*options, std::filesystem::path(argv[0]).parent_path());
+    if (!game::windowSize(*options, &error)) {
+        std::fprintf(stderr, "velmgame: %s\n", error.c_str());
+        return 2;
+    }
+    // A bad script is refused before anything starts.
+    std::optional<host::InputScript> script;
+    if (!options->inputScript.empty()) {
+        script = host::InputScript::load(options->inputScript, &error);
+        if (!script) {
+            std::fprintf(stderr, "velmgame: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    auto run = game::GameRun::open(*options, std::filesystem::path(argv[0]).parent_path(), std::move(script),
+                                   &error);
+    if (!run) {
+        std::fprintf(stderr, "velmgame: %s\n", error.c_str());
+        return 1;
+    }
+    while (options->frames < 0 || run->frames() < options->frames) {
+        bool last = options->frames >= 0 && run->frames() + 1 == options->frames;
+        bool open = run->frame([&] {
+            if (last && !options->screenshot.empty() && !run->writeScreenshot(options->screenshot))
+                std::fprintf(stderr, "velmgame: cannot write %s\n", options->screenshot.c_str());
+        });
+        if (!open) break;
+    }
+    return 0;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/core/core_parts.h"
 #include "game/screens/screens.h"
 #include "game/services/backspace.h"
 #include "game/services/guide/guidemanager.h"
@@ -93,6 +94,8 @@ void mainStep() {
     resetHelpers();
     registerStartupScenes();
     registerScreens();
+    // The puzzle core's parts of a level: pets, enemies, blasts, obstacles, props, hint, win.
+    core::registerCoreParts();
     installLayoutToolkit();
     installCloudTransition();
     const DebugConfig& d = debugcfg();

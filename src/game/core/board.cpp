@@ -339,7 +339,7 @@ std::shared_ptr<Box> Board::newBarrierOfKind(int index, std::string_view kind) {
     return obstacle;
 }
 
-std::shared_ptr<Box> Board::makeBarrier(int index, std::string_view kind) {
+std::shared_ptr<Box> Board::makeBarrier(int index, std::string_view kind, std::optional<double> life) {
     const auto* row = data::barrierTable().find(kind);
     if (!row) return nullptr;
     auto maker = coreParts().obstacles.find(row->cls);
@@ -349,6 +349,7 @@ std::shared_ptr<Box> Board::makeBarrier(int index, std::string_view kind) {
     args.board = this;
     args.id = index;
     args.bClass = row;
+    args.life = life;
     if (row->theme)
         args.dis = data::themeTable().getDisplay(*row->theme, getTheme(), row->lifeOrDefault()).value_or("");
     args.rtAgent = rtAgent->createChild();

@@ -139,6 +139,8 @@ public:
     Pet* getPet(int slot) const;
     void updatePetSkill();
     void tapPetSkillInfo();
+    /// The pet skill panel.
+    PetSkillPanel* petSkillInfo() const { return petSkillInfo_.get(); }
     void newPetAttack(const PetAttack& attack);
     void startPetAttack();
     void petAttackInc();
@@ -164,8 +166,10 @@ public:
     std::shared_ptr<Box> newBarrier(int index, int code);
     /// An obstacle of a barrier-table kind ("Gem", "Key" ...) stored at the cell.
     std::shared_ptr<Box> newBarrierOfKind(int index, std::string_view kind);
-    /// The same obstacle made at the cell without storing it.
-    std::shared_ptr<Box> makeBarrier(int index, std::string_view kind);
+    /// The same obstacle made at the cell without storing it; `life` in place of the row's (an
+    /// enemy skill's barrier).
+    std::shared_ptr<Box> makeBarrier(int index, std::string_view kind,
+                                     std::optional<double> life = std::nullopt);
 
     // ---- fields (the names of the design)
     std::shared_ptr<const GameData> gameData;
@@ -201,6 +205,7 @@ public:
     std::shared_ptr<HintShuffle> hint;
     std::shared_ptr<WinSequence> win;
     Props* props = nullptr;  // the game's props in play, set by the game
+    int slugCount = 0;       // slugs thrown onto this board and not removed (at most 6)
 
     /// Occupants made by this board since it was built (for the invariants of tests).
     std::size_t occupantsMade() const { return made_; }

@@ -1,6 +1,7 @@
 // `Board`: the touch node, touches to cells, and the board's side of the chain.
 #include "game/core/board.h"
 #include "game/core/candy.h"
+#include "game/core/flow.h"
 #include "game/core/link.h"
 #include "game/services/helpers.h"
 #include "velm/ui/shapes.h"
@@ -74,7 +75,20 @@ void Board::checkBox(int index) {
 
 void Board::checkAttack() {
     if (selectedProp) {
-        if (props) props->apply(*selectedProp, itemSelected.value_or(*selectedProp));
+        // The release check holds one count while the prop works; a success also ends the
+        // selection. A release without a touched cell hands the prop no cell at all.
+        if (!props) return;
+        lockOperate();
+        std::weak_ptr<Board> weak = weak_from_this();
+        std::optional<int> cell = itemSelected;
+        props->trigger(cell, onceWith<PropError>(
+                                 [weak, cell](PropError error) {
+                                     auto self = weak.lock();
+                                     if (!self) return;
+                                     self->unlockOperate();
+                                     if (!error && self->gameCore) self->gameCore->clearItemSelect(cell);
+                                 },
+                                 "prop report"));
         return;
     }
     link->checkAttack();
@@ -129,7 +143,7 @@ void Board::cancelIgniteTrigger(int from, int to) {
 
 void Board::itemSelect(int propId) {
     selectedProp = propId;
-    itemSelected = propId;
+    itemSelected.reset();
 }
 
 void Board::clearItemSelect() {

@@ -7,6 +7,7 @@
 #include "game/core/cellcode.h"
 #include "game/core/chain.h"
 #include "game/core/hit_rule.h"
+#include "game/core/looks.h"
 #include "game/data/define.h"
 #include "game/data/pet.h"
 #include "game/services/helpers.h"
@@ -59,10 +60,9 @@ void Candy::createDisplay() {
 velm::csa::CSA* Candy::display() const { return displayNode ? velm::csa::csaOf(*displayNode) : nullptr; }
 
 void Candy::playAction(const std::string& act, Callback callback) {
-    if (auto* d = display())
-        d->playAction("unit" + std::to_string(candyIndex) + "_" + act, std::move(callback));
-    else if (callback)
-        callback();
+    // A one-shot that another cancels (a second nod, the drop-in's shake) still reports once:
+    // the hint and the refresh go on from it.
+    playOnce(displayNode, "unit" + std::to_string(candyIndex) + "_" + act, std::move(callback));
 }
 
 void Candy::changeAction(const std::string& act) {
@@ -70,10 +70,7 @@ void Candy::changeAction(const std::string& act) {
 }
 
 void Candy::playUnitAction(const std::string& act, Callback callback) {
-    if (auto* d = display())
-        d->playAction("unit_" + act, std::move(callback));
-    else if (callback)
-        callback();
+    playOnce(displayNode, "unit_" + act, std::move(callback));
 }
 
 // ---- hits and clearing
@@ -282,13 +279,16 @@ void Candy::readySkillBomb() {
 }
 
 void Candy::withdrawArea() {
-    for (auto& ring : readySkillQueue)
+    // Taken out before the walk: two areas that hold each other's candies withdraw each other,
+    // and a second visit of this one must find it gone.
+    SkillArea area = std::move(readySkillQueue);
+    readySkillQueue.clear();
+    for (auto& ring : area)
         for (auto& entry : ring) {
             if (entry.box)
                 if (auto occupant = board().getBox(*entry.box)) occupant->cancelSkillBomb();
             if (entry.blast) entry.blast->remove();
         }
-    readySkillQueue.clear();
 }
 
 void Candy::cancelSkillBomb() {

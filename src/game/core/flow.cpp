@@ -46,12 +46,16 @@ void runNext(const std::shared_ptr<SeriesState>& s) {
 }
 }  // namespace
 
+void calledTwice(std::string_view what) {
+    ++faults();
+    host::print(std::string(what) + ": called back twice");
+}
+
 Callback once(Callback fn, std::string_view what) {
     auto called = std::make_shared<bool>(false);
     return [called, fn = std::move(fn), what = std::string(what)] {
         if (*called) {
-            ++faults();
-            host::print(what + ": called back twice");
+            calledTwice(what);
             return;
         }
         *called = true;

@@ -39,22 +39,29 @@ std::string_view phaseName(Phase phase) {
             return "outOfSteps";
         case Phase::lost:
             return "lost";
+        case Phase::ranked:
+            return "ranked";
     }
     return "?";
 }
 
 std::shared_ptr<Game> Game::create(GameArgs args) {
     std::shared_ptr<Game> game(new Game(std::move(args)));
-    BoardArgs b;
-    b.gameData = game->args_->gameData;
-    b.gameCore = game.get();
-    b.rtAgent = game->rtAgent_;
-    b.stage = game->stage_;
-    game->board_ = Board::create(std::move(b));
-    game->board_->lockOperate();
-    if (auto& newItem = coreParts().newItem) game->item_ = newItem(*game);
-    game->board_->props = game->item_.get();
+    game->build(std::nullopt);
     return game;
+}
+
+void Game::build(std::optional<PetSet> petInfos) {
+    BoardArgs b;
+    b.gameData = args_->gameData;
+    b.gameCore = this;
+    b.rtAgent = rtAgent_;
+    b.stage = stage_;
+    b.petInfos = std::move(petInfos);
+    board_ = Board::create(std::move(b));
+    board_->lockOperate();
+    if (auto& newItem = coreParts().newItem) item_ = newItem(*this);
+    board_->props = item_.get();
 }
 
 Game::Game(GameArgs args) : args_(std::make_shared<const GameArgs>(std::move(args))), level_(args_->level) {
@@ -85,7 +92,7 @@ void Game::enter(Phase phase, std::initializer_list<Phase> from) {
 }
 
 bool Game::refused(std::string_view op) const {
-    if (phase_ != Phase::lost && !removed_) return false;
+    if (phase_ != Phase::lost && phase_ != Phase::ranked && !removed_) return false;
     host::print("Game: " + std::string(op) + " refused, the level is over");
     return true;
 }
@@ -185,6 +192,7 @@ void Game::startOperate(std::optional<Triple> triple) {
         return;
     }
     enter(Phase::waiting, {Phase::refreshing});
+    propsRefused_ = false;
     board_->tipCandy(*triple);
     board_->unlockOperate();
     if (auto ui = this->ui()) ui->itemunlockCCB();
@@ -354,13 +362,26 @@ void Game::clearItemSelect(std::optional<int> used) {
     if (auto ui = this->ui()) ui->clearItemSelect(used);
 }
 
+void Game::propTookEffect() {
+    propsRefused_ = true;
+    if (auto ui = this->ui()) ui->itemlockCCB();
+}
+
 void Game::useItem(int id) {
     if (refused("useItem")) return;
+    if (propsRefused_) {
+        host::print("Game: useItem refused until the board opens");
+        return;
+    }
     if (item_) item_->use(id);
 }
 
 void Game::itemSelect(int slot, int id) {
     if (refused("itemSelect")) return;
+    if (propsRefused_) {
+        host::print("Game: itemSelect refused until the board opens");
+        return;
+    }
     board_->itemSelect(id);
     if (auto ui = this->ui()) ui->itemSelect(slot);
 }

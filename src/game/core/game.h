@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/board.h"
 #include "game/core/game_args.h"
 #include "game/core/game_core.h"
 #include "game/core/game_record.h"
@@ -15,8 +16,6 @@
 #include "host/scene.h"
 
 namespace game::core {
-
-class Board;
 
 /// Where the round sequence stands (view of the round state; the harness's invariants read it).
 enum class Phase {
@@ -32,10 +31,11 @@ enum class Phase {
     won,          // the win screen is open
     outOfSteps,   // the out-of-steps screen follows
     lost,         // no chain was possible: the lost screen is open
+    ranked,       // the endless variant ended: its ranking screen is open
 };
 std::string_view phaseName(Phase phase);
 
-class Game final : public GameCore, public std::enable_shared_from_this<Game> {
+class Game : public GameCore, public std::enable_shared_from_this<Game> {
 public:
     /// `new`: the record, the board (input locked once), then the props. Raises velm::Error
     /// when a part of the core is not registered.
@@ -56,10 +56,14 @@ public:
     void startOperate(std::optional<Triple> triple);
     void petUseSkill();
     void checkMission(Callback next);
-    void bonusTime();
-    void gameWin();
-    void gameLose();
-    void gameOver();
+    virtual void bonusTime();
+    virtual void gameWin();
+    virtual void gameLose();
+    virtual void gameOver();
+    /// A prop took effect that refills and starts a round of its own (broom, shovel, small
+    /// bomb): the prop slots refuse props until the board opens again.
+    void propTookEffect();
+    bool propsRefused() const { return propsRefused_; }
 
     // GameCore
     int level() const override { return level_; }
@@ -99,11 +103,15 @@ public:
     /// sound game.
     int faults() const { return faults_; }
 
-private:
+protected:
     explicit Game(GameArgs args);
+    /// The board (input locked once), then the props.
+    void build(std::optional<PetSet> petInfos);
     void enter(Phase phase, std::initializer_list<Phase> from);
     std::shared_ptr<UiEvs> ui() const { return args_->uiEvs.lock(); }
     bool refused(std::string_view op) const;
+
+private:
     void tutorialChecks();
 
     std::shared_ptr<const GameArgs> args_;
@@ -118,6 +126,7 @@ private:
     Phase phase_ = Phase::constructed;
     int faults_ = 0;
     bool removed_ = false;
+    bool propsRefused_ = false;
 };
 
 }  // namespace game::core

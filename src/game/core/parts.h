@@ -1,9 +1,9 @@
 // The parts of a level that plug into the board: pets and their skill panel, enemy waves, blasts,
 // the obstacle kinds, props, hint and shuffle, and the win sequence.
 //
-// Filled by the puzzle core's second half (pets, enemies, projectiles, blasts, obstacles, props,
-// hint and shuffle, win sequence): each registers its maker in `coreParts()` at start-up. The
-// board asks for every part it needs when it is built and raises velm::Error naming a missing one.
+// `registerCoreParts` (core_parts.h) registers the real parts at start-up; tests may put doubles in
+// their place. The board asks for every part it needs when it is built and raises velm::Error
+// naming a missing one.
 #pragma once
 
 #include <array>
@@ -22,6 +22,7 @@
 
 namespace game::core {
 
+class Attack;
 class Board;
 class Box;
 class Game;
@@ -70,6 +71,8 @@ public:
     virtual void round() = 0;
     /// The level is won: an owned pet cheers.
     virtual void winer() = 0;
+    /// The power-up prop's factor on the level part of the attack; nothing ends it.
+    virtual void setPowerUp(std::optional<double> factor) = 0;
     virtual void remove() = 0;
 };
 
@@ -92,6 +95,18 @@ public:
     virtual void hideLife() = 0;
     /// The round's skill; `done` once it has been used or is not due.
     virtual void checkSkill(Callback done) = 0;
+    /// A projectile reached the enemy: its damage (or the shield's deflection), the hit's look,
+    /// the projectile's removal, then `callback`.
+    virtual void attacked(const std::shared_ptr<Attack>& attack, Callback callback) = 0;
+    /// Takes life; a death calls back once the next wave has come on.
+    virtual void lifeDec(double atk, Callback callback) = 0;
+    /// Suspends (true) or restores the immunity.
+    virtual void setItemIgnoreClear(bool ignore) = 0;
+    /// The colour the enemy turns away, or nothing.
+    virtual std::optional<int> hasIgnoreSkill() const = 0;
+    /// A point of the enemy to aim at, drawn anew for every call (board coordinates).
+    virtual Point getPosition() = 0;
+    virtual bool isLive() const = 0;
 };
 
 class EnemyWaves {
@@ -137,23 +152,38 @@ public:
     virtual SkillArea getBombList(Board& board, int skillID, int skillPower, int w, int h) = 0;
     /// Sets the area off ring by ring; `callback` (may be empty) after the last ring started.
     virtual void bombBlast(Board& board, const SkillArea& area, int skillPower, Callback callback) = 0;
+    /// The win bonus's form: ring by ring, bonus hits, outside the attack counter.
+    virtual void bonusBlast(Board& board, const SkillArea& area, int skillPower, Callback callback) = 0;
     /// Hides every shown marker outline.
     virtual void removeSelect() = 0;
 };
 
 // ---- props in play
 
+/// What a delayed prop reports: nothing on success, or "notbox", "nobox" or "outside".
+using PropError = std::optional<std::string>;
+
 class Props {
 public:
     virtual ~Props() = default;
     /// Prop time-outs at a round start.
     virtual void round() = 0;
-    /// A prop that acts on the whole board.
+    /// `use`: a delayed prop waits for a cell; any other acts at once.
     virtual void use(int id) = 0;
-    /// A delayed prop applied at a touched cell (`cell` is what the board holds as the target).
-    virtual void apply(int id, int cell) = 0;
+    /// `trigger`: the waiting delayed prop at the touched cell (nothing when no cell was touched);
+    /// `done` once it has taken effect or refused.
+    virtual void trigger(std::optional<int> cell, std::function<void(PropError)> done) = 0;
+    /// The prop's verify: true when it may be used now (or has none).
+    virtual bool verify(int id) = 0;
     /// True when an enemy barrier lies on the board (the broom's verify).
     virtual bool canBroom() const = 0;
+    /// The small bomb's cross at a cell: locks its candies (the win bonus's pick).
+    virtual void readySmallBomb(int cell) = 0;
+    /// A random occupant of the cross (no window test), or nothing after 11 empty tries.
+    virtual std::shared_ptr<Box> getBombedCandy(int cell) = 0;
+    /// Sets the cross off: prop hits with mission counts, blasts on its cells; `callback` once
+    /// all are done.
+    virtual void bombSmallBomb(int cell, Callback callback) = 0;
     virtual void remove() = 0;
 };
 

@@ -66,6 +66,7 @@ ResourceNeeds resourceNeeds() {
           "res://ani/particle/broken/broken.plist", "res://ani/particle/broken/particle.png",
           "res://ani/particle/broken/brokencfg.dat"})
         n.uris.push_back(uri);
+    addPartNeeds(n);
     return n;
 }
 

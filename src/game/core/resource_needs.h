@@ -30,5 +30,8 @@ struct ResourceNeeds {
 
 /// Built from the same tables and name rules the core plays them by.
 ResourceNeeds resourceNeeds();
+/// What the level's parts add: pets and their panel, enemies and the scenery, projectiles,
+/// blasts, obstacles, props and the win sequence (part_needs.cpp).
+void addPartNeeds(ResourceNeeds& needs);
 
 }  // namespace game::core

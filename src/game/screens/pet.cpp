@@ -123,6 +123,7 @@ void Pet::grow() {
     const long long need1 = row->stuff1, need2 = row->stuff2;
     Record& r = record();
     if (need1 <= r.getstuff1() && need2 <= r.getstuff2()) {
+        SaveBatch batch(r);  // the materials and the level they pay for: one write
         ++level;
         r.addstuff1(static_cast<double>(-need1));
         r.addstuff2(static_cast<double>(-need2));

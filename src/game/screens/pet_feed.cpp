@@ -159,6 +159,7 @@ void PetFeed::feed() {
     setLabel(layout, "font_exp", std::to_string(exp_) + "/" + std::to_string(total.value_or(0)));
     setLabel(layout, "font_star_num", stars_);
     Record& r = record();
+    SaveBatch batch(r);  // the star spent, the experience and the grade it brings: one write
     r.setPetGradeExp(pet_->ipage, pet_->ipos, exp_);
     r.setPossessStar(stars_);
     animateBar(exp_, total);

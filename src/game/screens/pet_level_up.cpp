@@ -97,6 +97,7 @@ void Levelup::up() {
     const data::PetLevelRow* row = pet_->level(level_);
     Record& r = record();
     if (row->stuff1 <= r.getstuff1() && row->stuff2 <= r.getstuff2()) {
+        SaveBatch batch(r);  // the materials and the level they pay for: one write
         r.addstuff1(-row->stuff1);
         r.addstuff2(-row->stuff2);
         return materialLevelUp();

@@ -42,6 +42,13 @@ void setTouchable(velm::gameui3::UIBase& widget, bool touchable) {
         touch->disable();
 }
 
+void CachedLabels::set(const ScreenLayout& layout, const std::string& name, std::string_view text) {
+    auto [it, fresh] = shown_.try_emplace(name, text);
+    if (!fresh && it->second == text) return;
+    it->second = text;
+    setLabel(layout, name, text);
+}
+
 std::string threeDigits(int n) {
     char text[16];
     std::snprintf(text, sizeof text, "%03d", n);

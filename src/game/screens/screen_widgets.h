@@ -2,6 +2,7 @@
 // enable buttons and reach the layout's root.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,20 @@ void setButtonEnabled(const ScreenLayout& layout, const std::string& name, bool 
 
 /// Turns the touch input of a widget's node (and its subtree) off or on, leaving it drawn.
 void setTouchable(velm::gameui3::UIBase& widget, bool touchable);
+
+/// Labels refreshed on every frame: each text is laid out again only when it changed.
+class CachedLabels {
+public:
+    void set(const ScreenLayout& layout, const std::string& name, std::string_view text);
+    void set(const ScreenLayout& layout, const std::string& name, long long value) {
+        set(layout, name, std::to_string(value));
+    }
+    /// Forgets what was shown (after the labels were written some other way).
+    void clear() { shown_.clear(); }
+
+private:
+    std::map<std::string, std::string> shown_;
+};
 
 /// A number written with at least three digits ("007" for 7), as level numbers are shown.
 std::string threeDigits(int n);

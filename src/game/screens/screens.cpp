@@ -3,13 +3,18 @@
 
 #include <memory>
 
+#include "game/core/buy_pet_tips.h"
+#include "game/screens/buy_pet_tips.h"
 #include "game/screens/dialogs.h"
+#include "game/screens/energy_shop.h"
 #include "game/screens/mode_check.h"
 #include "game/screens/mode_main.h"
 #include "game/screens/pet_home.h"
 #include "game/screens/pet_level_up.h"
 #include "game/screens/setting.h"
+#include "game/screens/shop.h"
 #include "game/screens/stage_change.h"
+#include "game/screens/tittle_control.h"
 #include "game/services/helpers.h"
 #include "velm/runtime/director.h"
 
@@ -36,6 +41,28 @@ void registerScreens() {
                       if (args->updateView) a.updateView = args->updateView;
                       Levelup::create(agent, std::move(a));
                   });
+    dialogs().add(kShop, [](const std::shared_ptr<host::Agent>& agent, std::shared_ptr<ScreenArgs> args) {
+        runShop(agent, std::move(args));
+    });
+    dialogs().add(kEnergyShop,
+                  [](const std::shared_ptr<host::Agent>& agent, std::shared_ptr<ScreenArgs> args) {
+                      Enargy::create(agent, std::move(args));
+                  });
+    setShopOpener([](const std::shared_ptr<host::Agent>& agent, std::shared_ptr<ScreenArgs> args) {
+        runShop(agent, std::move(args));
+    });
+    dialogs().add(kBuyPetTips,
+                  [](const std::shared_ptr<host::Agent>& agent, std::shared_ptr<ScreenArgs> args) {
+                      runBuyPetTips(agent, std::move(args));
+                  });
+    core::setBuyPetTips([](core::BuyPetTipsArgs a) {
+        BuyPetTips::Args args;
+        args.rtAgent = a.rtAgent;
+        args.index = a.index;
+        args.unlock = std::move(a.unlock);
+        args.updateView = std::move(a.updateView);
+        BuyPetTips::create(std::move(args));
+    });
 }
 
 void installCloudTransition() {

@@ -102,6 +102,7 @@ void StuffPrompt::pay() {
     if (shortfall_.price > r.getgem()) return;
     const StuffShortfall s = shortfall_;
     exitAfterDispatch();
+    SaveBatch batch(r);  // the gems, the materials and the level they buy: one write
     r.addgem(static_cast<double>(-s.price));
     r.addstuff1(static_cast<double>(-s.take1()));
     r.addstuff2(static_cast<double>(-s.take2()));

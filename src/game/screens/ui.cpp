@@ -103,11 +103,11 @@ void UI::exitDialog(const UnlockResult& result) {
     if (rtAgent) rtAgent->remove();
 }
 
-void UI::exitAfterDispatch(const UnlockResult& result, bool removeAgent) {
+void UI::exitAfterDispatch(const UnlockResult& result, bool removeAgent, bool clearBackKeys) {
     if (closed_) return;
     closed_ = true;
     auto keep = shared_from_this();
-    game::backspace().clear();
+    if (clearBackKeys) game::backspace().clear();
     if (layout.ccb) {
         auto root = layout.ccb->node();
         if (auto touch = velm::ui::gesture().touchNodeOf(root.get())) touch->disable();

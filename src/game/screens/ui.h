@@ -110,8 +110,10 @@ public:
     /// The same for a dialog closed from inside a dispatch (its own button, the back key, the
     /// end of its exit animation): the back key, the opener's unlock and the input go at once;
     /// the layout, its stage and the runtime agent are removed on the next frame, after the
-    /// dispatch. Without `removeAgent` the agent stays (it ends with the opener's).
-    void exitAfterDispatch(const UnlockResult& result = std::nullopt, bool removeAgent = true);
+    /// dispatch. Without `removeAgent` the agent stays (it ends with the opener's); without
+    /// `clearBackKeys` the registry is left as it is (panels that took no back key).
+    void exitAfterDispatch(const UnlockResult& result = std::nullopt, bool removeAgent = true,
+                           bool clearBackKeys = true);
     bool isClosed() const { return closed_; }
 
     std::shared_ptr<host::Agent> rtAgent;

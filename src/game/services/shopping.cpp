@@ -40,6 +40,7 @@ Outcome pay(const data::ShopEntry& entry, int shopnum, bool gems, const std::vec
     if (!calls) return Outcome::Refused;
     double total = static_cast<double>(data::priceOf(entry.cost, shopnum));
     if (total > (gems ? record.getgem() : record.getgold())) return Outcome::NotEnough;
+    SaveBatch batch(record);
     if (gems)
         record.addgem(-total);
     else

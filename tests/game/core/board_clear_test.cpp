@@ -171,6 +171,9 @@ public:
     void bombBlast(Board&, const SkillArea&, int, Callback callback) override {
         if (callback) callback();
     }
+    void bonusBlast(Board&, const SkillArea&, int, Callback callback) override {
+        if (callback) callback();
+    }
     void removeSelect() override {}
 };
 

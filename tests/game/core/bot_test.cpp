@@ -63,27 +63,34 @@ TEST(Bot, ASeededGameReplaysTheSameBoardAfterEveryTurn) {
 
 struct SweepLevel {
     const char* name;
-    GameData data;
+    std::string keys;
+    bool walls;
     int level;
 };
 
-TEST(Bot, ASweepOverSeedsKeepsTheInvariantsAndEndsEveryGame) {
-    std::vector<SweepLevel> levels = {
-        {"plain", randomLevel("step 12 mission candy2 15"), 10},
-        {"walls and blocks", level("step 12 mission candy3 12 mission gem 1", kWallsAndBlocks), 9},
-        {"an immune enemy",
-         randomLevel("step 15 mission enemy 2 wave 1 300 10007 1 1 0 wave 2 200 10001 1 2 0"), 12},
-        {"no target", randomLevel("step 6"), 5},
-        {"few colours", randomLevel("step 10 candy 1 1 0 0 0 mission candy1 40"), 20},
-    };
-    for (const auto& l : levels)
-        for (std::uint64_t seed = 1; seed <= 3; ++seed) {
-            auto p = play(l.data, seed * 31 + 5, l.level);
-            EXPECT_TRUE(p.end == Phase::won || p.end == Phase::outOfSteps || p.end == Phase::lost)
-                << l.name << " seed " << seed << " stopped in " << phaseName(p.end);
-            EXPECT_EQ(p.violations, std::vector<std::string>{}) << l.name << " seed " << seed;
-            EXPECT_LE(p.keysSeen, l.level >= 8 ? 1 : 0) << l.name;
-        }
+class Sweep : public ::testing::TestWithParam<SweepLevel> {};
+
+TEST_P(Sweep, EveryGameKeepsTheInvariantsAndEnds) {
+    const auto& l = GetParam();
+    GameData data = l.walls ? level(l.keys, kWallsAndBlocks) : randomLevel(l.keys);
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        auto p = play(data, seed * 31 + 5, l.level);
+        EXPECT_TRUE(p.end == Phase::won || p.end == Phase::outOfSteps || p.end == Phase::lost)
+            << "seed " << seed << " stopped in " << phaseName(p.end);
+        EXPECT_EQ(p.violations, std::vector<std::string>{}) << "seed " << seed;
+        EXPECT_LE(p.keysSeen, l.level >= 8 ? 1 : 0) << "seed " << seed;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, Sweep,
+    ::testing::Values(SweepLevel{"plain", "step 12 mission candy2 15", false, 10},
+                      SweepLevel{"walls and blocks", "step 12 mission candy3 12 mission gem 1", true, 9},
+                      SweepLevel{"an immune enemy",
+                                 "step 15 mission enemy 2 wave 1 300 10007 1 1 0 wave 2 200 10001 1 2 0",
+                                 false, 12},
+                      SweepLevel{"no target on a level without keys", "step 6", false, 5},
+                      SweepLevel{"three colours", "step 10 candy 1 1 1 0 0 mission candy1 40", false, 20}),
+    [](const auto& info) { return testName(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "bot.h"
 #include "game/core/barrier.h"
 #include "game/core/cellcode.h"
+#include "game/core/core_parts.h"
 #include "game/core/level_data.h"
 #include "game/core/parts.h"
 #include "game/data/barrier.h"
@@ -122,13 +123,7 @@ class LevelPlay : public ::testing::TestWithParam<int> {
 protected:
     static void SetUpTestSuite() {
         installDoubles();
-        // Cells that only block, and pitch (a block of life 1 whose round skill does nothing),
-        // play as the plain block until the core has their classes.
-        for (const char* cls : {"Factory", "Grass", "Pitch"})
-            if (!coreParts().obstacles.count(cls))
-                coreParts().obstacles[cls] = [](const ObstacleArgs& args) -> std::shared_ptr<Box> {
-                    return std::make_shared<Barrier>(args);
-                };
+        registerCoreParts();
     }
 };
 
@@ -154,6 +149,7 @@ TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
         options.seed = std::uint64_t(seed);
         options.thresholds = star;
         options.checkInvariants = false;
+        options.real = true;
         PlayHarness h(d, options);
         // The tutorials are the guides' to test: the bot plays these levels freely.
         for (int guide : {3, 4, 5, 6, 8, 12}) game::record().setGuideCompleted(guide);

@@ -37,6 +37,21 @@ protected:
     static Entry prop1() { return entry("gem", 60, {{"additem", {1, 1}}}); }
 };
 
+TEST_F(ShoppingTest, APurchaseReachesTheProgressFileInOneWrite) {
+    // The price and every reward together: a program killed during the purchase keeps both or
+    // neither.
+    game::Record r = open();
+    testsupport::SaveCounter saves;
+    const Entry bundle = entry("gem", 5, {{"additem", {2, 1}}, {"addgold", {100}}, {"addkey", {1}}});
+    EXPECT_EQ(game::shopping::payGem(bundle, 1, {}, {}, {}, r), Outcome::Paid);
+    EXPECT_EQ(saves.progress(), 1);
+    game::Record again = open();
+    EXPECT_EQ(again.getgem(), 5);
+    EXPECT_EQ(again.getitem(2), 1);
+    EXPECT_EQ(again.getgold(), 1100);
+    EXPECT_EQ(again.getkey(), 1);
+}
+
 TEST_F(ShoppingTest, PriceAndRewardsScaleWithUnits) {
     struct Case {
         int shopnum;

@@ -365,6 +365,11 @@ bool GuideManager::hasSymbols(const std::string& name) const {
     return it != impl_->sets.end() && !it->second.agent.expired();
 }
 
+std::shared_ptr<velm::KeyframeTargets> GuideManager::symbols(const std::string& name) const {
+    auto it = impl_->sets.find(name);
+    return it != impl_->sets.end() && !it->second.agent.expired() ? it->second.symbols : nullptr;
+}
+
 bool GuideManager::hasStep(const std::string& name) const {
     auto it = impl_->registered.find(name);
     return it != impl_->registered.end() && !it->second.agent.expired();

@@ -147,6 +147,8 @@ public:
     std::shared_ptr<host::Node> namedAction(const std::string& name) const;
     std::shared_ptr<host::Node> namedFigure(const std::string& name) const;
     bool hasSymbols(const std::string& name) const;
+    /// The symbols published under a set name, or null.
+    std::shared_ptr<velm::KeyframeTargets> symbols(const std::string& name) const;
     bool hasStep(const std::string& name) const;
 
     struct Impl;

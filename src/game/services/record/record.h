@@ -243,7 +243,8 @@ public:
     std::vector<double>& getEndlessScoreList();
     void setEndlessScoreList(std::vector<double> list);
 
-    /// Saves; false (after the failure message) when the file could not be written.
+    /// Saves; false (after the failure message) when the file could not be written. Within a
+    /// `SaveBatch` the save is held back (and true) until the batch ends.
     bool saveSettings();
     bool saveProgress();
 
@@ -252,6 +253,7 @@ public:
     double now() const { return hooks_.now(); }
 
 private:
+    friend class SaveBatch;
     explicit Record(Hooks hooks);
     PetEntry* ownedPet(int column, int position);
     const PetEntry* ownedPet(int column, int position) const;
@@ -263,6 +265,23 @@ private:
     Progress progress_;
     LevelEntry detachedLevel_;
     std::vector<double> emptyScores_;
+    int batches_ = 0;  // open SaveBatch scopes
+    bool settingsHeld_ = false, progressHeld_ = false;
+};
+
+/// Holds back the saves of a record until the outermost batch on it ends, then writes each file
+/// that a save was asked for once. The operations of one action (a price and what it buys, the
+/// materials and the level they pay for) so reach the file together: a program killed between
+/// them cannot keep the one without the other.
+class SaveBatch {
+public:
+    explicit SaveBatch(Record& record);
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+private:
+    Record& record_;
 };
 
 /// The current game context's record, loaded on first use with the host's clock.

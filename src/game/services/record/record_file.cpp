@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "game/services/energy.h"
 #include "game/services/record/record.h"
@@ -589,7 +590,24 @@ Record Record::load(Hooks hooks) {
     return r;
 }
 
-bool Record::saveSettings() { return saveText(kConfigUri, encodeSettings(settings_)); }
-bool Record::saveProgress() { return saveText(kUserUri, encodeProgress(progress_)); }
+bool Record::saveSettings() {
+    if (batches_ > 0) return settingsHeld_ = true;
+    return saveText(kConfigUri, encodeSettings(settings_));
+}
+
+bool Record::saveProgress() {
+    if (batches_ > 0) return progressHeld_ = true;
+    return saveText(kUserUri, encodeProgress(progress_));
+}
+
+SaveBatch::SaveBatch(Record& record) : record_(record) { ++record_.batches_; }
+
+SaveBatch::~SaveBatch() {
+    if (--record_.batches_ > 0) return;
+    // Progress first, as the record loads it: a start-up after a kill between the two finds the
+    // progress of the action at least.
+    if (std::exchange(record_.progressHeld_, false)) record_.saveProgress();
+    if (std::exchange(record_.settingsHeld_, false)) record_.saveSettings();
+}
 
 }  // namespace game

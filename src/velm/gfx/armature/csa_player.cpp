@@ -25,6 +25,11 @@ std::shared_ptr<CSA> CSA::create(const std::shared_ptr<host::Agent>& agent,
         p->listener_ = agent->onFrame.add([weak](double t, double dt) {
             if (auto self = weak.lock()) self->tick(t, dt);
         });
+        // A player whose agent is gone never ends its one-shot: it lets go of the callbacks,
+        // which may hold what holds the player.
+        p->destroyListener_ = agent->onDestroy.add([weak] {
+            if (auto self = weak.lock()) self->dropCallbacks();
+        });
     }
     return p;
 }
@@ -32,9 +37,17 @@ std::shared_ptr<CSA> CSA::create(const std::shared_ptr<host::Agent>& agent,
 CSA::~CSA() { detach(); }
 
 void CSA::detach() {
-    if (auto agent = agent_.lock(); agent && listener_) agent->onFrame.remove(listener_);
-    listener_ = 0;
+    if (auto agent = agent_.lock()) {
+        if (listener_) agent->onFrame.remove(listener_);
+        if (destroyListener_) agent->onDestroy.remove(destroyListener_);
+    }
+    listener_ = destroyListener_ = 0;
     agent_.reset();
+}
+
+void CSA::dropCallbacks() {
+    onOver_ = nullptr;
+    onCancel_ = nullptr;
 }
 
 const BakedAction* CSA::checkAction(const std::string& name) const {
@@ -155,6 +168,7 @@ void CSA::remove() {
     if (removed_) return;
     removed_ = true;
     detach();
+    dropCallbacks();
     if (host::Node* n = node()) n->remove();
 }
 

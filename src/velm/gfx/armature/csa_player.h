@@ -48,7 +48,8 @@ public:
 
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }
-    /// Stops the step for good and takes the player's node off its parent.
+    /// Stops the step for good and takes the player's node off its parent; a one-shot's
+    /// callbacks are dropped unrun (as when the agent goes).
     void remove();
 
     /// The per-frame step: the agent's time and step in seconds.
@@ -73,9 +74,11 @@ private:
     void clearCurrent();
     void endOneShot();
     void detach();
+    void dropCallbacks();
 
     std::weak_ptr<host::Agent> agent_;
     host::ListenerId listener_ = 0;
+    host::ListenerId destroyListener_ = 0;
     std::shared_ptr<const ArmatureSheet> sheet_;
     const BakedAction* action_ = nullptr;
     std::string actionName_;

@@ -1,24 +1,45 @@
 // The bot.
 #include "bot.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
 #include "game/core/box.h"
+#include "game/data/item.h"
 
 namespace testsupport {
 
 namespace {
 
+constexpr std::array<int, 8> kDirections = {1, 12, 11, 10, -1, -12, -11, -10};
+
+/// The board as the search reads it, taken once per search: the colour a cell can join a chain
+/// with (0 for none) and which of its eight neighbours it reaches.
+struct Snapshot {
+    std::array<int, kCells + 1> colour{};
+    std::array<std::array<bool, 8>, kCells + 1> reaches{};
+
+    explicit Snapshot(Board& board) {
+        for (int i = 1; i <= kCells; ++i) {
+            auto box = board.getBox(i);
+            if (box && box->getCandyType() && box->canBeConnect()) colour[i] = *box->getCandyType();
+        }
+        for (int i = 1; i <= kCells; ++i)
+            for (std::size_t d = 0; d < kDirections.size(); ++d) {
+                int n = i + kDirections[d];
+                reaches[i][d] = n >= 1 && n <= kCells && board.checkConnectivity(i, n);
+            }
+    }
+};
+
 struct Search {
-    Search(Board& b, int c) : board(b), colour(c) {}
-    Board& board;
+    Search(const Snapshot& s, int c) : snap(s), colour(c) {}
+    const Snapshot& snap;
     int colour;
     std::vector<int> path, best;
-    std::vector<bool> used = std::vector<bool>(kCells + 1, false);
+    std::array<bool, kCells + 1> used{};
     int budget = 4000;  // steps of the search from one start
-
-    bool joins(int cell) const {
-        auto box = board.getBox(cell);
-        return box && box->getCandyType() == colour && box->canBeConnect();
-    }
 
     void walk(int cell) {
         if (--budget < 0) return;
@@ -26,10 +47,9 @@ struct Search {
         used[cell] = true;
         if (path.size() > best.size()) best = path;
         if (path.size() < 24)
-            for (int d : {1, 12, 11, 10, -1, -12, -11, -10}) {
-                int n = cell + d;
-                if (n < 1 || n > kCells || used[n] || !joins(n) || !board.checkConnectivity(cell, n))
-                    continue;
+            for (std::size_t d = 0; d < kDirections.size(); ++d) {
+                int n = cell + kDirections[d];
+                if (!snap.reaches[cell][d] || used[n] || snap.colour[n] != colour) continue;
                 walk(n);
             }
         used[cell] = false;
@@ -40,11 +60,12 @@ struct Search {
 }  // namespace
 
 std::vector<int> longestChain(Board& board, std::optional<int> colour) {
+    Snapshot snap(board);
     std::vector<int> best, bestOfColour;
     for (int start = kColumns + 1; start <= kCells; ++start) {
         auto box = board.getBox(start);
-        if (!box || !box->getCandyType() || !box->canBeConnect() || !box->canBeStartCandy()) continue;
-        Search s(board, *box->getCandyType());
+        if (!snap.colour[start] || !box->canBeStartCandy()) continue;
+        Search s(snap, snap.colour[start]);
         s.walk(start);
         if (s.best.size() > best.size()) best = s.best;
         if (colour && s.colour == *colour && s.best.size() > bestOfColour.size()) bestOfColour = s.best;
@@ -62,9 +83,53 @@ std::optional<int> Bot::missionColour() const {
     return std::nullopt;
 }
 
+std::function<std::optional<int>(Board&)> firstCell(std::function<bool(Box&)> wanted) {
+    return [wanted](Board& board) -> std::optional<int> {
+        std::vector<int> cells;
+        for (int i = 1; i <= kCells; ++i)
+            if (inInnerWindow(i)) cells.push_back(i);
+        std::stable_sort(cells.begin(), cells.end(), [](int a, int b) {
+            auto d = [](int c) { return std::abs(columnOf(c) - 6) + std::abs(rowOf(c) - 5); };
+            return d(a) < d(b);
+        });
+        for (int c : cells)
+            if (auto box = board.getBox(c); box && wanted(*box)) return c;
+        return std::nullopt;
+    };
+}
+
+bool Bot::useProps() {
+    for (const auto& step : script) {
+        if (step.turn != turn_ + 1) continue;
+        if (!h_.runUntil([&] { return h_.boardOpen() || h_.ended(); }, 60) || h_.ended()) return false;
+        ++propsUsed;
+        const auto* row = game::data::itemTable().getItemFromIndex(step.id);
+        if (row && row->delay) {
+            h_.game().itemSelect(step.slot, step.id);
+            h_.game().useItem(step.id);
+            auto cell = step.cell ? step.cell(h_.board()) : std::nullopt;
+            if (cell)
+                h_.tap(*cell);
+            else
+                h_.tapAt({90, 90});  // on the board, between four cells
+            h_.runSeconds(0.3);
+            // A prop that refused its cell stays selected: the slot is tapped again to give it back.
+            if (h_.board().hasItemSelected()) h_.game().clearItemSelect(std::nullopt);
+        } else {
+            h_.game().useItem(step.id);
+        }
+        h_.step();
+    }
+    return true;
+}
+
 bool Bot::playTurn(double seconds) {
     if (!h_.runUntil([&] { return h_.boardOpen() || h_.ended(); }, seconds)) return false;
     if (h_.ended()) return false;
+    if (!useProps()) return false;
+    if (!h_.runUntil([&] { return h_.boardOpen() || h_.ended(); }, seconds)) return false;
+    if (h_.ended()) return false;
+    ++turn_;
     auto chain = longestChain(h_.board(), missionColour());
     if (chain.size() < 3) return false;
     h_.drawChain(chain);

@@ -53,6 +53,14 @@ public:
         note("enemy.checkSkill");
         done();
     }
+    void attacked(const std::shared_ptr<Attack>&, Callback callback) override { callback(); }
+    void lifeDec(double, Callback callback) override {
+        if (callback) callback();
+    }
+    void setItemIgnoreClear(bool) override {}
+    std::optional<int> hasIgnoreSkill() const override { return std::nullopt; }
+    Point getPosition() override { return {495, -202}; }
+    bool isLive() const override { return life > 0; }
     Board& board_;
     EnemyWave wave_;
     double life;
@@ -123,6 +131,7 @@ public:
     std::optional<int> level() const override { return std::nullopt; }
     void round() override {}
     void winer() override {}
+    void setPowerUp(std::optional<double>) override {}
     void remove() override {}
     int pending = 0;
 
@@ -142,6 +151,9 @@ public:
     SkillArea getChangeList(Board&, int, int, int, int, int) override { return {}; }
     SkillArea getBombList(Board&, int, int, int, int) override { return {}; }
     void bombBlast(Board&, const SkillArea&, int, Callback callback) override {
+        if (callback) callback();
+    }
+    void bonusBlast(Board&, const SkillArea&, int, Callback callback) override {
         if (callback) callback();
     }
     void removeSelect() override {}
@@ -187,10 +199,15 @@ class DoubleProps final : public Props {
 public:
     void round() override { note("item.round"); }
     void use(int id) override { note("item.use " + std::to_string(id)); }
-    void apply(int id, int cell) override {
-        note("item.apply " + std::to_string(id) + " " + std::to_string(cell));
+    void trigger(std::optional<int> cell, std::function<void(PropError)> done) override {
+        note(cell ? "item.trigger " + std::to_string(*cell) : "item.trigger");
+        done(std::string("notbox"));
     }
+    bool verify(int) override { return true; }
     bool canBroom() const override { return false; }
+    void readySmallBomb(int) override {}
+    std::shared_ptr<Box> getBombedCandy(int) override { return nullptr; }
+    void bombSmallBomb(int, Callback callback) override { callback(); }
     void remove() override {}
 };
 

@@ -3,15 +3,18 @@
 
 #include <unistd.h>
 
-#include <set>
+#include <algorithm>
 
 #include "game/core/candy.h"
+#include "game/core/core_parts.h"
 #include "game/core/flow.h"
+#include "game/core/game_endless.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/display.h"
 #include "host/files.h"
+#include "velm/gameui3/gameui3.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/ui/touch.h"
@@ -60,7 +63,12 @@ PlayHarness::PlayHarness(GameData data, HarnessOptions options) : options_(optio
     (void)loaders;
     coreLog().clear();
     installDoubles();
+    if (options.real) registerCoreParts();
+    velm::gameui3::installLayoutBuilder();
     if (options.parts) options.parts(coreParts());
+    if (options.guidesDone)
+        for (int guide : {3, 4, 5, 6, 8, 12}) game::record().setGuideCompleted(guide);
+    if (options.record) options.record(game::record());
 
     ui_ = std::make_shared<RecordingUi>(options.thresholds);
     stage_ = velm::display::newStage2D();
@@ -71,7 +79,7 @@ PlayHarness::PlayHarness(GameData data, HarnessOptions options) : options_(optio
     args.stage = stage_->root();
     args.gameData = std::make_shared<const GameData>(std::move(data));
     args.uiEvs = ui_;
-    game_ = Game::create(std::move(args));
+    game_ = options.endless ? GameEndless::create(std::move(args)) : Game::create(std::move(args));
     ui_->game = game_;
     faultsAtStart_ = continuationFaults();
     if (options.start) game_->start();
@@ -118,7 +126,7 @@ bool PlayHarness::boardOpen() const { return game_->phase() == Phase::waiting &&
 
 bool PlayHarness::ended() const {
     Phase p = game_->phase();
-    return p == Phase::won || p == Phase::outOfSteps || p == Phase::lost;
+    return p == Phase::won || p == Phase::outOfSteps || p == Phase::lost || p == Phase::ranked;
 }
 
 host::Vec2 PlayHarness::screenPoint(int cell) const { return screenPoint(cellCentre(cell)); }
@@ -194,15 +202,18 @@ void PlayHarness::checkInvariants() {
         fail("board open in phase " + std::string(phaseName(game_->phase())));
     if (b.boxAttackNumber < 0) fail("attack counter below 0");
     if (b.petAttackNumber < 0) fail("pet attack counter below 0");
-    std::set<const Box*> seen;
+    std::vector<const Box*> seen;
+    seen.reserve(kCells + kColumns);
     for (int i = 1; i <= kCells + kColumns; ++i) {
-        auto box = b.getBox(i);
+        const auto& box = b.getBox(i);
         if (!box) continue;
-        if (!seen.insert(box.get()).second) fail("an occupant in two cells, the second " + std::to_string(i));
+        seen.push_back(box.get());
         if (box->boxIndex != i)
             fail("cell " + std::to_string(i) + " holds an occupant of " + std::to_string(box->boxIndex));
         if (box->removed) fail("cell " + std::to_string(i) + " holds a removed occupant");
     }
+    std::sort(seen.begin(), seen.end());
+    if (std::adjacent_find(seen.begin(), seen.end()) != seen.end()) fail("an occupant in two cells");
     if (game_->faults()) fail("round sequence faults: " + std::to_string(game_->faults()));
     if (continuationFaults() != faultsAtStart_) fail("a continuation called twice");
     const auto& r = game_->record();

@@ -13,6 +13,7 @@
 #include "game/core/board.h"
 #include "game/core/game.h"
 #include "game/core/level_data.h"
+#include "game/services/record/record.h"
 #include "host/agent.h"
 #include "host/console.h"
 #include "host/recording_audio.h"
@@ -26,8 +27,17 @@ struct HarnessOptions {
     std::array<int, 3> thresholds = {1000, 3000, 6000};
     bool checkInvariants = true;
     bool start = true;  // call `start` at once
+    /// The real parts of the core (pets, enemies, blasts, hint, win sequence, props, obstacles)
+    /// in place of the doubles; the screens stay stand-ins.
+    bool real = false;
+    /// The endless variant in place of `Game`.
+    bool endless = false;
     /// Changes to the doubles' parts before the game is made.
     std::function<void(CoreParts&)> parts;
+    /// The tutorials of the first levels marked completed, so that they do not run.
+    bool guidesDone = false;
+    /// Changes to the fresh save record before the game is made (pets, losses ...).
+    std::function<void(game::Record&)> record;
 };
 
 class PlayHarness {

@@ -63,6 +63,31 @@ protected:
     std::optional<host::ConsoleCapture> quiet_;  // keeps the save messages out of the test log
 };
 
+/// Counts the writes of the save files while it lives (through the host's write hook, failing none).
+class SaveCounter {
+public:
+    SaveCounter() : previous_(host::setWriteFailHook(count)) { progress() = settings() = 0; }
+    ~SaveCounter() { host::setWriteFailHook(previous_); }
+    SaveCounter(const SaveCounter&) = delete;
+    SaveCounter& operator=(const SaveCounter&) = delete;
+    static int& progress() {
+        static int n = 0;
+        return n;
+    }
+    static int& settings() {
+        static int n = 0;
+        return n;
+    }
+
+private:
+    static bool count(std::string_view uri) {
+        if (uri == game::kUserUri) ++progress();
+        if (uri == game::kConfigUri) ++settings();
+        return false;
+    }
+    host::WriteFailHook previous_;
+};
+
 // A full record with a value in every field, unknown fields included.
 inline game::Progress fullProgress() {
     game::Progress p = game::defaultProgress(1.6e9);

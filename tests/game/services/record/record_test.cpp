@@ -176,6 +176,39 @@ TEST_F(RecordTest, FailedWriteIsReportedAndNeverCalledSuccess) {
     EXPECT_EQ(open().getgold(), 1005);
 }
 
+TEST_F(RecordTest, ABatchWritesEachFileOnceWhenItsOutermostScopeEnds) {
+    Record r = open();
+    const std::string progressBefore = fileText(game::kUserUri), settingsBefore = fileText(game::kConfigUri);
+    testsupport::SaveCounter saves;
+    {
+        game::SaveBatch batch(r);
+        r.addgem(-6);
+        EXPECT_TRUE(r.additem(1, 1));
+        {
+            game::SaveBatch inner(r);
+            r.setMusicOn(0);
+            r.addgold(5);
+        }
+        // Nothing reaches the files before the outermost batch ends.
+        EXPECT_EQ(saves.progress(), 0);
+        EXPECT_EQ(saves.settings(), 0);
+        EXPECT_EQ(fileText(game::kUserUri), progressBefore);
+        EXPECT_EQ(fileText(game::kConfigUri), settingsBefore);
+    }
+    EXPECT_EQ(saves.progress(), 1);
+    EXPECT_EQ(saves.settings(), 1);
+    Record again = open();
+    EXPECT_EQ(again.getgem(), 4);
+    EXPECT_EQ(again.getitem(1), 1);
+    EXPECT_EQ(again.getgold(), 1005);
+    EXPECT_FALSE(again.isMusicOn());
+    {
+        game::SaveBatch idle(r);  // a batch without saves writes nothing
+    }
+    EXPECT_EQ(saves.progress(), 1);
+    EXPECT_EQ(saves.settings(), 1);
+}
+
 TEST_F(RecordTest, FirstRunWithUnwritableDataFolderReportsIt) {
     auto prev = host::setWriteFailHook([](std::string_view) { return true; });
     host::ConsoleCapture out;

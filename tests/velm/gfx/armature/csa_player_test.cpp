@@ -258,6 +258,28 @@ TEST_F(CsaPlayer, OutlivingItsAgentIsHarmless) {
     p->remove();
 }
 
+TEST_F(CsaPlayer, AGoneAgentOrARemovalLetsGoOfAPendingOneShotsCallbacks) {
+    // A callback holding what holds the player (here its node) would keep both alive for good.
+    for (bool byAgent : {true, false}) {
+        auto own = loop.root()->createChild();
+        auto node = newCSA(*parent, own, numberedSheet(), std::string("idle"));
+        std::weak_ptr<host::Node> weak = node;
+        int calls = 0;
+        csaOf(*node)->playAction(
+            "ten", [node, &calls] { ++calls; }, [node, &calls] { ++calls; });
+        if (byAgent)
+            own->remove();
+        else
+            csaOf(*node)->remove();
+        node->remove();
+        node.reset();
+        step(20);
+        EXPECT_TRUE(weak.expired()) << byAgent;
+        EXPECT_EQ(calls, 0) << byAgent;
+        EXPECT_EQ(own->onDestroy.size(), 0u) << byAgent;
+    }
+}
+
 TEST_F(CsaPlayer, RegisteredAsNewCSA) {
     host::PresentationRegistry registry;
     registerPresentations(registry);

@@ -1,0 +1,163 @@
+// The enemy waves on the real core: overflow damage across waves, the preview and its bars,
+// immunity turning a colour away while its pet still gains energy, hits and their numbers, and
+// the skill schedule with its barriers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/core/attack.h"
+#include "game/core/obstacles.h"
+#include "game/services/record/record.h"
+#include "real_support.h"
+#include "velm/gfx/text/text.h"
+
+namespace {
+
+using namespace testsupport;
+
+/// Skills that never come (round 100): waves that only take hits.
+const std::string kQuiet = " 10001 100 1 1";
+
+TEST(Enemy, OverflowKillsTheNextWaveUnseenAndWoundsTheThird) {
+    auto h = openReal(randomLevel("step 10 mission enemy 3 wave 1 500" + kQuiet + " wave 2 300" + kQuiet +
+                                  " wave 3 1000" + kQuiet));
+    auto* first = enemyOf(*h);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->enemyIndex, 1);
+    first->calcAttack(900);
+    EXPECT_DOUBLE_EQ(mapOf(*h).blood, 400);
+    EXPECT_EQ(first->previewText(), (std::pair<std::string, bool>{"900/500", true}));
+    first->lifeDec(900, {});
+    EXPECT_EQ(h->board().getEnemy(), nullptr);  // dead, the next not yet on
+    EXPECT_EQ(h->game().record().enemy, 1);
+    h->runSeconds(0.6);
+    auto* third = enemyOf(*h);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->enemyIndex, 3);
+    EXPECT_DOUBLE_EQ(third->life, 900);
+    EXPECT_EQ(third->bars(), (std::pair<double, double>{90, 90}));
+    EXPECT_EQ(h->game().record().enemy, 2);
+    EXPECT_DOUBLE_EQ(mapOf(*h).blood, 0);
+    EXPECT_EQ(h->board().getEnemyNumber(), 1);
+    EXPECT_EQ(h->violations(), std::vector<std::string>{});
+}
+
+TEST(Enemy, APreviewShortenedBelowTheLifeLeavesNoOverflow) {
+    auto h = openReal(randomLevel("step 10 wave 1 500" + kQuiet + " wave 2 300" + kQuiet));
+    auto* e = enemyOf(*h);
+    e->calcAttack(900);
+    e->calcAttack(300);
+    EXPECT_DOUBLE_EQ(mapOf(*h).blood, 0);
+    EXPECT_EQ(e->bars(), (std::pair<double, double>{100, 40}));
+    EXPECT_EQ(e->previewText().first, "300/500");
+    e->hideLife();
+    EXPECT_FALSE(e->previewText().second);
+    EXPECT_EQ(e->bars(), (std::pair<double, double>{100, 100}));
+}
+
+TEST(Enemy, AnImmuneColourPreviewsNothingIsTurnedAwayAndStillFillsItsPet) {
+    auto o = realOptions();
+    o.record = [](game::Record& r) { ownPet(r, 3, 1, 1); };
+    auto h = openReal(level("step 10 candy 1 1 0 1 1 mission candy1 99 wave 1 500 10009 1 1 0",
+                            boardRows({{2, "3 3 3 r r r r r r r r"}})),
+                      o);
+    auto* e = enemyOf(*h);
+    ASSERT_TRUE(e->isIgnore(3));
+    EXPECT_EQ(e->hasIgnoreSkill(), std::optional<int>(3));
+    h->touchDown(12);
+    h->step();
+    h->touchMove(13);
+    h->step();
+    h->touchMove(14);
+    h->step();
+    EXPECT_EQ(e->previewText().first, "0/500");
+    EXPECT_EQ(petOf(*h, 3).readyEnergy, 3);
+    h->touchUp();
+    ASSERT_TRUE(h->runUntil([&] { return h->boardOpen(); }, 20));
+    EXPECT_DOUBLE_EQ(e->life, 500);
+    EXPECT_EQ(petOf(*h, 3).energy, 3);
+    EXPECT_EQ(h->game().record().candy[2], 3);
+    EXPECT_EQ(h->violations(), std::vector<std::string>{});
+}
+
+TEST(Enemy, AHitTakesThePetsAttackTimesTheComboAndShowsItRoundedUp) {
+    auto o = realOptions();
+    o.record = [](game::Record& r) { ownPet(r, 1, 1, 1); };  // attack 105
+    auto h = openReal(randomLevel("step 10 wave 1 500" + kQuiet), o);
+    auto* e = enemyOf(*h);
+    ASSERT_DOUBLE_EQ(h->board().getPet(1)->getAttackNumber(), 105);
+    h->board().setComb(1.5);
+    e->blood(1);
+    EXPECT_DOUBLE_EQ(e->life, 500 - 157.5);
+    e->attackedAction(300, -150, 157.5);
+    bool shown = false;
+    for (auto& n : h->board().enemyStage->children())
+        if (auto* t = n->presentationAs<velm::Text>(); t && t->text() == "-158") {
+            shown = true;
+            EXPECT_DOUBLE_EQ(n->scale().x, 0.8);
+        }
+    EXPECT_TRUE(shown);
+}
+
+TEST(Enemy, TheSkillIsUsedFromItsStartEveryIntervalForAsLongAsItLives) {
+    auto h = openReal(randomLevel("step 12 mission candy1 99 wave 1 100000 10004 1 2 0"));
+    Bot bot(*h);
+    std::vector<bool> used;
+    auto thrown = [&] {
+        auto sounds = h->takeSounds();
+        return std::count(sounds.begin(), sounds.end(), "ingame_enemy_attack") > 0;
+    };
+    used.push_back(thrown());  // round 1
+    for (int turn = 0; turn < 4; ++turn) {
+        ASSERT_TRUE(bot.playTurn());
+        ASSERT_TRUE(h->runUntil([&] { return h->boardOpen(); }, 30));
+        used.push_back(thrown());
+    }
+    EXPECT_EQ(used, (std::vector<bool>{true, false, true, false, true}));
+    EXPECT_EQ(h->violations(), std::vector<std::string>{});
+}
+
+TEST(Enemy, ASlugSkillWithSixSlugsOnTheBoardFailsAndTheRoundGoesOn) {
+    for (int slugs : {0, 6}) {
+        auto o = realOptions();
+        o.start = false;
+        PlayHarness h(randomLevel("step 10 wave 1 5000 10006 1 3 0"), o);
+        h.board().slugCount = slugs;
+        h.game().start();
+        ASSERT_TRUE(h.runUntil([&] { return h.boardOpen(); }, 10)) << slugs;
+        h.runSeconds(1);
+        int placed = 0;
+        for (auto& box : h.board().occupants()) placed += dynamic_cast<Slug*>(box.get()) != nullptr;
+        EXPECT_EQ(placed, slugs ? 0 : 2) << slugs;
+        EXPECT_EQ(h.board().slugCount, slugs ? 6 : 2);
+        EXPECT_EQ(h.violations(), std::vector<std::string>{});
+    }
+}
+
+TEST(Enemy, ThrownBarriersCoverOrReplaceTheirTargets) {
+    struct Case {
+        int skill;
+        const char* cls;
+        bool cover;
+        double life;
+    };
+    for (auto c : {Case{10001, "Saliva", true, 1}, Case{10003, "Saliva", true, 3},
+                   Case{10004, "Tooch", false, 1}, Case{10005, "Stone", false, 1}}) {
+        auto h = openReal(randomLevel("step 10 wave 1 5000 " + std::to_string(c.skill) + " 1 3 0"));
+        h->runSeconds(1);
+        int found = 0;
+        for (auto& box : h->board().occupants()) {
+            Box* b = c.cover ? box->barrier.get() : box.get();
+            if (b && b->className() == c.cls) {
+                ++found;
+                EXPECT_DOUBLE_EQ(b->life, c.life) << c.cls;
+                EXPECT_TRUE(b->isEnemySkill() || c.cover);
+                if (c.cover) EXPECT_FALSE(box->getCandyType()) << "a covered candy has no colour";
+            }
+        }
+        EXPECT_EQ(found, 1) << c.skill;
+        EXPECT_EQ(h->violations(), std::vector<std::string>{});
+    }
+}
+
+}  // namespace

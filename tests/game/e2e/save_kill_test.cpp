@@ -1,0 +1,245 @@
+// Saves that survive the program being killed: a scripted run of the game is played in-process
+// once, keeping every state its saves wrote; then the game's executable replays the same script
+// again and again and is killed at many moments, most of them inside a save. After each kill both
+// files must read back whole, and hold a state that the run wrote at the end of a frame (never one
+// left half-way through an action) and no older than the last save the program reported done.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driven.h"
+#include "flows.h"
+#include "game/services/record/record.h"
+#include "host/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Driver;
+
+constexpr const char* kFiles[] = {"user.dat", "config.dat"};
+
+/// One save file's states over the run, in the order they were written.
+struct FileHistory {
+    std::vector<std::string> states;  // normalised content after each write
+    std::vector<bool> frameEnd;       // the write was the last of its frame
+};
+
+/// The content with what depends on the wall clock taken out (the energy clock's time).
+std::optional<std::string> normalised(const std::string& file, const std::string& text,
+                                      game::DecodeReport* report = nullptr) {
+    if (file == "user.dat") {
+        auto p = game::decodeProgress(text, report);
+        if (!p) return std::nullopt;
+        p->info.lifetime = 0;
+        return game::encodeProgress(*p);
+    }
+    auto s = game::decodeSettings(text, report);
+    if (!s) return std::nullopt;
+    return game::encodeSettings(*s);
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The reference run's writes, seen through the host's write hook: each write is announced before
+// it happens, when the file still holds the state before it.
+struct Observed {
+    std::string file;
+    long frame;
+    std::string before;
+};
+std::vector<Observed>* gObserved = nullptr;
+Driver* gDriver = nullptr;
+
+bool observe(std::string_view uri) {
+    for (const char* file : kFiles)
+        if (uri == std::string("@data://") + file)
+            gObserved->push_back(
+                {file, gDriver ? gDriver->run().frames() : -1, host::readBytes(uri).value_or("")});
+    return false;
+}
+
+/// What a child printed before it died: how many writes of each file it reported done.
+struct ChildLog {
+    std::map<std::string, int> done;
+    int savesStarted = 0;
+    bool exited = false;  // ended by itself before the kill
+};
+
+/// Runs the game's executable on `data` with `script`; kills it `delay` after it announced its
+/// `killAtSave`-th save (from 1), or after `killAfter` of running when that is set.
+ChildLog runAndKill(const fs::path& data, const fs::path& script, long frames, int killAtSave,
+                    std::chrono::microseconds delay, std::optional<std::chrono::milliseconds> killAfter) {
+    int out[2];
+    EXPECT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::close(out[0]);
+        ::setenv("VELM_DATA", data.c_str(), 1);
+        auto o = e2e::runOptions();
+        std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
+        std::string seed = std::to_string(*o.seed), n = std::to_string(frames);
+        std::string binary = e2e::gameBinary().string();
+        ::execl(binary.c_str(), binary.c_str(), "--headless", "--fixed-step", "--seed", seed.c_str(),
+                "--size", size.c_str(), "--frames", n.c_str(), "--input", script.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ChildLog log;
+    std::string pending;
+    auto start = std::chrono::steady_clock::now();
+    bool killed = false;
+    auto kill = [&] {
+        if (!killed) ::kill(pid, SIGKILL);
+        killed = true;
+    };
+    auto take = [&](std::string_view text) {
+        pending.append(text);
+        for (auto nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
+            std::string line = pending.substr(0, nl);
+            pending.erase(0, nl + 1);
+            if (line == "saveGameData" && ++log.savesStarted == killAtSave && !killAfter) {
+                if (delay.count() > 0) std::this_thread::sleep_for(delay);
+                kill();
+            }
+            for (const char* file : kFiles)
+                if (line == std::string("@data://") + file + " save success") ++log.done[file];
+        }
+    };
+    char buf[4096];
+    for (;;) {
+        pollfd p{out[0], POLLIN, 0};
+        int wait = 50;
+        if (killAfter && !killed) {
+            auto left = *killAfter - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start);
+            if (left.count() <= 0) kill();
+            wait = int(std::max<long>(0, std::min<long>(50, left.count())));
+        }
+        if (::poll(&p, 1, wait) <= 0) continue;
+        ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;  // the child is gone and everything it printed has been read
+        take({buf, std::size_t(n)});
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    log.exited = WIFEXITED(status);
+    if (!killed) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game failed on its own";
+    return log;
+}
+
+TEST(SaveKill, EverySaveSurvivesAKillAtAnyMoment) {
+    fs::path dir = e2e::artifactDir("save_kill");
+    fs::path script = dir / "run.input";
+    std::map<std::string, FileHistory> history;
+    long frames = 0;
+    {
+        std::vector<Observed> observed;
+        gObserved = &observed;
+        // The first saves come with the start, before the driver is made (frame -1).
+        Driver::Start start = e2e::testStart(dir / "reference");
+        start.beforeStart = [] { host::setWriteFailHook(observe); };
+        Driver driver(start);
+        gDriver = &driver;
+        ASSERT_TRUE(e2e::playSavingRun(driver));
+        host::setWriteFailHook(nullptr);
+        gObserved = nullptr;
+        gDriver = nullptr;
+        frames = driver.run().frames();
+        std::ofstream(script) << driver.run().played().text();
+        // The state after each write: the next write's "before", or the file at the end.
+        for (std::size_t i = 0; i < observed.size(); ++i) {
+            const Observed& o = observed[i];
+            std::optional<std::string> after;
+            bool frameEnd = true;
+            for (std::size_t j = i + 1; j < observed.size(); ++j)
+                if (observed[j].file == o.file) {
+                    after = observed[j].before;
+                    frameEnd = observed[j].frame != o.frame;
+                    break;
+                }
+            if (!after) after = readText(driver.data() / o.file);
+            auto state = normalised(o.file, *after);
+            ASSERT_TRUE(state) << o.file << " after write " << i;
+            history[o.file].states.push_back(*state);
+            history[o.file].frameEnd.push_back(frameEnd);
+        }
+    }
+    int saves = 0;
+    for (const auto& [file, h] : history) saves += int(h.states.size());
+    ASSERT_GE(saves, 3) << "the scripted run saves too little to be worth killing";
+
+    // Kills inside every save (at a few depths into it), and a few at plain moments of the run.
+    struct Kill {
+        int atSave;
+        std::chrono::microseconds delay;
+        std::optional<std::chrono::milliseconds> after;
+    };
+    std::vector<Kill> kills;
+    const std::chrono::microseconds depths[] = {std::chrono::microseconds(0), std::chrono::microseconds(200),
+                                                std::chrono::microseconds(1500)};
+    for (int m = 1; m <= saves; ++m) kills.push_back({m, depths[std::size_t(m) % std::size(depths)], {}});
+    for (int ms : {150, 700, 1500}) kills.push_back({0, {}, std::chrono::milliseconds(ms)});
+
+    fs::path data = dir / "killed";
+    for (const Kill& k : kills) {
+        SCOPED_TRACE(k.after ? "killed after " + std::to_string(k.after->count()) + " ms"
+                             : "killed " + std::to_string(k.delay.count()) + " us into save " +
+                                   std::to_string(k.atSave));
+        fs::remove_all(data);
+        fs::create_directories(data);
+        ChildLog log = runAndKill(data, script, frames + 30, k.atSave, k.delay, k.after);
+        if (log.exited) continue;  // a plain moment after the run's end: nothing to see
+        // Nothing but the two files and the temporaries of a save cut short.
+        for (const auto& entry : fs::directory_iterator(data)) {
+            std::string name = entry.path().filename().string();
+            bool known = name == "user.dat" || name == "config.dat" || name.rfind("user.dat.tmp.", 0) == 0 ||
+                         name.rfind("config.dat.tmp.", 0) == 0;
+            EXPECT_TRUE(known) << "unexpected " << name;
+        }
+        for (const char* file : kFiles) {
+            const FileHistory& h = history[file];
+            int done = log.done[file];
+            if (!fs::exists(data / file)) {
+                EXPECT_EQ(done, 0) << file << " is gone after " << done << " saves were reported";
+                continue;
+            }
+            game::DecodeReport report;
+            auto state = normalised(file, readText(data / file), &report);
+            ASSERT_TRUE(state) << file << " does not read back: " << report.error;
+            EXPECT_TRUE(report.repairs.empty()) << file << " needed repairs";
+            // The state of a write at or after the last one reported, which ended its frame.
+            bool found = false;
+            for (std::size_t j = std::size_t(std::max(done, 1) - 1); j < h.states.size() && !found; ++j)
+                found = h.frameEnd[j] && h.states[j] == *state;
+            EXPECT_TRUE(found) << file
+                               << " holds a state the run did not end a frame with, at or after its save "
+                               << done << ":\n"
+                               << *state;
+        }
+    }
+}
+
+}  // namespace
