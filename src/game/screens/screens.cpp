@@ -11,6 +11,7 @@
 #include "game/screens/mode_main.h"
 #include "game/screens/pet_home.h"
 #include "game/screens/pet_level_up.h"
+#include "game/screens/play/play_screens.h"
 #include "game/screens/raffle_home.h"
 #include "game/screens/setting.h"
 #include "game/screens/shop.h"
@@ -26,6 +27,7 @@ void registerScreens() {
     velm::scenes().add("ui.guide_showing", guideShowingScene);
     velm::scenes().add("ui.pet_home", petHomeScene);
     velm::scenes().add("ui.mode_main", modeMainScene);
+    registerPlayScreens();
     velm::scenes().add("ui.raffle_home", raffleHomeScene);
     dialogs().add(kCheckPanel, runCheckPanel);
     dialogs().add(kDailyNotice, runDailyNotice);
