@@ -172,6 +172,35 @@ TEST(Velmres, CheckRefusesABrokenLevelFileWithItsNameAndField) {
     fs::remove_all(root);
 }
 
+TEST(Velmres, CheckListsEveryGuideWithItsScriptAndReadsEachStrictly) {
+    fs::path root = fs::temp_directory_path() / ("velmres_guides_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "data/guide");
+    std::ofstream(root / "data/guide/guide0001.js") << R"([["showMask", 0.6], ["waitTap"], ["hideMask"]])";
+    std::ofstream(root / "data/guide/guide0017.js") << R"([["showMask"], {"step": "waitTap"}])";
+    std::ofstream(root / "data/guide/guide0031.js") << R"([["showMask", "dark"]])";
+
+    CheckReport report;
+    checkGuides(root, {{1, "level map"}, {17, "win screen"}, {31, "overlay"}, {3, "puzzle core"}}, report);
+    EXPECT_EQ(report.guides,
+              (std::vector<std::string>{
+                  "1 data/guide/guide0001.js (level map)", "17 data/guide/guide0017.js (win screen)",
+                  "31 data/guide/guide0031.js (overlay)", "3 data/guide/guide0003.js (puzzle core)"}));
+    ASSERT_EQ(report.broken.size(), 2u);
+    EXPECT_EQ(report.broken[0], "data/guide/guide0017.js: line 1: an object is not a guide value");
+    EXPECT_EQ(
+        report.broken[1].rfind("data/guide/guide0031.js: step 1 (showMask), argument 1: must be a number", 0),
+        0u)
+        << report.broken[1];
+    EXPECT_EQ(report.missing,
+              std::vector<std::string>{"res://data/guide/guide0003.js (guide 3, puzzle core)"});
+    EXPECT_NE(formatReport(report).find(
+                  "guides the code can ask for (4):\n  1 data/guide/guide0001.js (level map)\n"),
+              std::string::npos)
+        << formatReport(report);
+    fs::remove_all(root);
+}
+
 TEST(Velmres, DescribesLayoutDocumentsByTheirConvertedRecord) {
     std::string error;
     auto doc = pack::writeLayoutDocument(nlohmann::json::parse(

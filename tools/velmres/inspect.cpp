@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "game/core/level_data.h"
+#include "game/services/guide/guidemanager.h"
 #include "game/services/resource_uris.h"
 #include "host/agent.h"
 #include "host/console.h"
@@ -622,6 +623,25 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
     return report;
 }
 
+void checkGuides(const fs::path& root, const std::vector<GuideNeed>& guides, CheckReport& report) {
+    for (const GuideNeed& g : guides) {
+        std::string uri = game::guideUri(g.id), rel = uri.substr(6);
+        report.guides.push_back(std::to_string(g.id) + " " + rel + " (" + g.askedBy + ")");
+        std::ifstream in(root / rel, std::ios::binary);
+        if (!in) {
+            report.missing.push_back(uri + " (guide " + std::to_string(g.id) + ", " + g.askedBy + ")");
+            continue;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        try {
+            game::readGuide(text.str(), rel);
+        } catch (const std::exception& e) {
+            report.broken.push_back(e.what());
+        }
+    }
+}
+
 std::string formatReport(const CheckReport& r) {
     std::ostringstream out;
     out << "velmres: " << r.files << " files in " << r.root.string();
@@ -631,6 +651,10 @@ std::string formatReport(const CheckReport& r) {
         sep = ", ";
     }
     out << "\n";
+    if (!r.guides.empty()) {
+        out << "guides the code can ask for (" << r.guides.size() << "):\n";
+        for (const auto& g : r.guides) out << "  " << g << "\n";
+    }
     if (!r.missing.empty()) {
         out << "missing (" << r.missing.size() << "):\n";
         for (const auto& m : r.missing) out << "  " << m << "\n";

@@ -29,6 +29,7 @@ struct CheckReport {
     std::map<std::string, int> kinds;  // files read, by kind
     std::vector<std::string> broken;   // "path: what is wrong"
     std::vector<std::string> missing;  // required URIs that the pack lacks
+    std::vector<std::string> guides;   // "ID FILE (who asks)": every guide the code can ask for
     int files = 0;
     bool ok() const { return broken.empty() && missing.empty(); }
 };
@@ -54,6 +55,17 @@ nlohmann::json layoutRecordToJson(const velm::gameui3::LayoutRecord& record);
 /// it against `layouts`), and looks up every required "res://" URI and every layout of `layouts`.
 CheckReport checkPack(const std::filesystem::path& root, const std::vector<std::string>& required,
                       const std::vector<LayoutNeeds>& layouts = {});
+
+/// A guide the code can ask for: its id and who asks.
+struct GuideNeed {
+    int id;
+    std::string askedBy;
+};
+/// Lists every guide of `guides` with its script file in `report.guides`, and reads each script
+/// with the tutorial runner's strict reader (a fault goes to `report.broken`); a guide without
+/// its script goes to `report.missing`.
+void checkGuides(const std::filesystem::path& root, const std::vector<GuideNeed>& guides,
+                 CheckReport& report);
 
 /// The report as printed by `velmres check`.
 std::string formatReport(const CheckReport& report);

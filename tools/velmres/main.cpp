@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "game/services/guide/guide_ids.h"
 #include "game/services/resource_uris.h"
 #include "inspect.h"
 
@@ -60,6 +61,14 @@ int main(int argc, char** argv) {
             auto core = velmres::coreCatalogue(required);
             auto report = velmres::checkPack(*root, required, needs);
             velmres::checkCatalogue(core, *root, true, report);
+            // Every guide the code can ask for, with its script read as the runner reads it; a
+            // script still to make fails a strict check only, like the catalogue's gaps below.
+            std::vector<velmres::GuideNeed> guides;
+            for (const auto& g : game::askedGuides()) guides.push_back({g.id, std::string(g.askedBy)});
+            velmres::CheckReport guideGaps;
+            velmres::checkGuides(*root, guides, guideGaps);
+            report.guides = guideGaps.guides;
+            report.broken.insert(report.broken.end(), guideGaps.broken.begin(), guideGaps.broken.end());
             std::vector<std::string> errors;
             const char* folder =
                 std::getenv("VELM_CATALOGUE") ? std::getenv("VELM_CATALOGUE") : VELMRES_CATALOGUE_DIR;
@@ -69,6 +78,7 @@ int main(int argc, char** argv) {
             // strict check; otherwise they are listed as what is still to make.
             velmres::CheckReport gaps;
             velmres::checkCatalogue(catalogue, *root, strict, gaps);
+            gaps.missing.insert(gaps.missing.end(), guideGaps.missing.begin(), guideGaps.missing.end());
             if (strict) {
                 report.missing.insert(report.missing.end(), gaps.missing.begin(), gaps.missing.end());
                 report.broken.insert(report.broken.end(), gaps.broken.begin(), gaps.broken.end());

@@ -57,6 +57,9 @@ std::unique_ptr<GameRun> GameRun::open(const host::HostOptions& options, const s
                                        const std::function<void()>& beforeStart) {
     auto size = windowSize(options, error);
     if (!size) return nullptr;
+    // The game's own arguments are checked before a window opens.
+    auto developer = parseDeveloperArguments(options.rest, error);
+    if (!developer) return nullptr;
     auto m = std::make_unique<Impl>();
     m->options = options;
     m->platform = host::createContext();
@@ -102,6 +105,7 @@ std::unique_ptr<GameRun> GameRun::open(const host::HostOptions& options, const s
     if (beforeStart) beforeStart();
     game::config();
     if (options.seed) run->impl_->platform->rng->seed(*options.seed);
+    applyDeveloperOptions(*developer);
     // The back key reaches every registered handler when it is released.
     run->impl_->platform->input.onKey.add(
         [](const host::KeyEvent& e) { game::onKeyEvent(e.name, host::keyTypeName(e.type)); });

@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmgame: %s\n", error.c_str());
         return 2;
     }
+    if (!game::parseDeveloperArguments(options->rest, &error)) {
+        std::fprintf(stderr, "velmgame: %s\n", error.c_str());
+        return 2;
+    }
     // A bad script is refused before anything starts.
     std::optional<host::InputScript> script;
     if (!options->inputScript.empty()) {

@@ -1,6 +1,7 @@
 // The configuration and main steps.
 #include "game/app/startup.h"
 
+#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,30 @@ void config() {
     velm::setGlobal("debugcfg", velm::Value::table());
     host::rng().seed(static_cast<std::uint64_t>(host::epochSeconds()));
     velm::context().monitor = std::make_unique<velm::ResourceMonitor>();
+}
+
+std::optional<DeveloperOptions> parseDeveloperArguments(const std::vector<std::string>& args,
+                                                        std::string* error) {
+    DeveloperOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--level") {
+            if (error) *error = "unknown argument " + args[i];
+            return std::nullopt;
+        }
+        int level = 0;
+        const std::string value = i + 1 < args.size() ? args[++i] : "";
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), level);
+        if (ec != std::errc() || end != value.data() + value.size() || level < 1 || level > kMaxLevel) {
+            if (error) *error = "--level needs a level number from 1 to " + std::to_string(kMaxLevel);
+            return std::nullopt;
+        }
+        o.level = level;
+    }
+    return o;
+}
+
+void applyDeveloperOptions(const DeveloperOptions& options) {
+    if (options.level) editDebugcfg().startGame = options.level;
 }
 
 void mainStep() {

@@ -11,6 +11,8 @@
 #include "game/screens/mode_main.h"
 #include "game/screens/pet_home.h"
 #include "game/screens/pet_level_up.h"
+#include "game/screens/play/play_screens.h"
+#include "game/screens/raffle_home.h"
 #include "game/screens/setting.h"
 #include "game/screens/shop.h"
 #include "game/screens/stage_change.h"
@@ -25,6 +27,8 @@ void registerScreens() {
     velm::scenes().add("ui.guide_showing", guideShowingScene);
     velm::scenes().add("ui.pet_home", petHomeScene);
     velm::scenes().add("ui.mode_main", modeMainScene);
+    registerPlayScreens();
+    velm::scenes().add("ui.raffle_home", raffleHomeScene);
     dialogs().add(kCheckPanel, runCheckPanel);
     dialogs().add(kDailyNotice, runDailyNotice);
     dialogs().add(kSetting, [](const std::shared_ptr<host::Agent>& agent, std::shared_ptr<ScreenArgs> args) {

@@ -12,8 +12,9 @@ namespace game {
 velm::Value loadingScene(const std::shared_ptr<host::Agent>& agent, const velm::Values& args);
 velm::Value guideShowingScene(const std::shared_ptr<host::Agent>& agent, const velm::Values& args);
 
-/// Registers the scenes ("ui.loading", "ui.guide_showing", "ui.mode_main", "ui.pet_home") with
-/// velm::scenes() and the main screen's dialogs with game::dialogs().
+/// Registers the scenes ("ui.loading", "ui.guide_showing", "ui.mode_main", "ui.pet_home", the
+/// in-level scenes) with velm::scenes(), the main screen's dialogs with game::dialogs() and the
+/// result screens with the puzzle core.
 void registerScreens();
 /// Makes the layout toolkit the builder of the screens' and the effect tables' layouts.
 void installLayoutToolkit();

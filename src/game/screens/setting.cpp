@@ -42,38 +42,45 @@ void Setting::enter() {
 }
 
 void Setting::initScene() {
+    auto nothing = [](Setting&, const velm::Values&) {};
+    registerEvent<Setting>(*layout.selectors,
+                           {{"btt_exit", [](Setting& s, const velm::Values&) { s.exit(); }},
+                            {"btt_head", nothing},
+                            {"btt_zxkf", nothing},
+                            {"btt_replay", nothing}});
+    bindSoundSwitches(layout);
+}
+
+void bindSoundSwitches(const ScreenLayout& layout) {
     Record& r = record();
     for (auto [name, on] : {std::pair{"bt_music", r.isMusicOn()}, {"bt_sound", r.isSoundOn()}}) {
         auto sw = widgetOf<velm::gameui3::ButtonSwitch>(layout, name);
         sw->setState(on);
         sw->setNormal();
     }
-    // The switches' events get the panel's listeners only.
-    for (const char* key : {"bt_sound_evOn", "bt_sound_evOff", "bt_music_evOn", "bt_music_evOff"})
-        if (auto it = layout.selectors->find(key); it != layout.selectors->end() && it->second)
-            it->second->clear();
-    auto nothing = [](Setting&, const velm::Values&) {};
     auto sound = [](bool on) {
-        return [on](Setting&, const velm::Values&) {
+        return [on](const velm::Values&) {
             velm::audioManager().setSoundOn(on);
             record().setSoundOn(on ? 1 : 0);
         };
     };
     auto music = [](bool on) {
-        return [on](Setting&, const velm::Values&) {
+        return [on](const velm::Values&) {
             velm::audioManager().setMusicOn(on);
             record().setMusicOn(on ? 1 : 0);
         };
     };
-    registerEvent<Setting>(*layout.selectors,
-                           {{"bt_sound_evOn", sound(true)},
-                            {"bt_sound_evOff", sound(false)},
-                            {"bt_music_evOn", music(true)},
-                            {"bt_music_evOff", music(false)},
-                            {"btt_exit", [](Setting& s, const velm::Values&) { s.exit(); }},
-                            {"btt_head", nothing},
-                            {"btt_zxkf", nothing},
-                            {"btt_replay", nothing}});
+    const std::pair<const char*, std::function<void(const velm::Values&)>> events[] = {
+        {"bt_sound_evOn", sound(true)},
+        {"bt_sound_evOff", sound(false)},
+        {"bt_music_evOn", music(true)},
+        {"bt_music_evOff", music(false)}};
+    for (const auto& [key, fn] : events) {
+        auto& d = (*layout.selectors)[key];
+        if (!d) d = std::make_shared<Dispatcher>();
+        d->clear();
+        d->add(fn);
+    }
 }
 
 }  // namespace game

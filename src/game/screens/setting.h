@@ -26,4 +26,9 @@ private:
 
 inline constexpr const char* kSettingLayout = "mode_setting";
 
+/// The music and sound switches `bt_music` and `bt_sound` of a layout (the settings panel, the
+/// pause dialogs): each shows the stored setting in its normal look, and each of its events gets
+/// one listener (earlier ones cleared) that switches the audio wrapper and stores the setting.
+void bindSoundSwitches(const ScreenLayout& layout);
+
 }  // namespace game

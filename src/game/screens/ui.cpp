@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "host/guard.h"
 #include "velm/gfx/effect_tables.h"
 #include "velm/runtime/async.h"
 #include "velm/runtime/display_ex.h"
@@ -12,9 +13,13 @@ namespace game {
 
 void runSteps(std::vector<Step> steps, std::function<void()> done) {
     std::vector<velm::async::Task> tasks;
+    int n = 0;
     for (auto& step : steps)
-        tasks.push_back([step = std::move(step)](velm::async::Callback cb) {
-            step([cb] { cb(velm::Value(), velm::Value()); });
+        tasks.push_back([step = std::move(step), n = ++n](velm::async::Callback cb) {
+            // Caught here, a raising step stops only its own sequence: its continuation is never
+            // called, so the series goes no further, and the frame that ran it goes on.
+            host::runGuarded("enter step " + std::to_string(n),
+                             [&] { step([cb] { cb(velm::Value(), velm::Value()); }); });
         });
     velm::async::series(std::move(tasks), [done = std::move(done)](const velm::Value&, const velm::Values&) {
         if (done) done();

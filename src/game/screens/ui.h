@@ -46,7 +46,9 @@ struct ScreenArgs {
 /// One step of an enter sequence: it calls `next` when it is done.
 using Step = std::function<void(std::function<void()> next)>;
 /// Runs the steps one after another (`series`): a step that calls back at once lets the next
-/// start on the next frame; `done` runs after the last.
+/// start on the next frame; `done` runs after the last. A step that raises is reported through
+/// the error boundary's reporter ("enter step N") and ends this sequence there: the later steps
+/// and `done` do not run, and nothing else is stopped.
 void runSteps(std::vector<Step> steps, std::function<void()> done = {});
 
 /// Screens and dialogs derive from `UI`. A screen lives as long as its runtime agent (see
@@ -79,6 +81,11 @@ public:
 
     /// Keeps the screen alive until `rtAgent` is removed.
     void bindToAgent();
+
+    /// An enter step of screen class `S` that holds the screen weakly: it does nothing once the
+    /// screen is gone or closed.
+    template <class S>
+    Step step(std::function<void(S&, std::function<void()>)> fn);
 
     /// Defines the back-key handler and registers it.
     void setBackspace(std::function<void()> fn);
@@ -129,6 +136,14 @@ protected:
 private:
     bool closed_ = false;
 };
+
+template <class S>
+Step UI::step(std::function<void(S&, std::function<void()>)> fn) {
+    std::weak_ptr<S> weak = std::static_pointer_cast<S>(shared_from_this());
+    return [weak, fn = std::move(fn)](std::function<void()> next) {
+        if (auto s = weak.lock(); s && !s->isClosed()) fn(*s, std::move(next));
+    };
+}
 
 template <class S>
 void UI::init(const Handlers<S>& onEvs, const Handlers<S>& onSelectors) {

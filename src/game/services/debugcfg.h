@@ -36,6 +36,8 @@ void loadDebugSwitches();
 /// The switches in force; tests may change them through `debugcfgForTests`.
 const DebugConfig& debugcfg();
 DebugConfig& debugcfgForTests();
+/// The switches to set: the developer options of the command line.
+DebugConfig& editDebugcfg();
 
 /// `prelauncher.package`: the build number and which SDK bridges use the Android host.
 struct BuildProfile {

@@ -35,6 +35,7 @@ DebugConfig& switches() { return context().debugcfg; }
 
 const DebugConfig& debugcfg() { return switches(); }
 DebugConfig& debugcfgForTests() { return switches(); }
+DebugConfig& editDebugcfg() { return switches(); }
 
 const BuildProfile& buildProfile() {
     static const BuildProfile profile;

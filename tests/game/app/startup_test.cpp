@@ -211,4 +211,26 @@ TEST(Startup, TheTtfSwitchBecomesATrueTypeFont) {
     host::setFileRoots(old);
 }
 
+TEST(DeveloperArguments, LevelStartsALevelAtOnceAndAnythingElseIsRefusedWithItsReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<int> level;
+        std::string error;
+    } cases[] = {{{}, std::nullopt, ""},
+                 {{"--level", "7"}, 7, ""},
+                 {{"--level", "60"}, 60, ""},
+                 {{"--level"}, std::nullopt, "--level needs a level number from 1 to 60"},
+                 {{"--level", "0"}, std::nullopt, "--level needs a level number from 1 to 60"},
+                 {{"--level", "61"}, std::nullopt, "--level needs a level number from 1 to 60"},
+                 {{"--level", "3x"}, std::nullopt, "--level needs a level number from 1 to 60"},
+                 {{"--levels"}, std::nullopt, "unknown argument --levels"}};
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = game::parseDeveloperArguments(c.args, &error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(o.has_value(), c.error.empty());
+        if (o) EXPECT_EQ(o->level, c.level);
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,9 +14,11 @@
 #include "game/core/cellcode.h"
 #include "game/core/core_parts.h"
 #include "game/core/level_data.h"
+#include "game/core/link.h"
 #include "game/core/parts.h"
 #include "game/data/barrier.h"
 #include "game/data/point.h"
+#include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "harness.h"
 
@@ -174,6 +177,50 @@ TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
     }
     EXPECT_GT(wins, kSeeds / 2) << "level " << n << ":" << results;
     EXPECT_GE(starred, 1) << "level " << n << " (first star at " << star[0] << "):" << results;
+}
+
+// The tutorials of the first levels, as the pack holds them, on the level boards they were drawn
+// for: every forced chain they lay is a chain of one colour that the board takes (a step spent),
+// and each guide runs to its end and is marked completed while the level goes on.
+TEST_F(LevelPlay, TheFirstLevelsTutorialsForceChainsTheBoardTakesAndEnd) {
+    const std::pair<int, int> tutorials[] = {{1, 3}, {2, 4}, {3, 5}, {4, 6}, {6, 8}, {7, 12}};
+    for (auto [n, id] : tutorials) {
+        const int guide = id;
+        SCOPED_TRACE("level " + std::to_string(n) + ", guide " + std::to_string(guide));
+        HarnessOptions options;
+        options.level = n;
+        options.checkInvariants = false;
+        options.real = true;
+        PlayHarness h(level(n), options);
+        Bot bot(h);
+        int forced = 0;
+        for (int turn = 0; turn < 8 && !game::record().isGuideCompleted(guide); ++turn) {
+            ASSERT_TRUE(h.runUntil([&] { return h.boardOpen() || h.ended(); }, 30));
+            ASSERT_FALSE(h.ended());
+            h.run(2);  // the tutorial checks come one frame after the first round starts
+            auto& link = *h.board().link;
+            if (!link.guideActive()) {
+                ASSERT_TRUE(bot.playTurn());
+                continue;
+            }
+            std::vector<int> path = *link.guideLinkList;
+            ASSERT_GE(path.size(), 3u);
+            auto colour = h.board().getBox(path.front())->getCandyType();
+            ASSERT_TRUE(colour);
+            for (int cell : path)
+                EXPECT_EQ(h.board().getBox(cell)->getCandyType(), colour) << "cell " << cell;
+            int steps = h.game().record().step;
+            h.drawChain(path);
+            ASSERT_TRUE(h.runUntil([&] { return !h.boardOpen(); }, 1)) << "the forced chain was not taken";
+            EXPECT_EQ(h.game().record().step, steps - 1);
+            EXPECT_FALSE(link.guideActive());
+            ++forced;
+        }
+        ASSERT_TRUE(h.runUntil([&] { return game::record().isGuideCompleted(guide); }, 10));
+        EXPECT_EQ(forced, (std::map<int, int>{{1, 1}, {2, 1}, {3, 2}, {4, 1}, {6, 1}, {7, 0}}.at(n)));
+        EXPECT_FALSE(game::guideManager().playing());
+        EXPECT_TRUE(bot.playTurn()) << "the level goes on after its tutorial";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::Range(1, 61),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/services/backspace.h"
+#include "host/guard.h"
 #include "screens_support.h"
 #include "velm/runtime/director.h"
 #include "velm/runtime/display_ex.h"
@@ -206,6 +207,32 @@ TEST_F(UITest, HandlersOfAScreenWhoseAgentWasRemovedDoNotRun) {
     velm::director().reset();
     EXPECT_TRUE(weak.expired());
     (*selectors)["btt_open"]->dispatch({});
+}
+
+TEST(RunSteps, AStepThatRaisesIsReportedAndEndsItsOwnSequenceOnly) {
+    host::ManualLoop loop;
+    std::vector<std::string> reported;
+    auto old = host::setErrorReporter([&](std::string_view what, std::string_view message) {
+        reported.push_back(std::string(what) + ": " + std::string(message));
+    });
+    std::vector<std::string> ran;
+    bool firstDone = false, secondDone = false;
+    auto note = [&](std::string name) -> game::Step {
+        return [&ran, name](std::function<void()> next) {
+            ran.push_back(name);
+            next();
+        };
+    };
+    game::runSteps(
+        {note("a1"), [](std::function<void()>) { throw velm::Error("no such symbol"); }, note("a3")},
+        [&] { firstDone = true; });
+    game::runSteps({note("b1"), note("b2"), note("b3")}, [&] { secondDone = true; });
+    loop.run(10);
+    host::setErrorReporter(old);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a1", "b1", "b2", "b3"}));
+    EXPECT_FALSE(firstDone);
+    EXPECT_TRUE(secondDone);
+    EXPECT_EQ(reported, std::vector<std::string>{"enter step 2: no such symbol"});
 }
 
 }  // namespace

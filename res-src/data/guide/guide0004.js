@@ -1,0 +1,9 @@
+[
+  ["linkGuide", [27, 28, 40, 51, 61, 60]],
+  ["showText", "一次连起6个或更多糖果，", 360, 250, "t1"],
+  ["showText", "就能打出连击，得分更高！", 360, 310, "t2"],
+  ["waitResume"],
+  ["hideText", "t1"],
+  ["hideText", "t2"],
+  ["waitResume"]
+]
