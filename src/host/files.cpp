@@ -41,6 +41,8 @@ public:
     Fd& operator=(Fd&&) = delete;
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
+    /// Gives the descriptor up without closing it.
+    int release() { return std::exchange(fd_, -1); }
     /// Closes now; false when closing reported an error (a write that did not reach the file).
     bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
@@ -270,17 +272,30 @@ bool makeDirectory(std::string_view uri) {
     return isDirectory(uri);
 }
 
-std::optional<std::string> readBytes(std::string_view uri, std::uintmax_t maxBytes) {
+namespace {
+
+// A regular file inside its root no larger than `maxBytes`, open for reading, and its size.
+Fd openRegular(std::string_view uri, std::uintmax_t maxBytes, std::uintmax_t* size) {
     auto at = locate(uri);
-    if (!at) return std::nullopt;
+    if (!at) return Fd();
     // Without O_NONBLOCK, opening a FIFO would wait for a writer; it is refused just below.
     Fd fd = openInside(*at, O_RDONLY | O_NONBLOCK);
-    if (!fd) return std::nullopt;
+    if (!fd) return Fd();
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (st.st_size < 0 || std::uintmax_t(st.st_size) > maxBytes) return std::nullopt;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fd();
+    if (st.st_size < 0 || std::uintmax_t(st.st_size) > maxBytes) return Fd();
+    *size = std::uintmax_t(st.st_size);
+    return fd;
+}
+
+}  // namespace
+
+std::optional<std::string> readBytes(std::string_view uri, std::uintmax_t maxBytes) {
+    std::uintmax_t size = 0;
+    Fd fd = openRegular(uri, maxBytes, &size);
+    if (!fd) return std::nullopt;
     // One byte more than the size tells the end apart from a file that grew meanwhile.
-    std::string out(std::size_t(st.st_size) + 1, '\0');
+    std::string out(std::size_t(size) + 1, '\0');
     std::size_t got = 0;
     for (;;) {
         if (got == out.size()) {
@@ -296,6 +311,27 @@ std::optional<std::string> readBytes(std::string_view uri, std::uintmax_t maxByt
     if (got > maxBytes) return std::nullopt;
     out.resize(got);
     return out;
+}
+
+std::unique_ptr<ReadOnlyFile> openReadOnly(std::string_view uri, std::uintmax_t maxBytes) {
+    std::uintmax_t size = 0;
+    Fd fd = openRegular(uri, maxBytes, &size);
+    if (!fd) return nullptr;
+    return std::unique_ptr<ReadOnlyFile>(new ReadOnlyFile(fd.release(), size));
+}
+
+ReadOnlyFile::~ReadOnlyFile() { ::close(fd_); }
+
+std::size_t ReadOnlyFile::readAt(std::uintmax_t offset, void* to, std::size_t count) const {
+    std::size_t got = 0;
+    while (got < count) {
+        ssize_t n = ::pread(fd_, static_cast<char*>(to) + got, count - got, off_t(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return 0;
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    return got;
 }
 
 bool writeBytesAtomic(std::string_view uri, std::string_view data) {

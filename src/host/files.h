@@ -1,8 +1,10 @@
 // Files by URI under the read-only resource root "res://" and the writable data root "@data://".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +45,29 @@ inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(256) << 20;
 /// device, socket), a folder, a file whose real location is outside the root, or one larger than
 /// `maxBytes` (its size is checked before reading) is refused without blocking.
 std::optional<std::string> readBytes(std::string_view uri, std::uintmax_t maxBytes = kMaxFileBytes);
+
+/// A regular file inside its root, open for reading at any offset, so that a reader that needs
+/// only parts of a large file (a font face) need not hold all of it in memory.
+class ReadOnlyFile {
+public:
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    /// The size when it was opened.
+    std::uintmax_t size() const { return size_; }
+    /// Reads up to `count` bytes at `offset`; how many were read (fewer at the end, 0 on an error).
+    std::size_t readAt(std::uintmax_t offset, void* to, std::size_t count) const;
+
+private:
+    friend std::unique_ptr<ReadOnlyFile> openReadOnly(std::string_view uri, std::uintmax_t maxBytes);
+    ReadOnlyFile(int fd, std::uintmax_t size) : fd_(fd), size_(size) {}
+    int fd_;
+    std::uintmax_t size_;
+};
+/// Opens what readBytes would read (the same checks and refusals) without reading it; nothing
+/// when it is refused.
+std::unique_ptr<ReadOnlyFile> openReadOnly(std::string_view uri, std::uintmax_t maxBytes = kMaxFileBytes);
+
 /// Writes the whole file atomically: a temporary beside it ("<name>.tmp." and six letters or
 /// digits, created exclusively and never through a link, after any stale ones are removed),
 /// flushed, renamed over it. The rename replaces a link at the name itself, never what it points

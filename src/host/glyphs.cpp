@@ -24,17 +24,29 @@ FT_Library library() {
     return lib;
 }
 
+// FreeType reads the face's tables and glyphs from the open file as it needs them, so a large
+// face (the Chinese one is 4 MB) is not held in memory.
+unsigned long readStream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: anything but 0 is an error
+    return static_cast<const ReadOnlyFile*>(stream->descriptor.pointer)->readAt(offset, buffer, count);
+}
+
 class FreeTypeFace final : public GlyphFace {
 public:
-    explicit FreeTypeFace(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit FreeTypeFace(std::unique_ptr<ReadOnlyFile> file) : file_(std::move(file)) {}
     ~FreeTypeFace() override {
         if (face_) FT_Done_Face(face_);
     }
 
-    /// Opens the face over the bytes this object keeps; an error text on failure.
+    /// Opens the face over the file this object keeps open; an error text on failure.
     std::optional<std::string> open(FT_Library lib, std::string_view uri) {
-        if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes_.data()), FT_Long(bytes_.size()),
-                               0, &face_) != 0) {
+        stream_.size = static_cast<unsigned long>(file_->size());
+        stream_.descriptor.pointer = file_.get();
+        stream_.read = readStream;
+        FT_Open_Args args{};
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &stream_;
+        if (FT_Open_Face(lib, &args, 0, &face_) != 0) {
             face_ = nullptr;
             return std::string(uri) + ": not a font file";
         }
@@ -81,8 +93,9 @@ public:
     }
 
 private:
-    std::string bytes_;  // FreeType reads the face from this memory for the face's life
-    FT_Face face_;
+    std::unique_ptr<ReadOnlyFile> file_;  // read through stream_ for the face's life
+    FT_StreamRec stream_{};
+    FT_Face face_ = nullptr;
     std::vector<std::uint8_t> pixels_;
 };
 
@@ -95,9 +108,9 @@ std::shared_ptr<GlyphFace> loadGlyphFace(std::string_view uri, std::string* erro
     };
     FT_Library lib = library();
     if (!lib) return fail("FreeType could not start");
-    auto bytes = readBytes(uri);
-    if (!bytes) return fail("Cannot open uri " + std::string(uri));
-    auto face = std::make_shared<FreeTypeFace>(std::move(*bytes));
+    auto file = openReadOnly(uri);
+    if (!file) return fail("Cannot open uri " + std::string(uri));
+    auto face = std::make_shared<FreeTypeFace>(std::move(file));
     if (auto err = face->open(lib, uri)) return fail(*err);
     return face;
 }

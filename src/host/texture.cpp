@@ -15,7 +15,81 @@ namespace host {
 
 namespace {
 std::map<std::string, std::weak_ptr<Texture>, std::less<>>& cache() { return context().textures; }
+
+// Premultiplied RGBA converted to a format: RGB drops the alpha, grey and alpha keeps red and alpha.
+void convertRow(const std::uint8_t* rgba, int count, PixelFormat format, std::uint8_t* out) {
+    switch (format) {
+        case PixelFormat::rgba:
+            std::memcpy(out, rgba, std::size_t(count) * 4);
+            break;
+        case PixelFormat::rgb:
+            for (int i = 0; i < count; ++i, rgba += 4, out += 3)
+                out[0] = rgba[0], out[1] = rgba[1], out[2] = rgba[2];
+            break;
+        case PixelFormat::greyAlpha:
+            for (int i = 0; i < count; ++i, rgba += 4, out += 2) out[0] = rgba[0], out[1] = rgba[3];
+            break;
+    }
+}
+
+TexturePixels convert(const TexturePixels& from, PixelFormat format) {
+    TexturePixels to;
+    to.width = from.width, to.height = from.height, to.format = format;
+    to.bytes.resize(to.rowBytes() * std::size_t(to.height));
+    std::vector<std::uint8_t> row(std::size_t(from.width) * 4);
+    for (int y = 0; y < from.height; ++y) {
+        for (int x = 0; x < from.width; ++x) {
+            auto p = from.rgba(x, y);
+            std::memcpy(row.data() + std::size_t(x) * 4, p.data(), 4);
+        }
+        convertRow(row.data(), from.width, format, to.pixel(0, y));
+    }
+    return to;
+}
+
 }  // namespace
+
+int bytesPerPixel(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::rgb:
+            return 3;
+        case PixelFormat::greyAlpha:
+            return 2;
+        default:
+            return 4;
+    }
+}
+
+std::array<std::uint8_t, 4> TexturePixels::rgba(int x, int y) const {
+    const std::uint8_t* p = pixel(x, y);
+    switch (format) {
+        case PixelFormat::rgb:
+            return {p[0], p[1], p[2], 255};
+        case PixelFormat::greyAlpha:
+            return {p[0], p[0], p[0], p[1]};
+        default:
+            return {p[0], p[1], p[2], p[3]};
+    }
+}
+
+TexturePixels compactPixels(Image image) {
+    bool opaque = true, grey = true;
+    const std::uint8_t* p = image.rgba.data();
+    for (std::size_t i = 0; i + 3 < image.rgba.size() && (opaque || grey); i += 4) {
+        opaque = opaque && p[i + 3] == 255;
+        grey = grey && p[i] == p[i + 1] && p[i] == p[i + 2];
+    }
+    TexturePixels out;
+    out.width = image.width, out.height = image.height;
+    out.format = grey ? PixelFormat::greyAlpha : opaque ? PixelFormat::rgb : PixelFormat::rgba;
+    if (out.format == PixelFormat::rgba) {
+        out.bytes = std::move(image.rgba);
+        return out;
+    }
+    out.bytes.resize(out.rowBytes() * std::size_t(out.height));
+    convertRow(image.rgba.data(), image.width * image.height, out.format, out.bytes.data());
+    return out;
+}
 
 // A URI texture goes to the recently released ones when its last holder lets go.
 std::shared_ptr<Texture> Texture::held(Texture* t) {
@@ -71,20 +145,23 @@ void RecentTextures::setBudget(std::size_t bytes) {
     }
 }
 
-std::shared_ptr<Texture> Texture::create(int width, int height) {
+std::shared_ptr<Texture> Texture::create(int width, int height, PixelFormat format) {
     std::shared_ptr<Texture> t(new Texture());
-    t->image_ = Image(std::max(width, 0), std::max(height, 0));
+    t->pixels_.width = std::max(width, 0);
+    t->pixels_.height = std::max(height, 0);
+    t->pixels_.format = format;
+    t->fixedFormat_ = true;
     t->loaded_ = true;
-    t->markDirty({0, 0, t->image_.width, t->image_.height});
+    t->markDirty({0, 0, t->pixels_.width, t->pixels_.height});
     return t;
 }
 
 std::shared_ptr<Texture> Texture::fromImage(Image image) {
     std::shared_ptr<Texture> t(new Texture());
     premultiply(image);
-    t->image_ = std::move(image);
+    t->pixels_ = compactPixels(std::move(image));
     t->loaded_ = true;
-    t->markDirty({0, 0, t->image_.width, t->image_.height});
+    t->markDirty({0, 0, t->pixels_.width, t->pixels_.height});
     return t;
 }
 
@@ -101,20 +178,20 @@ bool Texture::ready() {
         loaded_ = true;
         ResourceVariant variant = filterResource(uri_);
         scale_ = variant.scale.value_or(1);
-        if (std::optional<Image> img = decode(variant.uri)) {
-            image_ = std::move(*img);
-            bytes_ = image_.rgba.size();
-            markDirty({0, 0, image_.width, image_.height});
+        if (std::optional<TexturePixels> img = decode(variant.uri)) {
+            pixels_ = std::move(*img);
+            bytes_ = pixels_.bytes.size();
+            markDirty({0, 0, pixels_.width, pixels_.height});
             inUse_ = true;
             resourceLoaded().dispatch(ResourceInfo{uri_, "texture", bytes_});
         }
     }
-    return image_.width > 0 && image_.height > 0;
+    return pixels_.width > 0 && pixels_.height > 0;
 }
 
-// The file's premultiplied pixels; nothing, with the error kept and printed, when it cannot be
-// read or decoded.
-std::optional<Image> Texture::decode(const std::string& fileUri) {
+// The file's premultiplied pixels in their smallest format; nothing, with the error kept and
+// printed, when it cannot be read or decoded.
+std::optional<TexturePixels> Texture::decode(const std::string& fileUri) {
     auto bytes = readBytes(fileUri);
     std::string why;
     std::optional<Image> img;
@@ -128,31 +205,45 @@ std::optional<Image> Texture::decode(const std::string& fileUri) {
         return std::nullopt;
     }
     premultiply(*img);
-    return img;
+    return compactPixels(std::move(*img));
 }
 
 void Texture::releasePixels() {
-    if (uri_.empty() || image_.rgba.empty() || dirty_.w > 0) return;
-    std::vector<std::uint8_t>().swap(image_.rgba);  // gives the memory back
+    if (uri_.empty() || changed_ || pixels_.bytes.empty() || dirty_.w > 0) return;
+    std::vector<std::uint8_t>().swap(pixels_.bytes);  // gives the memory back
 }
 
 bool Texture::ensurePixels() {
     if (!ready()) return false;
-    if (!image_.rgba.empty()) return true;
-    std::optional<Image> img = decode(filterResource(uri_).uri);
-    if (!img || img->width != image_.width || img->height != image_.height) return false;
-    image_ = std::move(*img);
+    if (!pixels_.bytes.empty()) return true;
+    if (uri_.empty()) {
+        pixels_.bytes.assign(pixels_.rowBytes() * std::size_t(pixels_.height), 0);
+        return true;
+    }
+    std::optional<TexturePixels> img = decode(filterResource(uri_).uri);
+    if (!img || img->width != pixels_.width || img->height != pixels_.height) return false;
+    pixels_ = std::move(*img);
+    return true;
+}
+
+bool Texture::ensureChangeable() {
+    if (!ensurePixels()) return false;
+    changed_ = true;  // the file no longer holds these pixels
+    if (!fixedFormat_ && pixels_.format != PixelFormat::rgba) {
+        pixels_ = convert(pixels_, PixelFormat::rgba);
+        markDirty({0, 0, pixels_.width, pixels_.height});
+    }
     return true;
 }
 
 int Texture::width() {
     ready();
-    return image_.width;
+    return pixels_.width;
 }
 
 int Texture::height() {
     ready();
-    return image_.height;
+    return pixels_.height;
 }
 
 namespace {
@@ -166,20 +257,21 @@ PixelRect clip(PixelRect r, int w, int h) {
 }  // namespace
 
 void Texture::clearRect(PixelRect rect) {
-    if (!ensurePixels()) return;
-    PixelRect r = clip(rect, image_.width, image_.height);
+    if (!ensureChangeable()) return;
+    PixelRect r = clip(rect, pixels_.width, pixels_.height);
     if (r.w == 0) return;
-    for (int y = r.y; y < r.y + r.h; ++y) std::memset(image_.pixel(r.x, y), 0, std::size_t(r.w) * 4);
+    std::size_t bytes = std::size_t(r.w) * std::size_t(bytesPerPixel(pixels_.format));
+    for (int y = r.y; y < r.y + r.h; ++y) std::memset(pixels_.pixel(r.x, y), 0, bytes);
     markDirty(r);
 }
 
 void Texture::upload(PixelRect rect, const std::uint8_t* rgba, int stride) {
-    if (!ensurePixels()) return;
-    PixelRect r = clip(rect, image_.width, image_.height);
+    if (!ensureChangeable()) return;
+    PixelRect r = clip(rect, pixels_.width, pixels_.height);
     if (r.w == 0) return;
     for (int y = r.y; y < r.y + r.h; ++y) {
         const std::uint8_t* src = rgba + std::size_t(y - rect.y) * stride + std::size_t(r.x - rect.x) * 4;
-        std::memcpy(image_.pixel(r.x, y), src, std::size_t(r.w) * 4);
+        convertRow(src, r.w, pixels_.format, pixels_.pixel(r.x, y));
     }
     markDirty(r);
 }

@@ -1,6 +1,7 @@
 // Textures: loaded lazily by URI or created empty, kept in memory and uploaded by the backend.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/geometry.h"
 #include "host/image.h"
@@ -20,7 +22,38 @@ public:
     virtual ~BackendHandle() = default;
 };
 
-/// A texture with premultiplied RGBA pixels kept in memory. One loaded from a URI reads and
+/// How a texture keeps its premultiplied pixels: 4 bytes of RGBA; 3 bytes of RGB, for pixels
+/// that are all opaque; 2 bytes of grey and alpha, for pixels whose red, green and blue are
+/// equal. Drawing samples each as the RGBA it stands for.
+enum class PixelFormat : std::uint8_t { rgba, rgb, greyAlpha };
+int bytesPerPixel(PixelFormat format);
+
+/// A texture's pixels: rows from the top, no padding, `bytesPerPixel(format)` bytes each.
+struct TexturePixels {
+    int width = 0;
+    int height = 0;
+    PixelFormat format = PixelFormat::rgba;
+    std::vector<std::uint8_t> bytes;
+
+    std::size_t rowBytes() const { return std::size_t(width) * std::size_t(bytesPerPixel(format)); }
+    std::uint8_t* pixel(int x, int y) {
+        return bytes.data() + std::size_t(y) * rowBytes() +
+               std::size_t(x) * std::size_t(bytesPerPixel(format));
+    }
+    const std::uint8_t* pixel(int x, int y) const {
+        return bytes.data() + std::size_t(y) * rowBytes() +
+               std::size_t(x) * std::size_t(bytesPerPixel(format));
+    }
+    /// One pixel as the premultiplied RGBA it stands for.
+    std::array<std::uint8_t, 4> rgba(int x, int y) const;
+};
+
+/// Premultiplied RGBA pixels in the smallest format that holds every one of them exactly.
+TexturePixels compactPixels(Image image);
+
+/// A texture with premultiplied pixels kept in memory, in the smallest format that holds them
+/// (see PixelFormat), so that opaque pictures and white-on-clear glyphs take less room here
+/// and in the backend. One loaded from a URI reads and
 /// decodes its file (the resource filter's variant of it) on the first call that needs it
 /// (`ready`, `width`, drawing), firing resourceLoaded; when its last holder lets go it fires
 /// resourceReleased. A decoded URI texture then stays among the recently released ones
@@ -32,8 +65,10 @@ class Texture {
 public:
     /// The texture of a URI, shared while anyone holds it; nothing is read yet.
     static std::shared_ptr<Texture> fromUri(std::string_view uri);
-    /// A new transparent texture of the given size.
-    static std::shared_ptr<Texture> create(int width, int height);
+    /// A new transparent texture of the given size that keeps the format (its pixels are
+    /// made on the first change or upload): changes are converted to it (grey and alpha keep
+    /// the red channel and alpha; RGB has no transparency, so cleared pixels are black).
+    static std::shared_ptr<Texture> create(int width, int height, PixelFormat format = PixelFormat::rgba);
     /// A texture of straight-alpha pixels (premultiplied here).
     static std::shared_ptr<Texture> fromImage(Image image);
 
@@ -54,16 +89,19 @@ public:
     /// Makes the rectangle fully transparent.
     void clearRect(PixelRect rect);
     /// Copies premultiplied RGBA pixels into the rectangle; `stride` is bytes per source row.
+    /// A texture whose format was chosen for its file's pixels turns RGBA first.
     void upload(PixelRect rect, const std::uint8_t* rgba, int stride);
 
-    /// The pixels in memory (premultiplied); empty until ready, and for a URI texture whose
-    /// pixels a backend holds (`releasePixels`) until `ensurePixels`.
-    const Image& image() const { return image_; }
+    /// The pixels in memory (premultiplied); empty until ready, for a URI texture whose pixels
+    /// a backend holds (`releasePixels`) until `ensurePixels`, and for a made texture until it
+    /// is first changed or drawn.
+    const TexturePixels& pixels() const { return pixels_; }
+    PixelFormat format() const { return pixels_.format; }
     /// Backend side: a backend that keeps its own copy of a URI texture's pixels lets the memory
-    /// copy go (nothing for other textures, or with changes not uploaded yet); the size stays.
+    /// copy go (nothing for other textures, or for one changed since it was read); the size stays.
     void releasePixels();
-    /// The pixels in memory again (read and decoded anew when they were let go); false when the
-    /// texture has none.
+    /// The pixels in memory again (read and decoded anew when they were let go, made transparent
+    /// for a made texture); false when the texture has none.
     bool ensurePixels();
 
     // Backend side: the changed region since the last upload, and the backend's object.
@@ -76,17 +114,21 @@ private:
     friend class RecentTextures;
     Texture() = default;
     void markDirty(PixelRect r);
-    std::optional<Image> decode(const std::string& fileUri);
+    std::optional<TexturePixels> decode(const std::string& fileUri);
+    /// The pixels in memory, in a format that holds any change.
+    bool ensureChangeable();
     static std::shared_ptr<Texture> held(Texture* t);
 
     std::string uri_;
     std::string error_;
     double scale_ = 1;
-    Image image_;
+    TexturePixels pixels_;
     PixelRect dirty_;
     bool loaded_ = false;
-    bool inUse_ = false;     // resourceLoaded fired and resourceReleased not yet
-    std::size_t bytes_ = 0;  // of the decoded pixels, whether in memory or let go
+    bool fixedFormat_ = false;  // made with a format that changes are converted to
+    bool changed_ = false;      // cleared or written to since it was decoded
+    bool inUse_ = false;        // resourceLoaded fired and resourceReleased not yet
+    std::size_t bytes_ = 0;     // of the decoded pixels, whether in memory or let go
     std::unique_ptr<BackendHandle> handle_;
 };
 

@@ -145,6 +145,7 @@ TEST_F(PlantedLinksTest, LinksLeavingTheRootAreRefusedForReadingAndWriting) {
          {"@data://link/secret", "@data://filelink", "res://link/secret", "res://filelink", "link/secret"}) {
         SCOPED_TRACE(uri);
         EXPECT_EQ(host::readBytes(uri), std::nullopt);
+        EXPECT_EQ(host::openReadOnly(uri), nullptr);
         EXPECT_EQ(host::fileSize(uri), std::nullopt);
     }
     EXPECT_FALSE(host::isDirectory("@data://link"));
@@ -205,6 +206,7 @@ TEST_F(FilesTest, SpecialFilesAreRefusedWithoutBlocking) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(withoutBlocking(fifo, [] { return host::readBytes("@data://user.dat"); }), std::nullopt);
     EXPECT_EQ(withoutBlocking(fifo, [] { return host::fileSize("@data://user.dat"); }), std::nullopt);
+    EXPECT_EQ(withoutBlocking(fifo, [] { return host::openReadOnly("@data://user.dat"); }), nullptr);
     EXPECT_FALSE(withoutBlocking(fifo, [] { return host::appendBytes("@data://user.dat", "x"); }));
     EXPECT_TRUE(host::exists("@data://user.dat"));  // still there, to be moved aside
 
@@ -213,8 +215,10 @@ TEST_F(FilesTest, SpecialFilesAreRefusedWithoutBlocking) {
         fs::remove(dir_ / "data/dev");
         fs::create_symlink(device, dir_ / "data/dev");
         EXPECT_EQ(host::readBytes("@data://dev"), std::nullopt) << device;
+        EXPECT_EQ(host::openReadOnly("@data://dev"), nullptr) << device;
     }
     EXPECT_EQ(host::readBytes("@data://"), std::nullopt);  // a folder
+    EXPECT_EQ(host::openReadOnly("@data://"), nullptr);
 }
 
 TEST_F(FilesTest, SizeIsCheckedBeforeReading) {
@@ -225,10 +229,31 @@ TEST_F(FilesTest, SizeIsCheckedBeforeReading) {
     put(dir_ / "data/huge", "");
     fs::resize_file(dir_ / "data/huge", std::uintmax_t(2) << 30);
     EXPECT_EQ(host::readBytes("@data://huge", 1 << 20), std::nullopt);
+    EXPECT_EQ(host::openReadOnly("@data://huge", 1 << 20), nullptr);
     EXPECT_EQ(host::fileSize("@data://huge"), std::uintmax_t(2) << 30);
     EXPECT_EQ(host::readBytes("@data://empty-missing"), std::nullopt);
     put(dir_ / "data/empty", "");
     EXPECT_EQ(host::readBytes("@data://empty"), "");
+}
+
+TEST_F(FilesTest, ReadOnlyFilesReadAtAnyOffsetUpToTheirEnd) {
+    put(dir_ / "data/ten", "0123456789");
+    auto file = host::openReadOnly("@data://ten");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->size(), 10u);
+    struct Case {
+        std::uintmax_t offset;
+        std::size_t count;
+        std::string expected;
+    };
+    for (const Case& c : {Case{0, 4, "0123"}, Case{7, 3, "789"}, Case{2, 1, "2"}, Case{8, 5, "89"},
+                          Case{10, 4, ""}, Case{4000, 4, ""}, Case{0, 0, ""}}) {
+        std::string got(c.count, '?');
+        got.resize(file->readAt(c.offset, got.data(), c.count));
+        EXPECT_EQ(got, c.expected) << c.offset << "+" << c.count;
+    }
+    EXPECT_EQ(host::openReadOnly("@data://ten", 9), nullptr);  // larger than allowed
+    EXPECT_EQ(host::openReadOnly("@data://missing"), nullptr);
 }
 
 TEST_F(FilesTest, NewFilesAndRenamesThatMustNotReplace) {

@@ -1,6 +1,8 @@
 // The GL backend offscreen: clearing, blending of premultiplied colours, scissor and texture uploads.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "host/gl_support.h"
 #include "host/renderer.h"
 
@@ -58,6 +60,51 @@ TEST_F(GlBackendTest, ScissorClipsAndTextureChangesReachTheGpu) {
     img = gl->readPixels();
     EXPECT_EQ(img.pixel(16, 16)[0], 255);
     EXPECT_EQ(img.pixel(16, 16)[1], 0);
+}
+
+// A picture kept as RGB or as grey and alpha draws exactly as the same pixels kept as RGBA,
+// filtering and blending included.
+TEST_F(GlBackendTest, CompactTexturesDrawAsTheRgbaTheyStandFor) {
+    struct Case {
+        const char* what;
+        PixelFormat format;
+        std::uint8_t (*channel)(int x, int y, int c);  // straight RGBA of a 4 x 4 picture
+    };
+    const Case cases[] = {
+        {"opaque colours", PixelFormat::rgb,
+         [](int x, int y, int c) { return std::uint8_t(c == 3 ? 255 : (x * 61 + y * 17 + c * 90) % 256); }},
+        {"white glow", PixelFormat::greyAlpha,
+         [](int x, int y, int c) { return std::uint8_t(c == 3 ? (x * 80 + y * 20) % 256 : 255); }},
+        {"greys under alpha", PixelFormat::greyAlpha,
+         [](int x, int y, int c) { return std::uint8_t(c == 3 ? 40 + x * 60 : y * 70); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image straight(4, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                for (int k = 0; k < 4; ++k) straight.pixel(x, y)[k] = c.channel(x, y, k);
+        Image premultiplied = straight;
+        premultiply(premultiplied);
+        auto compact = Texture::fromImage(straight);
+        ASSERT_EQ(compact->format(), c.format);
+        auto full = Texture::create(4, 4, PixelFormat::rgba);
+        full->upload({0, 0, 4, 4}, premultiplied.rgba.data(), 16);
+
+        Renderer r(*gl);
+        r.beginFrame(64, 32);
+        r.clear({0.2f, 0.4f, 0.6f, 1});
+        DrawContext dc(r);
+        dc.texturedRect(compact, {0, 0, 32, 32}, {0, 0, 4, 4});
+        dc.texturedRect(full, {32, 0, 64, 32}, {0, 0, 4, 4});
+        r.endFrame();
+        Image img = gl->readPixels();
+        int differing = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                differing += std::memcmp(img.pixel(x, y), img.pixel(x + 32, y), 4) != 0;
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -47,7 +48,7 @@ TEST_F(GlyphFaceTest, MetricsAndRendering) {
     int inside = 0, outside = 0;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            const std::uint8_t* p = t->image().pixel(x, y);
+            std::array<std::uint8_t, 4> p = t->pixels().rgba(x, y);
             bool inCell = x >= 16 && x < 16 + r.w && y >= 8 && y < 8 + r.h;
             (inCell ? inside : outside) += p[3] > 0;
             EXPECT_EQ(p[0], p[3]);  // premultiplied white

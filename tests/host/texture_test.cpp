@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "host/console.h"
 #include "host/context.h"
 #include "host/files.h"
@@ -29,15 +31,27 @@ protected:
 TEST_F(TextureTest, LoadsPngAndJpegLazilyWithTheirSize) {
     VELM_NEEDS_THIRDPARTY();
     auto png = Texture::fromUri("res://cocostudio_ui/UIButton/button_n.png");
-    EXPECT_TRUE(png->image().rgba.empty());  // nothing read yet
+    EXPECT_TRUE(png->pixels().bytes.empty());  // nothing read yet
     ASSERT_TRUE(png->ready()) << png->error();
     EXPECT_EQ(png->width(), 103);
     EXPECT_EQ(png->height(), 40);
     auto jpg = Texture::fromUri("res://ccb/v4_example_project/flower.jpg");
     ASSERT_TRUE(jpg->ready()) << jpg->error();
     EXPECT_GT(jpg->width(), 0);
-    EXPECT_EQ(jpg->image().pixel(0, 0)[3], 255);
+    EXPECT_EQ(jpg->format(), PixelFormat::rgb);  // a JPEG is opaque
+    EXPECT_EQ(jpg->pixels().rgba(0, 0)[3], 255);
     EXPECT_EQ(Texture::fromUri("res://cocostudio_ui/UIButton/button_n.png"), png);  // shared while held
+
+    // The resource figure is what the texture keeps: 3 bytes a pixel for the opaque JPEG.
+    std::size_t announced = 0;
+    auto on = resourceLoaded().add([&](const ResourceInfo& r) { announced = r.bytes; });
+    auto photo = Texture::fromUri("res://ccb/v4_example_project/flower.jpg");
+    photo.reset();
+    jpg.reset();
+    auto again = Texture::fromUri("res://ccb/v4_example_project/flower.jpg");
+    ASSERT_TRUE(again->ready());
+    resourceLoaded().remove(on);
+    EXPECT_EQ(announced, std::size_t(again->width()) * std::size_t(again->height()) * 3);
 }
 
 TEST_F(TextureTest, MissingAndBrokenFilesFailWithAMessage) {
@@ -62,8 +76,64 @@ TEST_F(TextureTest, PremultipliesAndRoundTripsThroughPng) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->rgba, img.rgba);
     auto tex = Texture::fromImage(img);
-    EXPECT_EQ(tex->image().pixel(0, 0)[0], 128);
-    EXPECT_EQ(tex->image().pixel(1, 0)[2], 30);
+    EXPECT_EQ(tex->pixels().rgba(0, 0)[0], 128);
+    EXPECT_EQ(tex->pixels().rgba(1, 0)[2], 30);
+}
+
+// Straight-alpha pixels of a 2 x 1 image.
+Image twoPixels(std::array<std::uint8_t, 8> px) {
+    Image img(2, 1);
+    std::copy(px.begin(), px.end(), img.rgba.begin());
+    return img;
+}
+
+TEST(TexturePixels, EachPictureIsKeptInTheSmallestFormatThatHoldsItExactly) {
+    struct Case {
+        const char* what;
+        std::array<std::uint8_t, 8> straight;
+        PixelFormat format;
+    };
+    const Case cases[] = {
+        {"opaque colours", {255, 0, 0, 255, 10, 20, 30, 255}, PixelFormat::rgb},
+        {"opaque greys", {7, 7, 7, 255, 200, 200, 200, 255}, PixelFormat::greyAlpha},
+        {"white on clear (a glow)", {255, 255, 255, 128, 255, 255, 255, 0}, PixelFormat::greyAlpha},
+        {"grey with alpha", {90, 90, 90, 60, 0, 0, 0, 255}, PixelFormat::greyAlpha},
+        {"colour under alpha", {255, 0, 0, 128, 10, 20, 30, 255}, PixelFormat::rgba},
+        {"colour on clear", {255, 255, 255, 0, 59, 51, 80, 255}, PixelFormat::rgba},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image premultiplied = twoPixels(c.straight);
+        premultiply(premultiplied);
+        auto tex = Texture::fromImage(twoPixels(c.straight));
+        EXPECT_EQ(tex->format(), c.format);
+        EXPECT_EQ(tex->pixels().bytes.size(), std::size_t(2 * bytesPerPixel(c.format)));
+        for (int x = 0; x < 2; ++x) {
+            const std::uint8_t* want = premultiplied.pixel(x, 0);
+            EXPECT_EQ(tex->pixels().rgba(x, 0),
+                      (std::array<std::uint8_t, 4>{want[0], want[1], want[2], want[3]}));
+        }
+    }
+}
+
+TEST_F(TextureTest, ACompactPictureTurnsRgbaWhenChangedAndMadeTexturesKeepTheirFormat) {
+    auto picture = Texture::fromImage(twoPixels({255, 0, 0, 255, 10, 20, 30, 255}));
+    ASSERT_EQ(picture->format(), PixelFormat::rgb);
+    picture->clearDirty();
+    picture->clearRect({0, 0, 1, 1});
+    EXPECT_EQ(picture->format(), PixelFormat::rgba);
+    EXPECT_EQ(picture->pixels().rgba(0, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(picture->pixels().rgba(1, 0), (std::array<std::uint8_t, 4>{10, 20, 30, 255}));
+    EXPECT_EQ(picture->dirtyRect(), (PixelRect{0, 0, 2, 1}));  // the whole picture, in its new format
+
+    // Glyphs: white coverage, premultiplied, into a grey-and-alpha texture of 2 bytes a pixel.
+    auto glyphs = Texture::create(4, 2, PixelFormat::greyAlpha);
+    const std::uint8_t coverage[8] = {0, 0, 0, 0, 90, 90, 90, 90};
+    glyphs->upload({1, 1, 2, 1}, coverage, 8);
+    EXPECT_EQ(glyphs->format(), PixelFormat::greyAlpha);
+    EXPECT_EQ(glyphs->pixels().bytes.size(), 16u);
+    EXPECT_EQ(glyphs->pixels().rgba(2, 1), (std::array<std::uint8_t, 4>{90, 90, 90, 90}));
+    EXPECT_EQ(glyphs->pixels().rgba(0, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
 }
 
 TEST_F(TextureTest, ClearAndUploadRectanglesGrowTheDirtyRegion) {
@@ -74,14 +144,14 @@ TEST_F(TextureTest, ClearAndUploadRectanglesGrowTheDirtyRegion) {
     std::fill(std::begin(white), std::end(white), 255);
     tex->upload({2, 1, 4, 2}, white, 16);
     EXPECT_EQ(tex->dirtyRect(), (PixelRect{2, 1, 4, 2}));
-    EXPECT_EQ(tex->image().pixel(5, 2)[0], 255);
-    EXPECT_EQ(tex->image().pixel(6, 2)[0], 0);
+    EXPECT_EQ(tex->pixels().rgba(5, 2)[0], 255);
+    EXPECT_EQ(tex->pixels().rgba(6, 2)[0], 0);
     tex->clearRect({4, 0, 20, 2});  // clipped to the texture
-    EXPECT_EQ(tex->image().pixel(5, 1)[3], 0);
-    EXPECT_EQ(tex->image().pixel(3, 1)[3], 255);
+    EXPECT_EQ(tex->pixels().rgba(5, 1)[3], 0);
+    EXPECT_EQ(tex->pixels().rgba(3, 1)[3], 255);
     EXPECT_EQ(tex->dirtyRect(), (PixelRect{2, 0, 14, 3}));
     tex->upload({14, 6, 4, 2}, white, 16);  // half outside: only the inside is copied
-    EXPECT_EQ(tex->image().pixel(15, 7)[0], 255);
+    EXPECT_EQ(tex->pixels().rgba(15, 7)[0], 255);
 }
 
 TEST_F(TextureTest, ResourceEventsAndTheFilterVariant) {
@@ -112,33 +182,38 @@ TEST_F(TextureTest, ResourceEventsAndTheFilterVariant) {
 // figures stay, and the pixels come back from the file when they are needed again. Textures made
 // in memory keep theirs.
 TEST_F(TextureTest, UriTexturesLetTheirPixelsGoToTheBackendAndReadThemAgain) {
+    VELM_NEEDS_THIRDPARTY();
     auto tex = Texture::fromUri("res://cocostudio_ui/UIButton/button_n.png");
     ASSERT_TRUE(tex->ready());
-    std::vector<std::uint8_t> pixels = tex->image().rgba;
+    std::vector<std::uint8_t> pixels = tex->pixels().bytes;
+    std::array<std::uint8_t, 4> probe = tex->pixels().rgba(50, 20);
     tex->releasePixels();
-    EXPECT_FALSE(tex->image().rgba.empty());  // changes not uploaded yet: kept
+    EXPECT_FALSE(tex->pixels().bytes.empty());  // changes not uploaded yet: kept
     tex->clearDirty();
     tex->releasePixels();
-    EXPECT_TRUE(tex->image().rgba.empty());
+    EXPECT_TRUE(tex->pixels().bytes.empty());
     EXPECT_EQ(tex->width(), 103);
     EXPECT_TRUE(tex->ready());
     ASSERT_TRUE(tex->ensurePixels());
-    EXPECT_EQ(tex->image().rgba, pixels);
+    EXPECT_EQ(tex->pixels().bytes, pixels);
     tex->clearDirty();
     tex->releasePixels();
     tex->clearRect({0, 0, 2, 2});  // reads the pixels back before changing them
-    EXPECT_EQ(tex->image().pixel(0, 0)[3], 0);
-    EXPECT_EQ(tex->image().pixel(50, 20)[3], pixels[(20 * 103 + 50) * 4 + 3]);
+    EXPECT_EQ(tex->pixels().rgba(0, 0)[3], 0);
+    EXPECT_EQ(tex->pixels().rgba(50, 20), probe);
 
     auto made = Texture::create(4, 4);
+    EXPECT_TRUE(made->pixels().bytes.empty());  // made on first need
+    ASSERT_TRUE(made->ensurePixels());
     made->clearDirty();
     made->releasePixels();
-    EXPECT_EQ(made->image().rgba.size(), 64u);
+    EXPECT_EQ(made->pixels().bytes, std::vector<std::uint8_t>(64, 0));
 }
 
 // A texture wanted again soon after its last holder let go is the same decoded texture; the
 // resource events still tell when it is in use, and the budget ends the longest released first.
 TEST_F(TextureTest, RecentlyReleasedTexturesComeBackWithoutDecoding) {
+    VELM_NEEDS_THIRDPARTY();
     const std::string a = "res://cocostudio_ui/UIButton/button_n.png";  // 103 x 40
     const std::string b = "res://ccb/v4_example_project/flower.jpg";
     RecentTextures& recent = context().recentTextures;
@@ -160,7 +235,7 @@ TEST_F(TextureTest, RecentlyReleasedTexturesComeBackWithoutDecoding) {
     {
         auto again = Texture::fromUri(a);
         EXPECT_EQ(again.get(), first);
-        EXPECT_FALSE(again->image().rgba.empty());  // decoded already
+        EXPECT_FALSE(again->pixels().bytes.empty());  // decoded already
         EXPECT_EQ(recent.size(), 0u);
         auto shared = Texture::fromUri(a);
         EXPECT_EQ(shared.get(), first);
@@ -177,9 +252,9 @@ TEST_F(TextureTest, RecentlyReleasedTexturesComeBackWithoutDecoding) {
     EXPECT_EQ(recent.size(), 1u);
     events.clear();
     auto fresh = Texture::fromUri(a);
-    EXPECT_TRUE(fresh->image().rgba.empty());  // read again on first need
+    EXPECT_TRUE(fresh->pixels().bytes.empty());  // read again on first need
     auto kept = Texture::fromUri(b);
-    EXPECT_FALSE(kept->image().rgba.empty());
+    EXPECT_FALSE(kept->pixels().bytes.empty());
     EXPECT_EQ(events, (std::vector<std::string>{"+" + b}));
 
     // Failed loads are never kept; a texture above the budget ends at once.

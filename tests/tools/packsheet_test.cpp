@@ -162,6 +162,34 @@ TEST(PackSheet, TurnsTallFramesWhenThatFitsBetterAndTrimsBorders) {
     expectFramesMatch(frames, {writePng(atlas.texture), framesPlist(atlas, "sheet.png")});
 }
 
+// The texture stops where the frames and their padding stop, not at the power-of-two area
+// they were placed in: a single 40 x 20 frame with 2 pixels of padding takes 44 x 24 pixels.
+TEST(PackSheet, TheTextureEndsWhereTheFramesAndTheirPaddingEnd) {
+    struct Case {
+        const char* what;
+        std::vector<SheetFrameInput> frames;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"one frame", {{"a.png", block(40, 20, 0xff000000u)}}, 44, 24},
+        {"two side by side",
+         {{"a.png", block(40, 20, 0xff000000u)}, {"b.png", block(40, 20, 0xff000000u)}},
+         44,
+         46},
+        {"a square power of two", {{"a.png", block(60, 60, 0xff000000u)}}, 64, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetOptions options;
+        options.rotate = false;
+        Atlas atlas = packSheet(c.frames, options);
+        EXPECT_EQ(atlas.texture.width, c.width);
+        EXPECT_EQ(atlas.texture.height, c.height);
+        EXPECT_EQ(atlas.texture.argb.size(), std::size_t(c.width) * std::size_t(c.height));
+        expectFramesMatch(c.frames, {writePng(atlas.texture), framesPlist(atlas, "sheet.png")});
+    }
+}
+
 TEST(PackSheet, TheSameFramesInAnotherOrderGiveTheSameBytes) {
     VELM_NEEDS_THIRDPARTY();
     auto frames = cutFrames("BeaconSheet");

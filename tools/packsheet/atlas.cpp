@@ -307,6 +307,14 @@ Atlas packSheet(std::vector<SheetFrameInput> inputs, const SheetOptions& options
             f.x = r.x, f.y = r.y, f.rotated = turned;
         }
         if (!ok) continue;
+        // The texture ends where the frames and the padding after them end: the rest of the
+        // power-of-two area would only take memory when the sheet is loaded.
+        int usedW = 0, usedH = 0;
+        for (const PackedFrame& f : frames) {
+            usedW = std::max(usedW, f.x + (f.rotated ? f.h : f.w) + options.padding);
+            usedH = std::max(usedH, f.y + (f.rotated ? f.w : f.h) + options.padding);
+        }
+        W = std::min(W, usedW), H = std::min(H, usedH);
         Atlas atlas;
         atlas.texture.width = W, atlas.texture.height = H;
         atlas.texture.argb.assign(std::size_t(W) * std::size_t(H), 0);

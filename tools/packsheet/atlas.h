@@ -50,10 +50,10 @@ struct Atlas {
     std::vector<PackedFrame> frames;  // in the input order
 };
 
-/// Packs the frames into the smallest power-of-two texture it finds room in (rectangles placed
+/// Packs the frames into the smallest power-of-two area it finds room in (rectangles placed
 /// best short side first, larger frames first, ties broken by name), so the same frames give
-/// the same texture. Throws std::runtime_error when two frames share a name or they do not fit
-/// in maxSize x maxSize.
+/// the same texture; the texture is that area cut to where the frames and their padding end. Throws
+/// std::runtime_error when two frames share a name or they do not fit in maxSize x maxSize.
 Atlas packSheet(std::vector<SheetFrameInput> frames, const SheetOptions& options);
 
 /// Packs frames into as few textures of at most maxSize x maxSize as it can: each page takes

@@ -46,6 +46,17 @@ struct Program {
 
 GLenum glFactor(BlendFactor f) { return GLenum(glNumber(f)); }
 
+GLenum glFormat(PixelFormat f) {
+    switch (f) {
+        case PixelFormat::rgb:
+            return GL_RGB;
+        case PixelFormat::greyAlpha:
+            return GL_LUMINANCE_ALPHA;
+        default:
+            return GL_RGBA;
+    }
+}
+
 GLint glFilter(Filter f) { return f == Filter::nearest ? GL_NEAREST : GL_LINEAR; }
 
 GLint glWrap(Wrap w) {
@@ -132,6 +143,7 @@ struct GlBackend::Impl {
         std::shared_ptr<bool> alive;
         const Impl* owner;
         GLuint id = 0;
+        PixelFormat format = PixelFormat::rgba;
         SamplerState sampler;
         ~TextureObject() override {
             if (*alive) glDeleteTextures(1, &id);
@@ -160,32 +172,36 @@ struct GlBackend::Impl {
     /// Binds the texture with the sampler, creating or updating its GL object first.
     void bindTexture(Texture& tex, const SamplerState& sampler) {
         auto* obj = dynamic_cast<TextureObject*>(tex.handle());
-        if (!obj || obj->owner != this || !*obj->alive) tex.ensurePixels();
-        const Image& img = tex.image();
-        if (!obj || obj->owner != this || !*obj->alive) {
-            auto fresh = std::make_unique<TextureObject>();
-            fresh->alive = alive;
-            fresh->owner = this;
-            glGenTextures(1, &fresh->id);
-            glBindTexture(GL_TEXTURE_2D, fresh->id);
+        bool fresh = !obj || obj->owner != this || !*obj->alive;
+        const TexturePixels& px = tex.pixels();
+        // A texture whose format changed (a picture written to) needs a new object too.
+        if (fresh || obj->format != px.format) {
+            auto made = std::make_unique<TextureObject>();
+            made->alive = alive;
+            made->owner = this;
+            made->format = px.format;
+            glGenTextures(1, &made->id);
+            glBindTexture(GL_TEXTURE_2D, made->id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         img.rgba.data());
-            applySampler(fresh->id, fresh->sampler, sampler, true);
-            obj = fresh.get();
-            tex.setHandle(std::move(fresh));
+            tex.ensurePixels();
+            GLenum format = glFormat(px.format);
+            glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), px.width, px.height, 0, format, GL_UNSIGNED_BYTE,
+                         px.bytes.data());
+            applySampler(made->id, made->sampler, sampler, true);
+            obj = made.get();
+            tex.setHandle(std::move(made));
             tex.clearDirty();
             // The GL object holds the file's pixels now; a new context reads them again.
             tex.releasePixels();
         } else if (tex.dirtyRect().w > 0) {
             const PixelRect& r = tex.dirtyRect();
-            rowBuffer.resize(std::size_t(r.w) * r.h * 4);
+            std::size_t rowBytes = std::size_t(r.w) * std::size_t(bytesPerPixel(px.format));
+            rowBuffer.resize(rowBytes * std::size_t(r.h));
             for (int y = 0; y < r.h; ++y)
-                std::memcpy(rowBuffer.data() + std::size_t(y) * r.w * 4, img.pixel(r.x, r.y + y),
-                            std::size_t(r.w) * 4);
+                std::memcpy(rowBuffer.data() + std::size_t(y) * rowBytes, px.pixel(r.x, r.y + y), rowBytes);
             glBindTexture(GL_TEXTURE_2D, obj->id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, glFormat(px.format), GL_UNSIGNED_BYTE,
                             rowBuffer.data());
             tex.clearDirty();
         }

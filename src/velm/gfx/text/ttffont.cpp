@@ -105,7 +105,9 @@ std::shared_ptr<Font> Font::withFace(std::shared_ptr<host::GlyphFace> face, cons
     f->atlas_ = std::static_pointer_cast<Atlas>(atlas.lock());
     if (!f->atlas_) {
         f->atlas_ = std::make_shared<Atlas>();
-        f->atlas_->texture = host::Texture::create(options.textureWidth, options.textureHeight);
+        // Glyphs are white coverage: grey and alpha hold them in half the room of RGBA.
+        f->atlas_->texture =
+            host::Texture::create(options.textureWidth, options.textureHeight, host::PixelFormat::greyAlpha);
         atlas = f->atlas_;
     }
     return f;

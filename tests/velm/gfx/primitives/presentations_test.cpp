@@ -189,7 +189,7 @@ TEST(CycledScroll, LoadsTheTextureBeforeRefusingAMissingAgent) {
     res.writePng("bg.png", test::solidImage(4, 4, 0, 0, 255));
     auto tex = host::Texture::fromUri("res://bg.png");
     EXPECT_THROW(CycledScroll::create(nullptr, tex), Error);
-    EXPECT_EQ(tex->image().width, 4);
+    EXPECT_EQ(tex->pixels().width, 4);
 }
 
 }  // namespace

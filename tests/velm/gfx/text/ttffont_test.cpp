@@ -130,7 +130,7 @@ TEST(TtfAtlas, TheOldestUploadGivesUpItsCell) {
     EXPECT_TRUE(newest.inAtlas);
     EXPECT_EQ(newest.x, 0);
     EXPECT_EQ(newest.y, 0);
-    EXPECT_EQ(font->atlas()->image().pixel(0, 0)[0], std::uint8_t(1 + (base + 800) % 250));
+    EXPECT_EQ(font->atlas()->pixels().rgba(0, 0)[0], std::uint8_t(1 + (base + 800) % 250));
     font->cacheChar(base + 801);
     EXPECT_EQ(font->getCharInfo(base + 801).x, 32);  // then the second glyph's cell
     auto order = font->uploadOrder();
@@ -314,9 +314,9 @@ TEST_F(TtfRealFaces, DejaVuEvictsInUploadOrder) {
     rec.end();
     EXPECT_EQ(font->uploadOrder(), (std::vector<char32_t>{U'D', U'C', U'B', U'A'}));
     int coverage = 0;
-    const host::Image& img = font->atlas()->image();
+    const host::TexturePixels& img = font->atlas()->pixels();
     for (int y = 0; y < cell.h; ++y)
-        for (int x = 0; x < cell.w; ++x) coverage += img.pixel(x, y)[3] > 0;
+        for (int x = 0; x < cell.w; ++x) coverage += img.rgba(x, y)[3] > 0;
     EXPECT_GT(coverage, 20);  // A was rendered into the first cell
 
     auto more = font->generateRenderer("AE");  // A is in the atlas; E takes the oldest upload's cell
