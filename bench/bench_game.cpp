@@ -35,6 +35,7 @@ e2e::Driver::Start benchStart(benchmark::State& state, const std::string& name) 
     e2e::Driver::Start s;
     s.data = e2e::artifactDir(name) / "data";
     s.fail = [&state](const std::string& what) { state.SkipWithError(what.c_str()); };
+    s.drawEveryFrame = true;  // a frame's cost is the game's and the drawing's
     return s;
 }
 

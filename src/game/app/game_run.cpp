@@ -142,9 +142,11 @@ bool GameRun::frame(const std::function<void()>& beforeSwap) {
     m.platform->display.setViewSize(m.window->width(), m.window->height());
     if (m.options.fixedStep) m.manual.advance(kFixedStep);
     host::runGuarded("frame", [&] { m.scheduler->frame(); });
-    host::runGuarded("drawing", [&] { m.platform->display.renderFrame(*m.renderer); });
-    if (beforeSwap) beforeSwap();
-    m.window->swap();
+    if (drawing_ || beforeSwap) {
+        host::runGuarded("drawing", [&] { m.platform->display.renderFrame(*m.renderer); });
+        if (beforeSwap) beforeSwap();
+        m.window->swap();
+    }
     ++frames_;
     return true;
 }

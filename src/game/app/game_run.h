@@ -36,6 +36,9 @@ public:
     /// `--fixed-step`, else paced to 60 a second), the scheduler and the drawing. `beforeSwap` sees
     /// the drawn frame before it is shown. False, with nothing run, once the window was closed.
     bool frame(const std::function<void()>& beforeSwap = {});
+    /// Whether frames are drawn (default yes). Whole-game tests that only picture some frames
+    /// leave the others undrawn: the game's state does not depend on the drawing.
+    void setDrawing(bool on) { drawing_ = on; }
     /// Frames run so far: the number of the next frame.
     long frames() const { return frames_; }
 
@@ -58,6 +61,7 @@ private:
     explicit GameRun(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     long frames_ = 0;
+    bool drawing_ = true;
     host::InputScript played_;
 };
 

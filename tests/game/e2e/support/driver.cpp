@@ -51,6 +51,8 @@ Driver::Driver(Start start)
         fail("the game did not start: " + error);
         return;
     }
+    // Drawing is most of a frame's cost on the software renderer; the game does not depend on it.
+    run_->setDrawing(start.drawEveryFrame);
     // Every layout the screens build, from now on.
     auto built = built_;
     auto real = std::make_shared<game::ScreenLayoutBuilder>();

@@ -43,6 +43,7 @@ public:
         bool keepData = false;
         std::function<void()> beforeStart;  // runs in the game's new contexts before its first step
         fs::path failureShot;               // where the frame of the first failure is pictured
+        bool drawEveryFrame = false;        // else only the frames pictured are drawn
     };
     explicit Driver(Start start);
     ~Driver();
@@ -102,7 +103,7 @@ public:
     static host::Vec2 pointOf(const host::Node& node);
     static host::Vec2 screenToDesign(host::Vec2 screen);
 
-    /// Runs one frame and writes it to `file` (PNG).
+    /// Runs one frame, drawn, and writes it to `file` (PNG).
     void screenshot(const fs::path& file);
 
 private:
