@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/data/shop.h"
+#include "game/screens/play/latest.h"
 #include "game/screens/prop_level.h"
 #include "game/services/energy.h"
 #include "game/services/record/record.h"
@@ -32,9 +33,12 @@ std::shared_ptr<Gem> Gem::create(const std::shared_ptr<host::Agent>& rtAgent,
     if (name != kItemTab && name != kEnergyTab) host::print("shop: no tab " + name + ", opening " + kItemTab);
     shop->name_ = name == kEnergyTab ? kEnergyTab : kItemTab;
     shop->bindToAgent();
+    latestOf<Gem>() = shop;
     shop->enter();
     return shop;
 }
+
+std::weak_ptr<Gem> Gem::latest() { return latestOf<Gem>(); }
 
 void Gem::enter() {
     std::weak_ptr<Gem> weak = std::static_pointer_cast<Gem>(shared_from_this());

@@ -58,6 +58,8 @@ public:
     const std::array<std::shared_ptr<Proplevel>, kPropCards>& propList() const { return propList_; }
     /// Set once the fourth enter step bound the buttons.
     bool isReady() const { return ready_; }
+    /// The shop opened last, if it is still open (for inspectors and tests).
+    static std::weak_ptr<Gem> latest();
 
 private:
     Gem() = default;

@@ -4,6 +4,7 @@
 // checked against what the play did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -51,6 +52,29 @@ TEST(PlayThrough, EveryScreenFromAFirstStartWithTheSavesHoldingThePlay) {
     auto settings = game::decodeSettings(readText(d.data() / "config.dat"));
     ASSERT_TRUE(settings);
     EXPECT_EQ(game::encodeSettings(*settings), game::encodeSettings(game::record().settings()));
+
+    // And it holds what the play did: seven levels won and the eighth open, the tutorials on the
+    // way done, a pet raised, an endless score ranked, the music off.
+    const game::Progress& p = *progress;
+    for (int level = 1; level <= 7; ++level) {
+        ASSERT_TRUE(p.level[std::size_t(level - 1)]) << "level " << level;
+        EXPECT_GE(p.level[std::size_t(level - 1)]->star, 1) << "level " << level;
+    }
+    EXPECT_TRUE(p.level[7]);
+    EXPECT_FALSE(p.level[8]);
+    for (const char* guide : {"1", "3", "5", "8", "9", "10", "13", "17", "31", "37", "38"})
+        EXPECT_NE(std::find(p.guide.begin(), p.guide.end(), guide), p.guide.end()) << "guide " << guide;
+    bool raised = false;
+    for (const auto& column : p.pet.own)
+        for (const auto& pet : column) raised = raised || (pet && pet->level > 1);
+    EXPECT_TRUE(raised);
+    ASSERT_TRUE(p.rankEndlessScoreList);
+    EXPECT_FALSE(p.rankEndlessScoreList->empty());
+    EXPECT_EQ(settings->musicOn, 0);
+    EXPECT_EQ(settings->soundOn, 1);
+    EXPECT_LT(p.info.key, 1) << "every key was spent on the lucky draw";
+    EXPECT_EQ(screens.front(), "logo");
+    EXPECT_EQ(screens.back(), "map");
 }
 
 }  // namespace

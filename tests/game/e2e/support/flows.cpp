@@ -11,11 +11,15 @@
 #include "game/core/link.h"
 #include "game/screens/item_ready.h"
 #include "game/screens/mode_main.h"
+#include "game/screens/pet.h"
+#include "game/screens/pet_home.h"
 #include "game/screens/play/ingame.h"
 #include "game/screens/play/win.h"
+#include "game/screens/prop_level.h"
 #include "game/screens/raffle_box.h"
 #include "game/screens/raffle_home.h"
 #include "game/screens/ready1.h"
+#include "game/screens/shop.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 
@@ -167,7 +171,8 @@ bool playLevel(Driver& d, Play play, const AtScreen& at, const std::string& scre
     auto* g = levelGame();
     if (!g) return false;
     Phase p = g->phase();
-    bool asWanted = play == Play::toWin ? p == Phase::won : p == Phase::outOfSteps || p == Phase::lost;
+    bool asWanted = play == Play::toWin ? p == Phase::won
+                                        : p == Phase::outOfSteps || p == Phase::lost || p == Phase::ranked;
     if (!asWanted)
         d.fail("level " + std::to_string(g->level()) + " ended in phase " + std::to_string(int(p)) +
                " when played " + (play == Play::toWin ? "to win" : "to lose"));
@@ -249,6 +254,25 @@ bool luckyDraw(Driver& d, const AtScreen& at, const std::string& screen) {
                    "the main screen after the lucky draw");
 }
 
+/// The map at rest: the head has walked to the newest level and no tutorial holds the turn, or
+/// one waits on a level button.
+bool mapAtRest() {
+    auto main = game::Modemain::latest().lock();
+    if (!main || !main->entered || !main->mapController || main->mapController->walking()) return false;
+    auto& gm = game::guideManager();
+    return !gm.playing() || gm.waitingStep() == "waitButton";
+}
+
+/// Lets the map come to rest, tapping on through the map's tutorials that only tell something.
+bool mapToRest(Driver& d) {
+    for (int i = 0; i < 90 && !mapAtRest() && !d.failed(); ++i) {
+        if (game::guideManager().waitingStep() == "waitTap") d.tap(kNeutral);
+        d.frames(10);
+    }
+    if (!mapAtRest() && !d.failed()) d.fail("the map did not come to rest");
+    return !d.failed();
+}
+
 /// Back on the main screen with its buttons answering (a lucky draw that a win led to is left
 /// first), its tutorials tapped through; the step a tutorial still waits in, if any.
 bool onTheMap(Driver& d) {
@@ -261,29 +285,12 @@ bool onTheMap(Driver& d) {
             900, "the main screen"))
         return false;
     d.frames(60);
-    return !d.failed();
-}
-
-/// The map at rest: the head has walked to the newest level and no tutorial holds the turn, or
-/// one waits on a level button.
-bool mapAtRest() {
-    auto main = game::Modemain::latest().lock();
-    if (!main || !main->entered || !main->mapController || main->mapController->walking()) return false;
-    auto& gm = game::guideManager();
-    return !gm.playing() || gm.waitingStep() == "waitButton";
+    return mapToRest(d);
 }
 
 /// Starts a level from its button on the map, or from the button its tutorial waits on.
 bool tapLevel(Driver& d, int level) {
-    // Tutorials of the map that only tell something go on with a tap anywhere.
-    for (int i = 0; i < 90 && !mapAtRest() && !d.failed(); ++i) {
-        if (game::guideManager().waitingStep() == "waitTap") d.tap(kNeutral);
-        d.frames(10);
-    }
-    if (!mapAtRest()) {
-        d.fail("the map did not come to rest for level " + std::to_string(level));
-        return false;
-    }
+    if (!mapToRest(d)) return false;
     std::string set = "level" + std::to_string(level);
     if (game::guideManager().waitingStep() == "waitButton" && game::guideManager().hasSymbols(set))
         d.tapGuide(set, "bt_layer");
@@ -317,16 +324,18 @@ bool overlayStart(Driver& d, const AtScreen& at, const std::string& screen, bool
             d.fail("the level-start overlay offers no prop");
             return false;
         }
-        double gold = game::record().getgold();
+        // The tutorial of the first prop waits on this bubble.
+        const double gold = game::record().getgold(), gems = game::record().getgem();
         d.tap(Driver::pointOf(*bubble));
         d.frames(40);
-        if (game::record().getgold() >= gold) {
-            d.fail("the prop bubble took no gold");
+        if (game::record().getgold() >= gold && game::record().getgem() >= gems) {
+            d.fail("the prop bubble took no payment");
             return false;
         }
+        step = tapThroughGuides(d);
     }
     shot(at, d, screen);
-    if (step == "waitButton")
+    if (step == "waitButton" && game::guideManager().hasSymbols("ready"))
         d.tapGuide("ready", "bt_start");
     else
         d.tapSelector(kReady, "btt_start");
@@ -363,6 +372,156 @@ bool lostScreen(Driver& d, const AtScreen& at, const std::string& screen) {
     shot(at, d, screen);
     d.tapSelector(kLost, "btt_again");
     return !d.failed();
+}
+
+constexpr const char* kMain = "res://ani/ccb/mode_main.ccb";
+
+/// The pet home from the main screen: its tutorial, the page of the weakest pet, a level-up of
+/// that pet (with the materials held, or bought with gems through the material prompt), a feed
+/// of stars, then back to the map.
+bool petHome(Driver& d, const AtScreen& at) {
+    constexpr const char* kPetHome = "res://ani/ccb/pet_home.ccb";
+    constexpr const char* kPrompt = "res://ani/ccb/mode_tips.ccb";
+    constexpr const char* kFeed = "res://ani/ccb/feed_main.ccb";
+    auto place = game::record().geMinLevelPet();
+    if (!place) {
+        d.fail("no pet owned by the time of the pet home");
+        return false;
+    }
+    if (!onTheMap(d)) return false;
+    d.tapSelector(kMain, "btt_pet");
+    auto home = [] { return game::activePetHome(); };
+    if (!d.until([&] { return home() && home()->handlersBound; }, 900, "the pet home")) return false;
+    d.frames(60);
+    tapThroughGuides(d);
+    if (home()->selected != place->column) {
+        d.tapSelector(kPetHome, "bt_pet" + std::to_string(place->column));
+        d.frames(90);
+    }
+    auto card = [&] { return home()->cards[place->column][std::size_t(place->position - 1)]; };
+    if (!card()) {
+        d.fail("the pet home shows no card of its weakest pet");
+        return false;
+    }
+    shot(at, d, "pethome");
+
+    const double level = game::record().getPet(place->column, place->position)->level;
+    d.tap(Driver::pointOf(*game::symbolNode(*card()->layout.symbols, "bt_grow")));
+    d.frames(60);
+    if (d.shows(kPrompt)) {
+        tapThroughGuides(d);
+        shot(at, d, "materials");
+        d.tapSelector(kPrompt, "btt_ok");
+        d.frames(60);
+    }
+    if (!d.until([&] { return game::record().getPet(place->column, place->position)->level > level; }, 300,
+                 "the pet one level up"))
+        return false;
+    d.frames(30);
+    shot(at, d, "levelup");
+    tapThroughGuides(d);
+
+    const double stars = game::record().getstar();
+    d.tap(Driver::pointOf(*game::symbolNode(*card()->layout.symbols, "bt_feed")));
+    if (!d.until([&] { return d.shows(kFeed); }, 300, "the feeding panel")) return false;
+    d.frames(60);
+    tapThroughGuides(d);
+    d.tapSelector(kFeed, "btt_feed");
+    d.frames(90);
+    shot(at, d, "feed");
+    tapThroughGuides(d);
+    if (game::record().getstar() >= stars &&
+        game::record().getPetGradeExp(place->column, place->position) == 0) {
+        d.fail("the feed spent no star");
+        return false;
+    }
+    d.tapSelector(kFeed, "btt_exit");
+    if (!d.until([&] { return !d.shows(kFeed); }, 300, "the feeding panel closed")) return false;
+    d.frames(30);
+    d.tapSelector(kPetHome, "btt_exit");
+    return d.until([] { return Driver::scene() == "ui.mode_main"; }, 600,
+                   "the main screen after the pet home");
+}
+
+/// The shop from the main screen: the quantity panel of its cheapest prop buys one (or, with too
+/// few gems, takes nothing), then the shop closes.
+bool shop(Driver& d, const AtScreen& at) {
+    constexpr const char* kShop = "res://ani/ccb/mode_itemshop.ccb";
+    constexpr const char* kPanel = "res://ani/ccb/mode_iteminfo.ccb";
+    if (!onTheMap(d)) return false;
+    d.tapSelector(kMain, "btt_shop");
+    auto open = [] {
+        auto s = game::Gem::latest().lock();
+        return s && s->isReady() ? s : nullptr;
+    };
+    if (!d.until([&] { return open() != nullptr; }, 600, "the shop")) return false;
+    d.frames(60);
+    shot(at, d, "shop");
+    // The cheapest card: bought when the player can pay it; refused, taking nothing, when not.
+    std::shared_ptr<game::Proplevel> card;
+    for (const auto& c : open()->propList())
+        if (c && (!card || c->shopInfo().cost.num < card->shopInfo().cost.num)) card = c;
+    if (!card) {
+        d.fail("the shop shows no prop card");
+        return false;
+    }
+    const auto& cost = card->shopInfo().cost;
+    auto held = [&] { return cost.type == "gem" ? game::record().getgem() : game::record().getgold(); };
+    const double before = held();
+    const std::string progress = game::encodeProgress(game::record().progress());
+    d.tap(Driver::pointOf(*game::symbolNode(*card->layout.symbols, "bt_item")));
+    if (!d.until([&] { return d.shows(kPanel); }, 300, "the prop's quantity panel")) return false;
+    d.frames(45);
+    d.tapSelector(kPanel, "btt_buy");
+    if (cost.num <= before) {
+        if (!d.until([&] { return held() < before; }, 300, "the prop paid for")) return false;
+        d.frames(60);
+        shot(at, d, "shop_bought");
+    } else {
+        d.frames(60);
+        shot(at, d, "shop_short");
+        if (game::encodeProgress(game::record().progress()) != progress) {
+            d.fail("a prop the player cannot pay changed the progress");
+            return false;
+        }
+        d.tapSelector(kPanel, "btt_touch");
+    }
+    if (!d.until([&] { return !d.shows(kPanel); }, 300, "the quantity panel closed")) return false;
+    d.frames(30);
+    d.tapSelector(kShop, "btt_exit");
+    return d.until([] { return !game::Gem::latest().lock(); }, 300, "the shop closed");
+}
+
+/// The settings from the main screen: the music switched off, then closed.
+bool settings(Driver& d, const AtScreen& at) {
+    constexpr const char* kSetting = "res://ani/ccb/mode_setting.ccb";
+    if (!onTheMap(d)) return false;
+    d.tapSelector(kMain, "btt_setup");
+    if (!d.until([&] { return d.shows(kSetting); }, 300, "the settings")) return false;
+    d.frames(45);
+    d.tapSymbol(kSetting, "bt_music");
+    if (!d.until([] { return !game::record().isMusicOn(); }, 120, "the music off")) return false;
+    d.frames(20);
+    shot(at, d, "settings");
+    d.tapSelector(kSetting, "btt_exit");
+    return d.until([&] { return !d.shows(kSetting); }, 300, "the settings closed");
+}
+
+/// The endless mode from the main screen, played to its ranking, then back to the map.
+bool endless(Driver& d, const AtScreen& at) {
+    constexpr const char* kRank = "res://ani/ccb/top.ccb";
+    if (!onTheMap(d)) return false;
+    d.tapSelector(kMain, "btt_wujin");
+    if (!d.until([] { return Driver::scene() == "ui.endless_ingame"; }, 600, "the endless mode"))
+        return false;
+    if (!playLevel(d, Play::toLose, at, "endless")) return false;
+    if (!d.until([&] { return d.shows(kRank); }, 900, "the endless ranking")) return false;
+    d.frames(90);
+    shot(at, d, "ranking");
+    d.tapSelector(kRank, "btt_esc");
+    if (!onTheMap(d)) return false;
+    shot(at, d, "map");
+    return true;
 }
 
 }  // namespace
@@ -411,6 +570,15 @@ const std::vector<PlayStage>& playThroughStages() {
              return overlayStart(d, at, "overlay6", false) && playLevel(d, Play::toWin, at, "level6") &&
                     winScreen(d, at, "win6");
          }},
+        {"level 7 with a prop",
+         [](Driver& d, const AtScreen& at) {
+             return onTheMap(d) && tapLevel(d, 7) && overlayStart(d, at, "overlay7_prop", true) &&
+                    playLevel(d, Play::toWin, at, "level7") && winScreen(d, at, "win7");
+         }},
+        {"the pet home", petHome},
+        {"the shop", shop},
+        {"the settings", settings},
+        {"the endless mode and back to the map", endless},
     };
     return stages;
 }
