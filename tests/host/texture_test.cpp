@@ -182,6 +182,7 @@ TEST_F(TextureTest, ResourceEventsAndTheFilterVariant) {
 // figures stay, and the pixels come back from the file when they are needed again. Textures made
 // in memory keep theirs.
 TEST_F(TextureTest, UriTexturesLetTheirPixelsGoToTheBackendAndReadThemAgain) {
+    VELM_NEEDS_THIRDPARTY();
     auto tex = Texture::fromUri("res://cocostudio_ui/UIButton/button_n.png");
     ASSERT_TRUE(tex->ready());
     std::vector<std::uint8_t> pixels = tex->pixels().bytes;
@@ -237,6 +238,7 @@ TEST_F(TextureTest, PixelsInUseAreTheDecodedPixelsOfTexturesInUse) {
 // A texture wanted again soon after its last holder let go is the same decoded texture; the
 // resource events still tell when it is in use, and the budget ends the longest released first.
 TEST_F(TextureTest, RecentlyReleasedTexturesComeBackWithoutDecoding) {
+    VELM_NEEDS_THIRDPARTY();
     const std::string a = "res://cocostudio_ui/UIButton/button_n.png";  // 103 x 40
     const std::string b = "res://ccb/v4_example_project/flower.jpg";
     RecentTextures& recent = context().recentTextures;

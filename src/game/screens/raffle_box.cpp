@@ -66,8 +66,9 @@ void RaffleBox::createDisplay() {
 }
 
 void RaffleBox::registerTaps() {
-    // The ring's own touch node lives with the ring, not with the first chest that registers.
-    velm::ui::gesture().getOrRegisterNode(rtAgent, node_);
+    // The ring's own touch node lives with the ring, not with the first chest that registers; a
+    // touch node under another goes only when removed, so `remove` takes it away with the node.
+    touch_ = velm::ui::gesture().getOrRegisterNode(rtAgent, node_);
     std::weak_ptr<RaffleBox> weak = std::static_pointer_cast<RaffleBox>(shared_from_this());
     for (int i = 1; i <= kRingChests; ++i) {
         Chest& c = chest(i);
@@ -183,6 +184,13 @@ void RaffleBox::unlockCCB() {
 }
 
 void RaffleBox::remove() {
+    for (int i = 1; i <= kRingChests; ++i)
+        if (Chest& c = chest(i); c.uiNode) {
+            c.uiNode->remove();
+            c.uiNode.reset();
+        }
+    if (touch_) touch_->remove();
+    touch_.reset();
     rtAgent->remove();
     node_->remove();
 }

@@ -79,6 +79,7 @@ private:
     Chest& chest(int i) { return boxes_[static_cast<std::size_t>(i - 1)]; }
 
     std::shared_ptr<host::Node> node_;
+    std::shared_ptr<velm::ui::TouchNode> touch_;  // the ring node's
     std::shared_ptr<host::Node> glow_;
     std::array<Chest, kRingChests> boxes_;
     int boxNum_ = kRingChests;

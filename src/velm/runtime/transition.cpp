@@ -1,6 +1,7 @@
 // Tweens on the per-frame event of a runtime agent.
 #include "velm/runtime/transition.h"
 
+#include <atomic>
 #include <cassert>
 #include <utility>
 
@@ -11,6 +12,14 @@ void Transition::cancel() {
     cancelled_ = true;
     if (auto agent = agent_.lock()) agent->onFrame.remove(listener_);
 }
+
+namespace {
+std::atomic<std::size_t> liveTransitions{0};
+}  // namespace
+
+Transition::Transition() { liveTransitions.fetch_add(1, std::memory_order_relaxed); }
+Transition::~Transition() { liveTransitions.fetch_sub(1, std::memory_order_relaxed); }
+std::size_t Transition::liveCount() { return liveTransitions.load(std::memory_order_relaxed); }
 
 Handle startTransition(const std::shared_ptr<host::Agent>& rtAgent, Worker worker) {
     assert(rtAgent && "startTransition needs an agent");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,9 +40,17 @@ public:
     /// The agent it runs on; empty once that agent is gone.
     std::shared_ptr<host::Agent> rtAgent() const { return agent_.lock(); }
 
+    /// Tweens alive in the process (running, or ended and still held): what the benchmarks
+    /// watch for leaks.
+    static std::size_t liveCount();
+
+    ~Transition();
+    Transition(const Transition&) = delete;
+    Transition& operator=(const Transition&) = delete;
+
 private:
     friend Handle startTransition(const std::shared_ptr<host::Agent>& rtAgent, Worker worker);
-    Transition() = default;
+    Transition();
 
     Worker worker_;
     std::weak_ptr<host::Agent> agent_;

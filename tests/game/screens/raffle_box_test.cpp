@@ -142,9 +142,14 @@ TEST_F(RaffleBoxTest, TheRingStandsBehindTheNodesChildrenAndGoesWithRemove) {
     ASSERT_NE(centre->children().front(), existing);  // the ring of the fixture stands first
     auto other = game::RaffleBox::create(agent, centre);
     EXPECT_EQ(centre->children().front(), other->node());
+    std::vector<const host::Node*> displays{other->node().get()};
+    for (int i = 1; i <= game::kRingChests; ++i) displays.push_back(other->chestNode(i).get());
     other->remove();
     EXPECT_FALSE(other->node()->parent());
     EXPECT_TRUE(other->rtAgent->isRemoved());
+    // No touch node stays behind for a node of the ring: a later node at the same address
+    // could not take one.
+    for (const host::Node* d : displays) EXPECT_FALSE(velm::ui::gesture().touchNodeOf(d));
 }
 
 }  // namespace

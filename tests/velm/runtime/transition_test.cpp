@@ -171,6 +171,21 @@ TEST_F(TransitionTest, RemovingTheAgentStopsWithoutLastStep) {
     EXPECT_TRUE(h->rtAgent()->isRemoved());
 }
 
+TEST_F(TransitionTest, TheLiveCountFallsBackOnceTweensEndAreCancelledOrLoseTheirAgent) {
+    const std::size_t before = tr::Transition::liveCount();
+    double a = 0, b = 0, c = 0;
+    tr::change(agent, 0.5, tr::field(a), 0, 1);
+    auto cancelled = tr::change(agent, 5, tr::field(b), 0, 1);
+    auto other = loop.root()->createChild();
+    tr::change(other, 5, tr::field(c), 0, 1);
+    EXPECT_EQ(tr::Transition::liveCount(), before + 3);
+    cancelled->cancel();
+    cancelled.reset();
+    other->remove();
+    loop.run(40);  // the first ends
+    EXPECT_EQ(tr::Transition::liveCount(), before);
+}
+
 TEST_F(TransitionTest, ZeroAndNegativeDurationsEndOnFirstFrame) {
     for (double duration : {0.0, -1.0}) {
         double v = 3;
