@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench_support.h"
 #include "host/display.h"
 #include "host/files.h"
 #include "host/gl/gl_backend.h"
@@ -69,6 +70,7 @@ struct Level {
 };
 
 void BM_Csa115ArmaturesCpu(benchmark::State& state) {
+    if (benchsupport::skipWithoutThirdparty(state)) return;
     Level level;
     NullBackend backend;
     host::Renderer renderer(backend);
@@ -78,6 +80,7 @@ void BM_Csa115ArmaturesCpu(benchmark::State& state) {
 BENCHMARK(BM_Csa115ArmaturesCpu)->Unit(benchmark::kMicrosecond);
 
 void BM_Csa115ArmaturesGl(benchmark::State& state) {
+    if (benchsupport::skipWithoutThirdparty(state)) return;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     host::WindowOptions o;
     o.headless = true;

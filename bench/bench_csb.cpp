@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bench_support.h"
 #include "velm/gfx/armature/armature.h"
 #include "velm/gfx/armature/csa_bake.h"
 #include "velm/gfx/armature/csb.h"
@@ -37,24 +38,28 @@ velm::csa::Images imagesFor(const velm::csa::ArmatureFile& file) {
 }
 
 void BM_ReadJson(benchmark::State& state) {
+    if (benchsupport::skipWithoutThirdparty(state)) return;
     for (auto _ : state) benchmark::DoNotOptimize(velm::csb::parseJSON(jsonText()));
     state.SetBytesProcessed(std::int64_t(state.iterations() * jsonText().size()));
 }
 BENCHMARK(BM_ReadJson);
 
 void BM_ReadBinary(benchmark::State& state) {
+    if (benchsupport::skipWithoutThirdparty(state)) return;
     for (auto _ : state) benchmark::DoNotOptimize(velm::csb::parseBinary(binaryBytes()));
     state.SetBytesProcessed(std::int64_t(state.iterations() * binaryBytes().size()));
 }
 BENCHMARK(BM_ReadBinary);
 
 void BM_ReadModel(benchmark::State& state) {
+    if (benchsupport::skipWithoutThirdparty(state)) return;
     velm::Value tree = velm::csb::parseJSON(jsonText());
     for (auto _ : state) benchmark::DoNotOptimize(velm::csa::readArmatureFile(tree, "HeroAnimation"));
 }
 BENCHMARK(BM_ReadModel);
 
 void BM_Bake(benchmark::State& state) {
+    if (benchsupport::skipWithoutThirdparty(state)) return;
     auto file = velm::csa::readArmatureFile(velm::csb::parseJSON(jsonText()), "HeroAnimation");
     auto images = imagesFor(file);
     velm::csa::BakeOptions options;
@@ -73,6 +78,7 @@ void BM_Bake(benchmark::State& state) {
 BENCHMARK(BM_Bake)->Arg(0)->Arg(1)->ArgNames({"full"});
 
 void BM_ReadAndBakeBinary(benchmark::State& state) {
+    if (benchsupport::skipWithoutThirdparty(state)) return;
     for (auto _ : state) {
         auto file = velm::csa::readArmatureFile(velm::csb::parseBinary(binaryBytes()), "HeroAnimation");
         benchmark::DoNotOptimize(velm::csa::bake(file, imagesFor(file), {}));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "bench_support.h"
 #include "host/agent.h"
 #include "host/console.h"
 #include "host/display.h"
@@ -39,6 +40,7 @@ struct Root {
 };
 
 void BM_ConvertTestMenus(benchmark::State& state) {
+    if (benchsupport::skipWithoutThirdparty(state)) return;
     Root root;
     host::ConsoleCapture quiet;
     for (auto _ : state)
@@ -47,6 +49,7 @@ void BM_ConvertTestMenus(benchmark::State& state) {
 BENCHMARK(BM_ConvertTestMenus)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildTestMenusFromCache(benchmark::State& state) {
+    if (benchsupport::skipWithoutThirdparty(state)) return;
     Root root;
     host::ConsoleCapture quiet;
     host::ManualLoop loop;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_support.h"
 #include "peer_race.h"
 #include "velm/gfx/plist.h"
 
@@ -19,6 +20,9 @@ std::string readFile(const std::string& path) {
 }
 
 void raceXml(benchmark::State& state, const std::string& path) {
+    if (path.starts_with(benchsupport::thirdpartyDir().string()) &&
+        benchsupport::skipWithoutThirdparty(state))
+        return;
     std::string text = readFile(path);
     if (text.empty()) {
         state.SkipWithError(("cannot read " + path).c_str());
@@ -44,7 +48,7 @@ void raceXml(benchmark::State& state, const std::string& path) {
 }
 
 const std::string kPack = VELM_PACK_DIR;
-const std::string kThirdParty = VELM_THIRDPARTY_DIR;
+const std::string kThirdParty = benchsupport::thirdpartyDir().string();
 
 void BM_PlistVsLibplist(benchmark::State& state, const std::string& path) { raceXml(state, path); }
 // The pack's UI sheet, a barrier armature's atlas and the largest layout document.

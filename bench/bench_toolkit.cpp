@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "bench_support.h"
 #include "host/agent.h"
 #include "host/console.h"
 #include "host/display.h"
@@ -76,6 +77,7 @@ g3::WidgetPtr build(Scene& s, const g3::WidgetPtr& father, g3::NodeRecord child)
 }
 
 void BM_ListOf200RowsScrolled(benchmark::State& state) {
+    if (benchsupport::skipWithoutThirdparty(state)) return;
     Scene s;
     auto stage = velm::display::newStage2D();
     auto father = std::make_shared<g3::FatherRecord>();
@@ -123,6 +125,7 @@ void BM_ListOf200RowsScrolled(benchmark::State& state) {
 BENCHMARK(BM_ListOf200RowsScrolled)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_Flashing100AndSprites100(benchmark::State& state) {
+    if (benchsupport::skipWithoutThirdparty(state)) return;
     Scene s;
     auto record = std::make_shared<g3::LayoutRecord>();
     record->stageWidth = 720, record->stageHeight = 1280;

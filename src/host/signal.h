@@ -36,6 +36,7 @@ public:
         for (auto& e : entries_) {
             if (e.id == id && e.fn) {
                 e.fn.reset();
+                holes_ = true;
                 compact();
                 return true;
             }
@@ -51,6 +52,7 @@ public:
 
     void clear() {
         for (auto& e : entries_) e.fn.reset();
+        holes_ = true;
         compact();
     }
 
@@ -91,14 +93,17 @@ private:
         std::shared_ptr<Fn> fn;
     };
 
+    // Runs after every outermost dispatch: only a removal since the last one leaves holes.
     void compact() {
-        if (depth_ > 0) return;
+        if (depth_ > 0 || !holes_) return;
         std::erase_if(entries_, [](const Entry& e) { return !e.fn; });
+        holes_ = false;
     }
 
     std::vector<Entry> entries_;
     ListenerId lastId_ = 0;
     int depth_ = 0;
+    bool holes_ = false;  // removed entries not yet erased
     std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 

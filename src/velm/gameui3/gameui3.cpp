@@ -17,11 +17,27 @@ namespace {
 // The converted records and the content size taken when the toolkit is first used, in the
 // library context.
 struct Toolkit {
-    /// The module's globals: its version and the symbol listing's switch.
+    /// The module's globals: its version, the symbol listing's switch, the log hooks and the
+    /// content size.
     Toolkit() {
         GlobalAlertExemption exempt;
         setGlobal("_GAME_UI_VER", kVersion);
         setGlobal("_GAME_UI_SHOW_SYMBOLS", true);
+        setGlobal("gameui3Log", Value::function([](const Values& args) {
+                      std::string line;
+                      for (std::size_t i = 0; i < args.size(); ++i)
+                          line += (i ? "\t" : "") + args[i].toString();
+                      host::print(line);
+                      return Values{};
+                  }));
+        setGlobal("gameui3LogTable", Value::function([](const Values& args) {
+                      Value level = args.size() > 1 ? args[1] : Value();
+                      printTable(args.empty() ? Value() : args[0],
+                                 level.isNumber() ? static_cast<int>(level.asNumber()) : 6);
+                      return Values{};
+                  }));
+        setGlobal("cWidth", contentWidth);
+        setGlobal("cHeight", contentHeight);
     }
     std::unordered_map<std::string, LayoutRecordPtr> cache;
     /// Pixel sizes of the pictures measured so far: the resources never change while the
@@ -127,6 +143,11 @@ void showSymbols(const Symbols& symbols) {
     for (const auto& [key, widget] : symbols)
         host::print("\t" + key + "\t=\t" + (widget ? widget->toString() : "nil"));
     host::print("END-----------------");
+}
+
+void logLine(const Values& args) {
+    toolkit();
+    if (Value hook = getGlobal("gameui3Log"); hook.isFunction()) hook.call(args);
 }
 
 double cWidth() { return toolkit().contentWidth; }

@@ -73,7 +73,14 @@ void addDefaultListener(Selectors& selectors);
 /// While `_GAME_UI_SHOW_SYMBOLS` is true, prints the symbols one level deep.
 void showSymbols(const Symbols& symbols);
 
-/// The display's content width and height when the toolkit was first used.
+/// Logs through the global `gameui3Log`, which the toolkit sets to a printer of its arguments'
+/// text forms separated by tabs (beside `gameui3LogTable`, a `printTable`). The list widgets log
+/// this way, so a program that replaces the global redirects or silences them; when it holds
+/// no function nothing is logged.
+void logLine(const Values& args);
+
+/// The display's content width and height when the toolkit was first used (also published as
+/// the globals `cWidth` and `cHeight`).
 double cWidth();
 double cHeight();
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/console.h"
+#include "velm/gameui3/gameui3.h"
 #include "velm/gfx/primitives/scale9.h"
 #include "velm/runtime/stdlib_ex.h"
 #include "velm/ui/scroll.h"
@@ -212,7 +213,7 @@ void ScrollView::setScrollBar(const std::shared_ptr<ScrollBar>& bar) {
 
 void ScrollView::setScroll() {
     if (contentHeight - height <= 0) {
-        host::print("No Scroll\t" + Value(contentHeight).toString() + "\t" + Value(height).toString());
+        logLine({"No Scroll", contentHeight, height});
         return;
     }
     auto tn = touchNode();
@@ -432,7 +433,7 @@ std::shared_ptr<ScrollView> newScrollViewWithBar(const std::shared_ptr<host::Age
     if (!scrollBarData.fields.height) scrollBarData.fields.height = view->height;
     scrollBarData.fields.relateAnchorx = 0.5;
     scrollBarData.fields.anchory = -0.5;
-    host::print("ret.width\t" + Value(view->width).toString());
+    logLine({"ret.width", view->width});
     auto bar = newScrollBar(agent, view, scrollBarData);
     bar->setPosition(0, 0);
     bar->setValue(0);

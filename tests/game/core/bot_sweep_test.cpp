@@ -1,6 +1,7 @@
 // The bot on the real core with every feature on: pets in some slots, enemies using every skill
 // in turn, every obstacle kind and both covers, walls, skill pieces, and props used by script.
-// Over a sweep of seeds every frame keeps the round sequence's invariants and every game ends.
+// Over a sweep of seeds every frame keeps the round sequence's invariants and every game ends:
+// won, or out of steps against a target out of reach.
 #include <gtest/gtest.h>
 
 #include "game/core/obstacles.h"
@@ -66,17 +67,18 @@ TEST(BotSweep, EveryFeatureOnKeepsTheInvariantsAndEveryGameEnds) {
         const char* name;
         GameData data;
         bool pets;
+        Phase end;  // how the bot's games end on every seed
     };
     const Case cases[] = {
-        {"everything, no pets", level("step 14 mission enemy 4 mission box 1" + kWaves, kEverything), false},
+        {"everything, no pets", level("step 14 mission enemy 4 mission box 1" + kWaves, kEverything), false,
+         Phase::won},
         {"everything, three pets", level("step 14 mission candy3 40 mission boom 1" + kWaves, kEverything),
-         true},
+         true, Phase::outOfSteps},
     };
     for (const auto& c : cases)
         for (std::uint64_t seed = 1; seed <= 3; ++seed) {
             auto out = play(c.data, seed * 17 + 3, c.pets);
-            EXPECT_TRUE(out.end == Phase::won || out.end == Phase::outOfSteps || out.end == Phase::lost)
-                << c.name << " seed " << seed << " stopped in " << phaseName(out.end);
+            EXPECT_EQ(phaseName(out.end), phaseName(c.end)) << c.name << " seed " << seed;
             EXPECT_EQ(out.violations, std::vector<std::string>{}) << c.name << " seed " << seed;
             EXPECT_GE(out.props, 3) << c.name << " seed " << seed;
         }

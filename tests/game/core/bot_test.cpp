@@ -61,6 +61,35 @@ TEST(Bot, ASeededGameReplaysTheSameBoardAfterEveryTurn) {
     EXPECT_NE(first.boards, play(data, 8).boards);
 }
 
+TEST(Bot, TheInvariantsReportAnOccupantInTwoCellsOrARemovedOne) {
+    const int a = cellIndex(6, 5), b = cellIndex(7, 5);
+    for (bool twice : {true, false}) {
+        PlayHarness h(randomLevel("step 8 mission candy1 30"), HarnessOptions{});
+        ASSERT_TRUE(h.runUntil([&] { return h.boardOpen(); }, 30));
+        auto box = h.board().getBox(a), other = h.board().getBox(b);
+        if (twice) {
+            h.board().popBox(b);
+            h.board().pushBox(b, box);
+        } else {
+            box->removed = true;
+        }
+        h.step();
+        ASSERT_EQ(h.violations().size(), 1u) << twice;
+        std::string want =
+            twice ? "an occupant in two cells: " + std::to_string(a) + " and " + std::to_string(b)
+                  : "cell " + std::to_string(a) + " holds a removed occupant";
+        EXPECT_NE(h.violations()[0].find(want), std::string::npos) << h.violations()[0];
+        // Put back, so that the game can be taken down.
+        if (twice) {
+            h.board().popBox(b);
+            h.board().pushBox(b, other);
+            box->boxIndex = a;
+        } else {
+            box->removed = false;
+        }
+    }
+}
+
 struct SweepLevel {
     const char* name;
     std::string keys;

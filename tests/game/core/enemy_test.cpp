@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "game/core/attack.h"
+#include "game/core/enemy_skill.h"
 #include "game/core/obstacles.h"
 #include "game/services/record/record.h"
 #include "real_support.h"
@@ -158,6 +159,24 @@ TEST(Enemy, ThrownBarriersCoverOrReplaceTheirTargets) {
         EXPECT_EQ(found, 1) << c.skill;
         EXPECT_EQ(h->violations(), std::vector<std::string>{});
     }
+}
+
+TEST(Enemy, ABarrierLandingOnACandyBeingClearedIsDropped) {
+    auto h = openReal(randomLevel("step 10 mission candy1 99 wave 1 5000" + kQuiet));
+    int cell = cellIndex(6, 5);
+    auto candy = h->board().getBox(cell);
+    candy->life = 0;  // its vanishing runs: it holds the attack counter
+    for (bool cover : {false, true}) {
+        ThrowReport landing = ThrowReport::of(ThrowReport::landed);
+        landing.cell = cell;
+        landing.candy = candy;
+        landing.barrier = h->board().makeBarrier(cell, cover ? "Saliva" : "Tooch", 1);
+        landEnemyBarrier(h->board(), landing, cover);
+        EXPECT_TRUE(landing.barrier->removed) << cover;
+        EXPECT_EQ(h->board().getBox(cell), candy);
+        EXPECT_FALSE(candy->barrier);
+    }
+    candy->life = 1;
 }
 
 }  // namespace

@@ -102,4 +102,16 @@ TEST(HintFlow, AfterALossTheMostNeededColourFallsMoreOften) {
     EXPECT_NEAR(p[0], 100 / 5.1, 1e-9);
 }
 
+TEST(HintFlow, ANodThatAnotherCancelsStillReportsOnce) {
+    auto h = openReal(randomLevel(kKeys));
+    auto* candy = h->board().getBox(cellIndex(6, 5))->asCandy();
+    ASSERT_NE(candy, nullptr);
+    int first = 0, second = 0;
+    candy->tipShake([&] { ++first; });
+    candy->shake([&] { ++second; });  // cancels the first nod
+    h->runSeconds(1.5);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
 }  // namespace

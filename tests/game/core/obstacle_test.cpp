@@ -46,12 +46,16 @@ TEST(Obstacles, EachKindLosesLifeToNeighbouringChainsOnceARoundAndAwardsOnItsEnd
     };
     const Case cases[] = {
         {"-5", 1, "Candy", "", 0, ""},             // Barrier1
+        {"-6", 2, "Candy", "", 0, ""},             // Barrier2
         {"-7", 3, "Candy", "", 0, ""},             // Barrier3, one life a round
+        {"-13", 1, "Candy", "", 0, ""},            // the pitch
         {"-9", 1, "Candy", "gem", 1, "gem"},       // gem
         {"-8", 1, "Candy", "key", 1, "key"},       // key
         {"-10", 3, "Chest", "stuff1", 50, "box"},  // the chest opens and stays
         {"-1", 0, "Factory", "", 0, ""},
         {"-2", 0, "Grass", "", 0, ""},
+        {"-3", 0, "Grass", "", 0, ""},
+        {"-4", 0, "Grass", "", 0, ""},
         {"-11", 0, "Bomb", "", 0, ""},  // only blasts break it
     };
     for (const auto& c : cases) {

@@ -48,7 +48,26 @@ int target(const GameData& d, std::string_view name) {
     return 0;
 }
 
+/// The obstacle classes a level needs that the core has no part for, as "Chest Saliva".
+std::string missingClasses(const GameData& d) {
+    std::set<std::string> missing;
+    for (int c : d.box) {
+        auto cell = decodeCell(c);
+        if (!cell) continue;
+        for (auto kind : {cell->kind == CellKind::obstacle ? obstacleKind(cell->obstacle) : std::nullopt,
+                          cell->cover ? coverKind(cell->cover) : std::nullopt}) {
+            const auto* row = kind ? game::data::barrierTable().find(*kind) : nullptr;
+            if (row && !coreParts().obstacles.count(row->cls)) missing.insert(std::string(row->cls));
+        }
+    }
+    std::string text;
+    for (const auto& m : missing) text += (text.empty() ? "" : " ") + m;
+    return text;
+}
+
 TEST(Levels, EachLoadsAndItsTargetsCanBeReached) {
+    installDoubles();
+    registerCoreParts();
     for (int n = 1; n <= 60; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         GameData d;
@@ -66,6 +85,7 @@ TEST(Levels, EachLoadsAndItsTargetsCanBeReached) {
         // find the pieces the guides name (res-src/levels/README.md).
         if (n <= 4)
             for (int c : d.box) EXPECT_NE(c % 1000, kRandomCandyCode) << "a random piece on a tutorial board";
+        EXPECT_EQ(missingClasses(d), "") << "obstacles the core cannot build";
     }
 }
 
@@ -105,23 +125,6 @@ TEST(Levels, TogetherTheyUseEveryKindOfTheCodeTables) {
     EXPECT_EQ(skills, range(10001, 10011));
 }
 
-/// The obstacle classes a level needs that the core cannot build yet, as "Chest Saliva".
-std::string missingClasses(const GameData& d) {
-    std::set<std::string> missing;
-    for (int c : d.box) {
-        auto cell = decodeCell(c);
-        if (!cell) continue;
-        for (auto kind : {cell->kind == CellKind::obstacle ? obstacleKind(cell->obstacle) : std::nullopt,
-                          cell->cover ? coverKind(cell->cover) : std::nullopt}) {
-            const auto* row = kind ? game::data::barrierTable().find(*kind) : nullptr;
-            if (row && !coreParts().obstacles.count(row->cls)) missing.insert(std::string(row->cls));
-        }
-    }
-    std::string text;
-    for (const auto& m : missing) text += (text.empty() ? "" : " ") + m;
-    return text;
-}
-
 class LevelPlay : public ::testing::TestWithParam<int> {
 protected:
     static void SetUpTestSuite() {
@@ -130,19 +133,17 @@ protected:
     }
 };
 
-constexpr int kSeeds = 3;         // seeds that count
-constexpr int kMaxSeeds = 8;      // seeds tried at most
-constexpr int kBonusStep = 2500;  // what the win sequence scores for each step left
+constexpr int kSeeds = 3;     // seeds that count
+constexpr int kMaxSeeds = 8;  // seeds tried at most
 
 // The bot of the play harness wins the level within its steps on most seeds and reaches the
-// first star on at least one. Until the core can build all of a level's obstacles the level is
-// skipped, naming what is missing. The harness's stand-ins play no enemy skills, blasts or
-// reshuffles, so this checks the boards, targets and steps; a seed that finds no move (a board
-// the game would reshuffle) does not count, and the next seed is tried instead.
+// first star on at least one, on the core's real parts (pets, enemies and their skills, blasts,
+// obstacles, the hint and reshuffle, the win sequence with its bonus time) with the invariants
+// of the board checked every frame. A seed on which the bot finds no chain while the game goes
+// on (a board the bot reads apart from the game) does not count, and the next seed is tried.
 TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
     const int n = GetParam();
     GameData d = level(n);
-    if (auto missing = missingClasses(d); !missing.empty()) GTEST_SKIP() << "the core has no " << missing;
     const auto& star = *game::data::starTable().at(n);
     int wins = 0, starred = 0;
     std::string results;
@@ -151,26 +152,26 @@ TEST_P(LevelPlay, TheBotWinsOnMostSeedsAndReachesAStar) {
         options.level = n;
         options.seed = std::uint64_t(seed);
         options.thresholds = star;
-        options.checkInvariants = false;
         options.real = true;
         PlayHarness h(d, options);
         // The tutorials are the guides' to test: the bot plays these levels freely.
         for (int guide : {3, 4, 5, 6, 8, 12}) game::record().setGuideCompleted(guide);
-        Bot(h).playToEnd();
+        int chains = Bot(h).playToEnd();
         const auto& log = coreLog();
-        std::string result = h.game().record().step < 1 ? "out of steps" : "no move";
+        std::string result = "no move after " + std::to_string(chains) + " chains";
         if (log.win) {
             ++wins;
-            // The harness's stand-in of the win sequence scores nothing; the game's turns every
-            // step left into a bonus.
-            int points = log.win->point;
-            if (log.count("win.bonusTime") > 0) points += kBonusStep * log.win->record->step;
-            starred += points >= star[0];
-            result = "won with " + std::to_string(log.win->record->step) + " steps left, " +
-                     std::to_string(points) + " points";
+            // The win screen's score, the bonus time for the steps left included.
+            starred += log.win->point >= star[0];
+            result = "won with " + std::to_string(log.win->point) + " points";
+        } else if (log.step) {
+            result = "out of steps";
+        } else if (log.lose) {
+            result = "lost";
         }
+        EXPECT_EQ(h.violations(), std::vector<std::string>{}) << "level " << n << ", seed " << seed;
         results += "\n  seed " + std::to_string(seed) + ": " + result;
-        if (result == "no move") continue;
+        if (!h.ended()) continue;
         ++counted;
         if (wins > kSeeds / 2 && starred >= 1) break;  // the rest cannot change the verdict
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/services/record/record.h"
+#include "thirdparty.h"
 #include "velm/gameui3/support.h"
 #include "velm/gameui3/widgets.h"
 
@@ -36,6 +37,7 @@ class GuideSymbolsTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
+        VELM_NEEDS_THIRDPARTY();  // the buttons' looks are genuine images
         for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png"})
             link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);
         fs::create_directories(root_ / "data");

@@ -4,6 +4,7 @@
 
 #include "support.h"
 #include "velm/gfx/primitives/scale9.h"
+#include "velm/runtime/stdlib_ex.h"
 
 namespace {
 
@@ -169,6 +170,42 @@ TEST_F(ListsTest, ContentNoTallerThanTheViewDoesNotScroll) {
     touch("down", 450, now());
     touch("move", 150, now() + 0.5);
     EXPECT_EQ(v->scrollValue(), 0);
+}
+
+TEST_F(ListsTest, ListsLogThroughTheReplaceableGlobalHooks) {
+    g3::logLine({});  // the toolkit is loaded
+    velm::Value log = velm::getGlobal("gameui3Log");
+    velm::Value logTable = velm::getGlobal("gameui3LogTable");
+    ASSERT_TRUE(log.isFunction());
+    ASSERT_TRUE(logTable.isFunction());
+    {
+        host::ConsoleCapture console;
+        log.call({"a", 1.5, true, velm::Value()});
+        EXPECT_TRUE(console.contains("a\t1.5\ttrue\tnil")) << console.text();
+        velm::Value record = velm::makeTable({{"k", "v"}, {"sub", velm::makeTable({{"deep", 1}})}});
+        console.clear();
+        logTable.call({record, 1});  // the top level only
+        EXPECT_TRUE(console.contains("\tk\t=\tv")) << console.text();
+        EXPECT_FALSE(console.contains("deep")) << console.text();
+        console.clear();
+        logTable.call({record});  // six levels
+        EXPECT_TRUE(console.contains("\tdeep\t=\t1")) << console.text();
+    }
+    // A program that replaces the hook takes the lists' output; without a function they are silent.
+    std::vector<std::string> taken;
+    velm::setGlobal("gameui3Log", velm::Value::function([&](const velm::Values& args) {
+                        std::string line;
+                        for (const auto& a : args) line += a.toString() + "|";
+                        taken.push_back(line);
+                        return velm::Values{};
+                    }));
+    host::ConsoleCapture console;
+    view(400);
+    velm::setGlobal("gameui3Log", velm::Value());
+    view(300);
+    velm::setGlobal("gameui3Log", log);
+    EXPECT_EQ(taken, std::vector<std::string>{"No Scroll|400|400|"});
+    EXPECT_TRUE(console.text().empty()) << console.text();
 }
 
 TEST_F(ListsTest, ScrollBarThumbClampAndVisibility) {

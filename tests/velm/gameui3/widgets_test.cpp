@@ -41,6 +41,8 @@ class WidgetsTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
+        // Tests that show these genuine images skip without them (VELM_NEEDS_THIRDPARTY).
+        if (!testsupport::hasThirdparty()) return;
         for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png", "scale-9-demo.png", "logo.png",
                               "markerfelt24shadow.fnt", "markerfelt24shadow.png", "comic andy.ttf"})
             link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);

@@ -3,8 +3,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "game/core/candy.h"
 #include "game/core/core_parts.h"
 #include "game/core/flow.h"
@@ -202,18 +200,19 @@ void PlayHarness::checkInvariants() {
         fail("board open in phase " + std::string(phaseName(game_->phase())));
     if (b.boxAttackNumber < 0) fail("attack counter below 0");
     if (b.petAttackNumber < 0) fail("pet attack counter below 0");
-    std::vector<const Box*> seen;
-    seen.reserve(kCells + kColumns);
+    // An occupant standing in two cells names at most one of them as its own, so the check of
+    // its cell finds it too, without a search for duplicates on every frame.
     for (int i = 1; i <= kCells + kColumns; ++i) {
         const auto& box = b.getBox(i);
         if (!box) continue;
-        seen.push_back(box.get());
-        if (box->boxIndex != i)
-            fail("cell " + std::to_string(i) + " holds an occupant of " + std::to_string(box->boxIndex));
+        if (box->boxIndex != i) {
+            int own = box->boxIndex;
+            bool twice = own >= 1 && own <= kCells + kColumns && b.getBox(own) == box;
+            fail(twice ? "an occupant in two cells: " + std::to_string(i) + " and " + std::to_string(own)
+                       : "cell " + std::to_string(i) + " holds an occupant of " + std::to_string(own));
+        }
         if (box->removed) fail("cell " + std::to_string(i) + " holds a removed occupant");
     }
-    std::sort(seen.begin(), seen.end());
-    if (std::adjacent_find(seen.begin(), seen.end()) != seen.end()) fail("an occupant in two cells");
     if (game_->faults()) fail("round sequence faults: " + std::to_string(game_->faults()));
     if (continuationFaults() != faultsAtStart_) fail("a continuation called twice");
     const auto& r = game_->record();
