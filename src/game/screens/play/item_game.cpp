@@ -57,7 +57,8 @@ void ItemGame::loadLayout() {
     layout = newCCBInWidget(rtAgent, father_, kItemGameLayout);
     registerEvent<ItemGame>(*layout.selectors,
                             {{"btt_item", [](ItemGame& b, const velm::Values&) { b.tap(); }}});
-    if (level < kFirstPropLevel) father_->hide();
+    // The endless runs show the bar: its players are past the levels that teach the props.
+    if (level != kEndlessLevel && level < kFirstPropLevel) father_->hide();
 }
 
 void ItemGame::initScene() {

@@ -2,6 +2,7 @@
 #include "game/screens/play/play_screens.h"
 
 #include "game/core/result_screens.h"
+#include "game/screens/play/endless.h"
 #include "game/screens/play/ingame.h"
 #include "game/screens/play/lose.h"
 #include "game/screens/play/rank_endless.h"
@@ -33,6 +34,7 @@ void registerResultScreens() {
 
 void registerPlayScreens() {
     velm::scenes().add("ui.pet_ingame", petIngameScene);
+    velm::scenes().add("ui.endless_ingame", endlessIngameScene);
     registerResultScreens();
 }
 

@@ -11,6 +11,9 @@
 
 namespace game {
 
+/// The level number of the endless mode's runs.
+inline constexpr int kEndlessLevel = 0;
+
 class PlayedGame {
 public:
     virtual ~PlayedGame() = default;

@@ -8,9 +8,11 @@
 #include "game/core/board.h"
 #include "game/core/core_parts.h"
 #include "game/core/game.h"
+#include "game/core/game_endless.h"
 #include "game/core/geometry.h"
 #include "game/core/level_data.h"
 #include "game/core/parts.h"
+#include "game/screens/play/endless.h"
 #include "game/screens/play/play_screens.h"
 #include "game/screens/screen_widgets.h"
 #include "game/services/backspace.h"
@@ -88,6 +90,16 @@ std::shared_ptr<game::Ingame> PlayTest::startLevel(int level, std::vector<int> b
     velm::Value items = velm::Value::table();
     for (int flag : boughtFlags) items.set(flag, true);
     game::petIngameScene(sceneAgent, {velm::makeTable({{"level", level}, {"item", items}})});
+    return startedScreen();
+}
+
+std::shared_ptr<game::Ingame> PlayTest::startEndless() {
+    sceneAgent = loop.root()->createChild();
+    game::endlessIngameScene(sceneAgent, {velm::makeTable({{"level", 0}})});
+    return startedScreen();
+}
+
+std::shared_ptr<game::Ingame> PlayTest::startedScreen() {
     auto screen = game::Ingame::latest().lock();
     EXPECT_TRUE(screen);
     if (!screen) return nullptr;
@@ -144,9 +156,11 @@ bool PlayTest::shown(const game::ScreenLayout& layout, const std::string& name) 
 }
 
 game::core::Game& PlayTest::coreGame(const game::Ingame& screen) {
-    auto held = std::dynamic_pointer_cast<game::CoreGame<game::core::Game>>(screen.game);
-    if (!held) throw std::runtime_error("the screen's game is no level game");
-    return *held->game();
+    if (auto held = std::dynamic_pointer_cast<game::CoreGame<game::core::Game>>(screen.game))
+        return *held->game();
+    if (auto held = std::dynamic_pointer_cast<game::CoreGame<game::core::GameEndless>>(screen.game))
+        return *held->game();
+    throw std::runtime_error("the screen's game is no core game");
 }
 
 bool PlayTest::waitForBoard(const game::Ingame& screen, int frames) {
@@ -181,7 +195,7 @@ void PlayTest::playToEnd(const game::Ingame& screen, int turns) {
     auto over = [&] {
         auto phase = g.phase();
         return phase == game::core::Phase::won || phase == game::core::Phase::outOfSteps ||
-               phase == game::core::Phase::lost;
+               phase == game::core::Phase::lost || phase == game::core::Phase::ranked;
     };
     for (int i = 0; i < turns && !over(); ++i) {
         if (!waitForBoard(screen) || !drawLongestChain(screen)) break;

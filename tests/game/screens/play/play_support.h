@@ -20,6 +20,8 @@ protected:
     /// Runs the in-level scene of `level` on a new scene agent (the director stays out of it, so
     /// that the scenes it would load next are the stand-ins') and waits until the game started.
     std::shared_ptr<game::Ingame> startLevel(int level, std::vector<int> boughtFlags = {});
+    /// The same for the endless scene.
+    std::shared_ptr<game::Ingame> startEndless();
     /// Writes a level file from the core's compact text form; without a `board` the level gets
     /// the real levels' frame (blocked cells around the 7 x 7 window) filled with random pieces.
     void writeLevelText(int level, std::string text);
@@ -36,7 +38,7 @@ protected:
     /// True when the node of that symbol and all its ancestors are visible.
     static bool shown(const game::ScreenLayout& layout, const std::string& name);
 
-    /// The core's game of an in-level screen.
+    /// The core's game of an in-level screen (the endless game of the endless scene's).
     static game::core::Game& coreGame(const game::Ingame& screen);
     /// Waits until the board takes a chain (up to `frames`); false when it never does.
     bool waitForBoard(const game::Ingame& screen, int frames = 900);
@@ -49,6 +51,8 @@ protected:
     std::shared_ptr<host::Agent> sceneAgent;
 
 private:
+    /// The in-level screen just made, once its game started.
+    std::shared_ptr<game::Ingame> startedScreen();
     std::vector<int> written_;  // level files put back from the pack after the test
 };
 
