@@ -15,10 +15,10 @@ namespace {
 
 using namespace game::core;
 
-/// A whole level: drop-in, every turn the bot plays, and the end. Reports the simulated seconds
-/// played per wall second (`sim_per_s`) and the level's turns and frames.
-void BM_BotPlaysALevel(benchmark::State& state) {
-    auto data = testsupport::randomLevel("step 15 mission candy2 40");
+/// Whole levels of `data`: drop-in, every turn the bot plays, and the end, one seed a level.
+/// Reports the simulated seconds played per CPU second (`sim_per_s`), the level's turns and its
+/// simulated seconds.
+void playLevels(benchmark::State& state, const GameData& data, bool real) {
     double simulated = 0;
     std::int64_t turns = 0, levels = 0;
     for (auto _ : state) {
@@ -26,6 +26,8 @@ void BM_BotPlaysALevel(benchmark::State& state) {
         testsupport::HarnessOptions o;
         o.seed = 7 + levels;
         o.checkInvariants = false;
+        o.real = real;
+        o.guidesDone = real;
         auto h = std::make_unique<testsupport::PlayHarness>(data, o);
         state.ResumeTiming();
         double t0 = h->now();
@@ -41,6 +43,11 @@ void BM_BotPlaysALevel(benchmark::State& state) {
     state.counters["sim_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["turns"] = double(turns) / double(levels);
     state.counters["sim_s"] = simulated / double(levels);
+}
+
+/// A level on the doubles of the level's parts.
+void BM_BotPlaysALevel(benchmark::State& state) {
+    playLevels(state, testsupport::randomLevel("step 15 mission candy2 40"), false);
 }
 BENCHMARK(BM_BotPlaysALevel)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -100,32 +107,10 @@ BENCHMARK(BM_ChainValidation);
 /// The same level with every part real (pets, enemies, blasts, hint, win sequence, props and
 /// obstacles) and an enemy that throws barriers: the figure to compare with the one above.
 void BM_BotPlaysALevelEveryFeature(benchmark::State& state) {
-    auto data =
-        testsupport::randomLevel("step 15 mission candy2 40 wave 1 3000 10001 1 2 0 wave 2 3000 10006 1 2 0");
-    double simulated = 0;
-    std::int64_t turns = 0, levels = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        testsupport::HarnessOptions o;
-        o.seed = 7 + levels;
-        o.checkInvariants = false;
-        o.real = true;
-        o.guidesDone = true;
-        auto h = std::make_unique<testsupport::PlayHarness>(data, o);
-        state.ResumeTiming();
-        double t0 = h->now();
-        testsupport::Bot bot(*h);
-        turns += bot.playToEnd();
-        simulated += h->now() - t0;
-        h->console().clear();
-        ++levels;
-        state.PauseTiming();
-        h.reset();
-        state.ResumeTiming();
-    }
-    state.counters["sim_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-    state.counters["turns"] = double(turns) / double(levels);
-    state.counters["sim_s"] = simulated / double(levels);
+    playLevels(
+        state,
+        testsupport::randomLevel("step 15 mission candy2 40 wave 1 3000 10001 1 2 0 wave 2 3000 10006 1 2 0"),
+        true);
 }
 BENCHMARK(BM_BotPlaysALevelEveryFeature)->Unit(benchmark::kMillisecond)->Iterations(10);
 

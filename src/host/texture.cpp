@@ -145,6 +145,13 @@ void RecentTextures::setBudget(std::size_t bytes) {
     }
 }
 
+std::size_t Texture::pixelsInUse() {
+    std::size_t bytes = 0;
+    for (const auto& [uri, weak] : cache())
+        if (auto t = weak.lock(); t && t->inUse_) bytes += t->pixels_.bytes.size();
+    return bytes;
+}
+
 std::shared_ptr<Texture> Texture::create(int width, int height, PixelFormat format) {
     std::shared_ptr<Texture> t(new Texture());
     t->pixels_.width = std::max(width, 0);

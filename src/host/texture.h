@@ -71,6 +71,10 @@ public:
     static std::shared_ptr<Texture> create(int width, int height, PixelFormat format = PixelFormat::rgba);
     /// A texture of straight-alpha pixels (premultiplied here).
     static std::shared_ptr<Texture> fromImage(Image image);
+    /// Bytes of decoded pixels that the URI textures in use (loaded and not released, as the
+    /// resource events tell) keep in memory: the part of the heap that their resource figures
+    /// count already. Pixels a backend holds are not in it, nor those of recently released ones.
+    static std::size_t pixelsInUse();
 
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;

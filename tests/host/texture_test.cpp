@@ -210,6 +210,31 @@ TEST_F(TextureTest, UriTexturesLetTheirPixelsGoToTheBackendAndReadThemAgain) {
     EXPECT_EQ(made->pixels().bytes, std::vector<std::uint8_t>(64, 0));
 }
 
+// What the resource monitor leaves out of the heap: the decoded pixels of URI textures in use,
+// until a backend holds them or the last holder lets go.
+TEST_F(TextureTest, PixelsInUseAreTheDecodedPixelsOfTexturesInUse) {
+    VELM_NEEDS_THIRDPARTY();
+    const std::size_t base = Texture::pixelsInUse();
+    auto tex = Texture::fromUri("res://cocostudio_ui/UIButton/button_n.png");
+    EXPECT_EQ(Texture::pixelsInUse(), base);  // nothing read yet
+    ASSERT_TRUE(tex->ready());
+    const std::size_t bytes = tex->pixels().bytes.size();
+    EXPECT_EQ(bytes, 103u * 40 * 4);
+    auto made = Texture::create(8, 8);
+    ASSERT_TRUE(made->ensurePixels());  // made textures are no resource
+    EXPECT_EQ(Texture::pixelsInUse(), base + bytes);
+
+    tex->clearDirty();
+    tex->releasePixels();  // the backend holds them
+    EXPECT_EQ(Texture::pixelsInUse(), base);
+    ASSERT_TRUE(tex->ensurePixels());
+    EXPECT_EQ(Texture::pixelsInUse(), base + bytes);
+
+    tex.reset();  // kept decoded among the recently released, reported released
+    EXPECT_EQ(context().recentTextures.bytes(), bytes);
+    EXPECT_EQ(Texture::pixelsInUse(), base);
+}
+
 // A texture wanted again soon after its last holder let go is the same decoded texture; the
 // resource events still tell when it is in use, and the budget ends the longest released first.
 TEST_F(TextureTest, RecentlyReleasedTexturesComeBackWithoutDecoding) {

@@ -70,6 +70,12 @@ void Item::trigger(std::optional<int> cell, std::function<void(PropError)> done)
         {"doProtection", &Item::doProtection},
         {"doSmallBomb", &Item::doSmallBomb},
     };
+    if (game_.propsRefused()) {
+        // The prop took effect and is still at work (its selection ends when it reports): the
+        // second release check of the drag whose start released it must not use it again.
+        done(std::string("busy"));
+        return;
+    }
     auto it = itemSelectIndex ? itemcfg.find(*itemSelectIndex) : itemcfg.end();
     auto op = it == itemcfg.end() ? delayed.end() : delayed.find(it->second->trigger);
     if (op == delayed.end()) {

@@ -63,20 +63,25 @@ bool hasFlyTarget(const std::string& name) {
 }
 
 RaffleDraw::RaffleDraw(int level) : level_(level) {
+    // The entries in force; a hole stays empty here and is filled from the table's first entry
+    // (with its console line) only when a draw reaches it.
     const data::RaffleTable& t = data::raffleTable();
     for (int slot = 1; slot <= data::kRaffleSlots; ++slot)
-        raffProbability_[static_cast<std::size_t>(slot - 1)] = &t.slotWeights(slot, level);
-    for (const auto& n : t.numbers) raffNumbers_[std::string(n.award)] = t.amount(n.award, level);
+        raffProbability_[static_cast<std::size_t>(slot - 1)] =
+            data::entryFor(t.probability[static_cast<std::size_t>(slot - 1)], level);
+    for (const auto& n : t.numbers) raffNumbers_[std::string(n.award)] = data::entryFor(n.steps, level);
 }
 
 const data::SlotWeights& RaffleDraw::slotWeights(int slot) const {
     if (slot < 1 || slot > data::kRaffleSlots) slot = 1;
-    return *raffProbability_[static_cast<std::size_t>(slot - 1)];
+    if (const data::SlotWeights* w = raffProbability_[static_cast<std::size_t>(slot - 1)]) return *w;
+    return data::raffleTable().slotWeights(slot, level_);
 }
 
 const data::Amount* RaffleDraw::amount(const std::string& key) const {
     auto it = raffNumbers_.find(key);
-    return it == raffNumbers_.end() ? nullptr : it->second;
+    if (it == raffNumbers_.end()) return nullptr;
+    return it->second ? it->second : data::raffleTable().amount(key, level_);
 }
 
 RaffleAward RaffleDraw::draw(Record& record, host::Random& random, const std::optional<std::string>& forced) {

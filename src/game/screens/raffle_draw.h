@@ -54,7 +54,7 @@ class RaffleDraw {
 public:
     /// Resolves every slot's weights and every award's amount for max level `level`. Where a
     /// table has no key below the level (max level 1, or `gem_pack` up to 5) its first entry
-    /// serves, so no chest ever draws from a hole.
+    /// serves, with a console line when a draw reaches it, so no chest ever draws from a hole.
     explicit RaffleDraw(int level);
 
     int level() const { return level_; }

@@ -70,7 +70,7 @@ void Rescache::registerRow(std::size_t index, bool loadNow) {
     std::string key = row.index ? std::to_string(*row.index) : row.name;
     auto loadArmature = hooks_.loadArmature;
     Entry entry;
-    entry.loader = [row, loadArmature]() -> CsaSheetPtr {
+    entry.loader = [row, loadArmature]() -> std::shared_ptr<CsaSheet> {
         velm::csa::ArmatureSheets sheets = loadArmature(row.uri);
         auto it = sheets.find(row.name);
         if (it == sheets.end()) throw velm::Error(row.uri + ": no armature named " + row.name);
@@ -98,8 +98,8 @@ CsaSheetPtr Rescache::getCsaSheet(const std::string& type, const std::string& ke
     if (e == t->second.end()) return nullptr;
     Entry& entry = e->second;
     if (entry.loader) {
-        auto loaded = entry.loader();
-        auto named = std::make_shared<CsaSheet>(*loaded);
+        // Each load makes a sheet of its own: named in place, not copied.
+        auto named = entry.loader();
         named->csaSheetName = key;
         entry.sheet = named;
         entry.loader = nullptr;

@@ -54,7 +54,7 @@ public:
 
 private:
     struct Entry {
-        std::function<CsaSheetPtr()> loader;  // empty once loaded
+        std::function<std::shared_ptr<CsaSheet>()> loader;  // a new sheet on each call; empty once loaded
         CsaSheetPtr sheet;
     };
     void registerRow(std::size_t row, bool loadNow);

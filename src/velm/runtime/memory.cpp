@@ -1,9 +1,11 @@
 // The resource monitor.
 #include "velm/runtime/memory.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/console.h"
+#include "host/texture.h"
 #include "velm/runtime/value.h"
 
 namespace velm {
@@ -42,6 +44,13 @@ void ResourceMonitor::onResource(const host::ResourceInfo& info, bool loaded) {
     host::print((info.type.empty() ? std::string("resource") : info.type) + "\t" + uri + "\t" +
                 (loaded ? "+++loaded," : "-released,") + "\tsize(kb):\t" +
                 Value(static_cast<double>(info.bytes) / 1024).toString());
+}
+
+// A texture's pixels waiting in memory for their first draw are heap and a resource at once;
+// counted once, as the resource.
+std::size_t ResourceMonitor::heapWithoutTextures() {
+    std::size_t heap = host::memoryInUse();
+    return heap - std::min(heap, host::Texture::pixelsInUse());
 }
 
 std::string ResourceMonitor::memoryLine(const std::string& label, std::size_t bytes) {

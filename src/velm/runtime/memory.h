@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,8 +26,13 @@ public:
 
     /// The "code" line for a number of bytes: tab, label, tab, whole MB, ",", KB in four places.
     static std::string memoryLine(const std::string& label, std::size_t bytes);
-    /// The script-memory reading; the program's heap by default (tests replace it).
+    /// The script-memory reading ("code"): by default the program's heap in use without the
+    /// decoded pixels of the textures in use, which the "texture" group counts already (tests
+    /// replace it).
     void setMemorySource(std::function<std::size_t()> source) { memory_ = std::move(source); }
+    std::size_t scriptMemory() const { return memory_(); }
+    /// The default reading.
+    static std::size_t heapWithoutTextures();
 
 private:
     void onResource(const host::ResourceInfo& info, bool loaded);
@@ -37,7 +43,7 @@ private:
     double nextReport_ = 5;
     std::shared_ptr<host::Agent> agent_;
     host::ListenerId loadedId_ = 0, unloadedId_ = 0;
-    std::function<std::size_t()> memory_ = [] { return host::memoryInUse(); };
+    std::function<std::size_t()> memory_ = heapWithoutTextures;
 };
 
 }  // namespace velm

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "game/core/attack.h"
 #include "game/core/enemy_skill.h"
@@ -98,6 +99,60 @@ TEST(Enemy, AHitTakesThePetsAttackTimesTheComboAndShowsItRoundedUp) {
             EXPECT_DOUBLE_EQ(n->scale().x, 0.8);
         }
     EXPECT_TRUE(shown);
+}
+
+TEST(Enemy, ShotsArrivingAfterTheEnemyDiedLeaveItDeadAndStillShowTheirNumbers) {
+    // No pet owns colour 1: each of the four pieces flies at the enemy by itself, and the first
+    // hits kill it while the others are still on their way.
+    auto h = openReal(level("step 10 candy 0 0 1 1 1 mission candy1 99 wave 1 150" + kQuiet,
+                            boardRows({{2, "1 1 1 1 r r r r r r r"}})));
+    auto* e = enemyOf(*h);
+    ASSERT_NE(e, nullptr);
+    h->drawChain({12, 13, 14, 15});
+    std::set<const host::Node*> numbers;
+    double perHit = 0;
+    ASSERT_TRUE(h->runUntil(
+        [&] {
+            perHit = std::max(perHit, h->board().getComb() * 75);
+            for (auto& n : h->board().enemyStage->children())
+                if (auto* t = n->presentationAs<velm::Text>(); t && t->text().rfind('-', 0) == 0)
+                    numbers.insert(n.get());
+            return h->boardOpen();
+        },
+        30));
+    ASSERT_GE(perHit * 2, 150);  // two hits are enough
+    EXPECT_EQ(numbers.size(), 4u);
+    EXPECT_TRUE(e->deaded);
+    EXPECT_DOUBLE_EQ(e->life, 0);
+    EXPECT_EQ(h->game().record().enemy, 1);
+    EXPECT_EQ(h->board().boxAttackNumber, 0);
+    EXPECT_EQ(h->violations(), std::vector<std::string>{});
+}
+
+TEST(Enemy, WithNoEnemyAndNoPetAChainSendsNoShotButCounts) {
+    // Projectiles fly on the pet layer; the same chain with the enemy alive sends three.
+    for (bool alive : {true, false}) {
+        auto h = openReal(level("step 10 candy 0 0 1 1 1 mission candy1 99 wave 1 1000" + kQuiet,
+                                boardRows({{2, "1 1 1 r r r r r r r r"}})));
+        if (!alive) {
+            enemyOf(*h)->lifeDec(1000, {});
+            ASSERT_TRUE(h->runUntil([&] { return h->board().getEnemy() == nullptr && h->boardOpen(); }, 10));
+        }
+        std::set<const host::Node*> shots;
+        auto before = h->board().petStage->children();
+        h->drawChain({12, 13, 14});
+        ASSERT_TRUE(h->runUntil(
+            [&] {
+                for (auto& n : h->board().petStage->children())
+                    if (std::find(before.begin(), before.end(), n) == before.end()) shots.insert(n.get());
+                return h->boardOpen();
+            },
+            30));
+        EXPECT_EQ(shots.size(), alive ? 3u : 0u) << alive;
+        EXPECT_EQ(h->game().record().candy[0], 3) << alive;
+        EXPECT_EQ(h->game().record().step, 9) << alive;
+        EXPECT_EQ(h->violations(), std::vector<std::string>{}) << alive;
+    }
 }
 
 TEST(Enemy, TheSkillIsUsedFromItsStartEveryIntervalForAsLongAsItLives) {

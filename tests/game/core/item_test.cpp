@@ -3,7 +3,10 @@
 // after one that starts a round of its own, and the time-outs that leave once fired.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/core/candy.h"
+#include "game/core/link.h"
 #include "game/core/obstacles.h"
 #include "game/services/record/record.h"
 #include "real_support.h"
@@ -36,6 +39,62 @@ TEST(Props, AReleaseWithoutATouchedCellGetsTheRefusalOfItsProp) {
         EXPECT_EQ(h->board().lockCount(), 0) << refusal;  // the release check gave its count back
         EXPECT_EQ(coreLog().count("ui.clearItemSelect"), 0);
         EXPECT_EQ(h->game().record().step, 20);
+    }
+}
+
+TEST(Props, ADragWithADelayedPropAppliesItToTheTouchedDownCellAndTheDragEndChecksOnceMore) {
+    // The drag's start reports a touch-up: the prop goes off 0.1 s later while the finger is still
+    // down, on the touch-down cell; the drag moves nothing; the drag's end runs the release check
+    // again: a refusal is given again, a prop that took effect is neither used twice nor
+    // reported twice, whether it is still at work or done.
+    struct Case {
+        const char* name;
+        int id, slot;
+        const char* cell;  // what stands in the touched-down cell
+        bool succeeds;
+        bool liftWhileAtWork;
+        int rounds;  // rounds it advances
+    };
+    const int down = cellIndex(4, 5);
+    const Case cases[] = {
+        {"small bomb, lifted after it reported", 9, 2, "r", true, false, 1},
+        {"small bomb, lifted while it works", 9, 2, "r", true, true, 1},
+        {"shovel, lifted while it works", 5, 5, "-9", true, true, 0},
+        {"shovel on grass", 5, 5, "-2", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto h = openReal(level(kKeys, boardRows({{5, std::string("r r r ") + c.cell + " r r r r r r r"}})),
+                          realOptions());
+        int round = h->game().record().round;
+        h->game().itemSelect(c.slot, c.id);
+        h->game().useItem(c.id);
+        coreLog().clear();
+        h->takeSounds();
+        h->touchDown(down);
+        h->step();
+        h->touchMove(down + 1);
+        h->step();
+        h->touchMove(down + 2);
+        h->runSeconds(0.15);
+        EXPECT_EQ(h->board().itemSelected, std::optional<int>(down));  // the drag moved nothing
+        EXPECT_EQ(h->game().propsRefused(), c.succeeds);               // it went off
+        if (c.succeeds && !c.liftWhileAtWork)
+            ASSERT_TRUE(h->runUntil([&] { return !h->board().hasItemSelected(); }, 10));
+        auto sounds = h->takeSounds();
+        h->touchUp();
+        h->step();
+        auto after = h->takeSounds();
+        sounds.insert(sounds.end(), after.begin(), after.end());
+        ASSERT_TRUE(h->runUntil([&] { return h->boardOpen(); }, 20));
+        EXPECT_EQ(h->board().link->size(), 0);
+        EXPECT_EQ(h->board().hasItemSelected(), !c.succeeds);
+        EXPECT_EQ(coreLog().count("ui.clearItemSelect " + std::to_string(down)), c.succeeds ? 1 : 0);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "ui_bt_disable"), c.succeeds ? 0 : 2);
+        EXPECT_EQ(h->game().record().round, round + c.rounds);
+        EXPECT_EQ(h->game().record().step, 20);
+        EXPECT_EQ(h->board().lockCount(), 0);
+        EXPECT_EQ(h->violations(), std::vector<std::string>{});
     }
 }
 

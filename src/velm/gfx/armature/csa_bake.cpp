@@ -183,7 +183,8 @@ public:
 private:
     BakedFrame buildFrame(const std::vector<std::optional<Pose>>& poses, std::vector<Transform>& world) {
         static const Pose neutral;
-        BakedFrame frame;
+        BakedFrame& frame = scratch_;
+        frame.clear();
         for (std::size_t b : order_) {
             const BoneData& bone = armature_.bones[b];
             const Pose& p = poses[b] ? *poses[b] : neutral;
@@ -213,7 +214,8 @@ private:
         }
         std::stable_sort(frame.begin(), frame.end(),
                          [](const Triangle& a, const Triangle& b) { return a.depth < b.depth; });
-        return frame;
+        // Built in a reused vector and kept at its exact size: a sheet holds thousands of frames.
+        return BakedFrame(frame.begin(), frame.end());
     }
 
     void emitQuad(BakedFrame& frame, const ImageRecord& img, const Transform& skin, const Transform& w,
@@ -270,6 +272,7 @@ private:
     std::unordered_map<std::string_view, std::size_t> byName_;
     std::vector<std::optional<std::size_t>> parent_;
     std::vector<Skew> worldSkew_;  // per bone, of its world transform in the frame being built
+    BakedFrame scratch_;           // the frame being built
     std::unordered_map<std::string, std::uint32_t> textureIndex_;
 };
 
