@@ -244,7 +244,13 @@ void Gesture::unbind(const void* display) {
 std::shared_ptr<TouchNode> Gesture::touchNodeOf(const void* display) const {
     auto it = byDisplay_.find(display);
     if (it == byDisplay_.end()) return nullptr;
-    return it->second.lock();
+    auto tn = it->second.lock();
+    // A touch node under another lives until it is removed, and may outlive its node or stage:
+    // the object then born at the freed address has no touch node yet.
+    if (tn && ((tn->kind_ == TouchNode::Kind::child && tn->node_.expired()) ||
+               (tn->kind_ == TouchNode::Kind::stageRoot && tn->stage_.expired())))
+        return nullptr;
+    return tn;
 }
 
 std::shared_ptr<TouchNode> Gesture::registerRoot(const std::shared_ptr<host::Agent>& agent) {

@@ -226,6 +226,21 @@ TEST_F(GestureTest, AgentRemovalRemovesRootsAndTapAnywhereCatchesFirst) {
     EXPECT_FALSE(velm::ui::gesture().touchNodeOf(n.get()));
 }
 
+TEST_F(GestureTest, ANodeThatWentWithoutItsTouchNodeLeavesNoTouchNodeAtItsAddress) {
+    auto parent = box(0, 0, 200, 200);
+    auto child = box(10, 10, 50, 50, parent);
+    std::weak_ptr<TouchNode> left = velm::ui::gesture().touchNodeOf(child.get());
+    const void* address = child.get();
+    child->remove();
+    child.reset();  // its touch node stays under the parent's until removed
+    ASSERT_FALSE(left.expired());
+    EXPECT_FALSE(velm::ui::gesture().touchNodeOf(address));
+    // A node at any address, a reused one included, takes a touch node of its own.
+    auto again = parent->newNode();
+    EXPECT_NO_THROW(velm::ui::gesture().registerNode(agent, again));
+    EXPECT_TRUE(velm::ui::gesture().touchNodeOf(again.get()));
+}
+
 TEST_F(GestureTest, DropsOverTwoTargets) {
     auto src = box(0, 0, 100, 100);
     auto a = box(200, 0, 100, 100);
