@@ -139,6 +139,23 @@ TEST(Props, TheShovelRefusesGrassAndDestroysAGemWithItsAward) {
     EXPECT_EQ(h->violations(), std::vector<std::string>{});
 }
 
+TEST(Props, TheBombObstacleStaysWholeUnderTheShovelAndTheSmallBomb) {
+    for (auto [id, slot] : {std::pair{5, 5}, std::pair{9, 2}}) {
+        SCOPED_TRACE(id);
+        auto h = openReal(level(kKeys, boardRows({{5, "r r r r -11 r r r r r r"}})), realOptions());
+        auto bomb = h->board().getBox(cellIndex(5, 5));
+        ASSERT_EQ(bomb->className(), "Bomb");
+        useDelayed(*h, id, slot, cellIndex(5, 5));
+        ASSERT_TRUE(h->runUntil([&] { return h->boardOpen(); }, 20));
+        EXPECT_FALSE(h->board().hasItemSelected());  // the prop was used
+        EXPECT_FALSE(bomb->removed);                 // it may have fallen into the cross's cells
+        EXPECT_EQ(h->board().getBox(bomb->boxIndex), bomb);
+        EXPECT_DOUBLE_EQ(bomb->life, 1);
+        EXPECT_EQ(h->game().record().boom, 0);
+        EXPECT_EQ(h->violations(), std::vector<std::string>{});
+    }
+}
+
 TEST(Props, ASuccessfulPropRefusesFurtherPropsUntilTheBoardOpens) {
     auto h = openReal(level(kKeys, boardRows({{5, "r r r r -9 r r r r r r"}})), realOptions());
     useDelayed(*h, 5, 5, cellIndex(5, 5));

@@ -1,5 +1,7 @@
 // The win sequence on the real core: bonus time turning the steps left into stars and small
 // bombs 0.2 s apart, the short sequence with no step left, and more steps than free candies.
+#include "game/core/win_bonus.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -109,6 +111,18 @@ TEST(WinBonus, SkillPiecesGoOffAsBonusBlastsThatCountNothing) {
     ASSERT_TRUE(h->runUntil([&] { return h->game().phase() == Phase::won; }, 30));
     EXPECT_EQ(h->game().record().candy[1], 0);  // the line piece itself counts nothing either
     EXPECT_EQ(h->violations(), std::vector<std::string>{});
+}
+
+TEST(WinBonus, ASkillPieceUnderACoverIsNotSetOff) {
+    // Two line pieces of colour 2 in row 5, the second under saliva: only the free one is listed.
+    auto h = openReal(level("step 3 candy 0 0 1 1 1 wave 1 100000 10001 100 1 1",
+                            boardRows({{5, "r r r 32 r r r 1032 r r r"}})));
+    auto* bonus = dynamic_cast<WinBonus*>(h->board().win.get());
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_TRUE(h->board().getBox(cellIndex(8, 5))->barrier);
+    auto pieces = bonus->getCanMoveSkillCandyList();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->boxIndex, cellIndex(4, 5));
 }
 
 }  // namespace
