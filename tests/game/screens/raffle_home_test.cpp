@@ -7,6 +7,7 @@
 
 #include "game/services/backspace.h"
 #include "game/services/debugcfg.h"
+#include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "shop_support.h"
 #include "velm/runtime/director.h"
@@ -308,3 +309,37 @@ TEST_F(RaffleHomeTest, OneBackPressClosesTheShopOpenedFromTheTitleBarAndNothingM
 }
 
 }  // namespace
+
+/// The lucky draw as a new player first meets it: its tutorials not seen yet.
+class RaffleFirstVisitTest : public RaffleHomeTest {
+protected:
+    std::vector<int> guidesDone() const override { return {10, 14, 16, 19, 27, 28, 38}; }
+};
+
+TEST_F(RaffleFirstVisitTest, TheTutorialsTapsOpenAChestForThePetAndClosingItLeavesForTheMainScreen) {
+    setKeys(1);  // the key of the first win
+    auto home = enter(2);
+    ASSERT_TRUE(home);
+    EXPECT_EQ(game::guideManager().playing(), game::kRaffleGuideLevel2);
+    for (int i = 0; i < 2; ++i) {  // the tutorial's two texts, each waiting for a tap
+        tap(360, 900);
+        loop.run(10);
+    }
+    EXPECT_FALSE(game::guideManager().playing());
+    EXPECT_TRUE(game::record().isGuideCompleted(game::kRaffleGuideLevel2));
+    const host::Vec2 chest = home->box()->chestNode(5)->localToScreen({0, 0});
+    tap(chest.x, chest.y);
+    ASSERT_EQ(awards.size(), 1u);
+    EXPECT_EQ(awards[0].id, game::kFirstVisitPet);
+    EXPECT_DOUBLE_EQ(game::record().getkey(), 0);
+    auto tip = home->tip();
+    ASSERT_TRUE(tip);
+    for (int i = 0; i < 300 && !tip->isRegistered(); ++i) loop.step();
+    EXPECT_EQ(game::guideManager().playing(), game::kRevealGuideLevel2);
+    tap(360, 900);
+    loop.run(10);
+    EXPECT_FALSE(game::guideManager().playing());
+    tap(360, 1010);  // the panel's close button
+    loop.run(120);
+    EXPECT_EQ(mainLoads, 1);
+}

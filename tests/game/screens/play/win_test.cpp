@@ -186,7 +186,8 @@ TEST_F(WinTest, LeavingInTheFirstFramesStillBooksTheGold) {
     EXPECT_EQ(reread().getgold(), gold + game::data::goldTable().forStars(3, 2));
 }
 
-TEST_F(WinTest, AgainBelowLevelFiveReplaysTheLevelAndFromFiveOpensTheOverlayThatBringsThePanelBack) {
+TEST_F(WinTest,
+       AgainBelowLevelFiveReplaysTheLevelAndFromFiveOpensTheOverlayThatBringsThePanelBackWithOneLight) {
     setLevels({1, 1, 1});
     auto w = open(3, 1);
     run(60);
@@ -202,6 +203,7 @@ TEST_F(WinTest, AgainBelowLevelFiveReplaysTheLevelAndFromFiveOpensTheOverlayThat
     setLevels({1, 1, 1, 1, 1, 1, 1});
     w = open(7, 2);
     run(60);
+    const std::size_t frameListeners = w->rtAgent->onFrame.size();
     fire(w->layout, "btt_again");
     run(100);  // "fout", then the overlay
     EXPECT_FALSE(shown(w->layout, "layer_up"));
@@ -211,6 +213,9 @@ TEST_F(WinTest, AgainBelowLevelFiveReplaysTheLevelAndFromFiveOpensTheOverlayThat
     EXPECT_EQ(game::backspace().size(), 1u);    // the win screen's again
     EXPECT_TRUE(shown(w->layout, "layer_up"));  // the panel is back
     EXPECT_TRUE(requests.empty());
+    run(60);
+    // The panel's second entry turns the light with the listener of the first.
+    EXPECT_EQ(w->rtAgent->onFrame.size(), frameListeners);
 }
 
 }  // namespace
