@@ -116,6 +116,7 @@ struct ChainLevel {
         e2e::Driver::Start s;
         s.data = e2e::artifactDir(name) / "data";
         s.fail = [&state](const std::string& what) { state.SkipWithError(what.c_str()); };
+        s.drawEveryFrame = true;  // the frames measured are drawn, as the game draws them
         return s;
     }
     std::shared_ptr<game::Ingame> screen() const { return game::Ingame::latest().lock(); }

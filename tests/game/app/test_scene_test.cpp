@@ -45,13 +45,13 @@ TEST(TestScene, SwitchEntersTheSkillPanelOnMagentaAndTheTouchButtonPrints) {
     EXPECT_EQ(bg->color(), (host::Color{1, 0, 1, 1}));
     ASSERT_TRUE(father);  // the layout's display nodes hang from it
 
-    // The panel's top-left corner is the father's point; its close button sits (680, 540) from
+    // The panel's top-left corner is the father's point; its close button sits (680, 940) from
     // the panel's bottom-left corner, y upward.
     ASSERT_EQ(father->children().size(), 1u);
     host::Vec2 corner = father->children()[0]->localToWorld({0, 0});
     EXPECT_EQ(corner.x, 360);
     EXPECT_EQ(corner.y, 640 + 1280);
-    double x = corner.x + 680, y = corner.y - 540;
+    double x = corner.x + 680, y = corner.y - 940;
     velm::ui::gesture().touch(1, "down", x, y, loop.root()->time());
     loop.step();
     velm::ui::gesture().touch(1, "up", x, y, loop.root()->time());
