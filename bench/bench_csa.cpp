@@ -11,22 +11,12 @@
 #include "host/renderer.h"
 #include "host/scene.h"
 #include "host/sdl/sdl_window.h"
+#include "null_backend.h"
 #include "velm/gfx/armature/csa_player.h"
 
 namespace {
 
-/// Discards lists: measures stepping, the scene walk and batching only.
-class NullBackend final : public host::RenderBackend {
-public:
-    void beginFrame(int, int) override {}
-    void clear(host::Color) override {}
-    void render(const host::DrawList& list) override {
-        benchmark::DoNotOptimize(list.vertices.data());
-        triangles += list.vertices.size() / 3;
-    }
-    void endFrame() override {}
-    std::size_t triangles = 0;
-};
+using benchsupport::NullBackend;
 
 std::shared_ptr<const velm::csa::ArmatureSheet> sheetOf(const char* file) {
     host::setFileRoots({VELM_THIRDPARTY_DIR, std::filesystem::temp_directory_path()});

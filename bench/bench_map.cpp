@@ -18,6 +18,7 @@
 #include "host/display.h"
 #include "host/files.h"
 #include "host/renderer.h"
+#include "null_backend.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/director.h"
 #include "velm/runtime/display_ex.h"
@@ -27,14 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Discards the draw lists: the frame's scene walk and batching are measured, not a GPU.
-class NullBackend final : public host::RenderBackend {
-public:
-    void beginFrame(int, int) override {}
-    void clear(host::Color) override {}
-    void render(const host::DrawList& list) override { benchmark::DoNotOptimize(list.vertices.data()); }
-    void endFrame() override {}
-};
+using benchsupport::NullBackend;
 
 /// The game's world on the built pack, with the level sheet baked as the preload leaves it.
 struct World {

@@ -4,17 +4,11 @@
 #include "host/display.h"
 #include "host/recording_backend.h"
 #include "host/scene.h"
+#include "null_backend.h"
 
 namespace {
 
-/// Discards lists: measures the scene walk and batching only.
-class NullBackend final : public host::RenderBackend {
-public:
-    void beginFrame(int, int) override {}
-    void clear(host::Color) override {}
-    void render(const host::DrawList& list) override { benchmark::DoNotOptimize(list.vertices.data()); }
-    void endFrame() override {}
-};
+using benchsupport::NullBackend;
 
 void BM_SceneFrame1000Nodes(benchmark::State& state) {
     host::Display& d = host::display();

@@ -22,6 +22,7 @@
 #include "host/display.h"
 #include "host/files.h"
 #include "host/renderer.h"
+#include "null_backend.h"
 #include "velm/gfx/text/text.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/director.h"
@@ -35,14 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr double kFrame = 1.0 / 30;
 
-/// Discards the draw lists: the frame's scene walk and batching are measured, not a GPU.
-class NullBackend final : public host::RenderBackend {
-public:
-    void beginFrame(int, int) override {}
-    void clear(host::Color) override {}
-    void render(const host::DrawList& list) override { benchmark::DoNotOptimize(list.vertices.data()); }
-    void endFrame() override {}
-};
+using benchsupport::NullBackend;
 
 /// The game's world on the built pack with the screens registered, at max level 12 (24-gem
 /// packs) with the tutorials of these screens completed.

@@ -5,6 +5,7 @@
 
 #include "host/files.h"
 #include "host/renderer.h"
+#include "null_backend.h"
 #include "velm/gfx/text/ttffont.h"
 
 namespace {
@@ -13,14 +14,7 @@ constexpr int kGlyphs = 2000;
 // The game's CJK face (fonts-droid-fallback), under /usr/share/fonts.
 constexpr const char* kFontUri = "truetype/droid/DroidSansFallbackFull.ttf";
 
-// Discards the lists, so the figures are the library's own work.
-class NullBackend final : public host::RenderBackend {
-public:
-    void beginFrame(int, int) override {}
-    void clear(host::Color) override {}
-    void render(const host::DrawList& list) override { benchmark::DoNotOptimize(list.vertices.data()); }
-    void endFrame() override {}
-};
+using benchsupport::NullBackend;
 
 // Lines of Latin words and Chinese phrases, with a colour code now and then; 2,000 glyphs in all.
 std::string mixedText() {

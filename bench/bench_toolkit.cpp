@@ -11,6 +11,7 @@
 #include "host/display.h"
 #include "host/files.h"
 #include "host/renderer.h"
+#include "null_backend.h"
 #include "velm/gameui3/gameui3.h"
 #include "velm/gameui3/lists.h"
 #include "velm/runtime/display_ex.h"
@@ -21,14 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace g3 = velm::gameui3;
 
-/// Discards lists: measures the frame's work and the scene walk, not a GPU.
-class NullBackend final : public host::RenderBackend {
-public:
-    void beginFrame(int, int) override {}
-    void clear(host::Color) override {}
-    void render(const host::DrawList& list) override { benchmark::DoNotOptimize(list.vertices.data()); }
-    void endFrame() override {}
-};
+using benchsupport::NullBackend;
 
 struct Scene {
     fs::path dir = fs::temp_directory_path() / "bench_toolkit";

@@ -4,17 +4,12 @@
 #include "host/display.h"
 #include "host/renderer.h"
 #include "host/scene.h"
+#include "null_backend.h"
 #include "velm/runtime/transition.h"
 
 namespace {
 
-class NullBackend final : public host::RenderBackend {
-public:
-    void beginFrame(int, int) override {}
-    void clear(host::Color) override {}
-    void render(const host::DrawList& list) override { benchmark::DoNotOptimize(list.vertices.data()); }
-    void endFrame() override {}
-};
+using benchsupport::NullBackend;
 
 void BM_Frame1000NodesWith1000Tweens(benchmark::State& state) {
     namespace tr = velm::transition;
