@@ -185,6 +185,7 @@ void RaffleHome::boxTapped(int i) {
     if (locks_ > 0 || leaving_ || !draw_ || !box_ || box_->isOpened(i)) return;
     Record& r = record();
     if (r.getkey() > 0) {
+        SaveBatch batch(r);  // the key spent and the award it opens: one write
         r.addkey(-1);
         updateKey();
         raffleAward(i);
@@ -197,6 +198,7 @@ void RaffleHome::boxTapped(int i) {
 void RaffleHome::gemBuyKey(int i) {
     if (level() < 3) return;
     Record& r = record();
+    SaveBatch batch(r);  // the gems, the key they buy and the award it opens: one write
     const int price = chestPrice();
     if (price > r.getgem()) return;
     r.setExtendKeyCost();
@@ -212,6 +214,7 @@ void RaffleHome::buyKeys() {
     Record& r = record();
     const int price = data::raffleTable().keyPackPrice(level());
     if (price > r.getgem()) return;
+    SaveBatch batch(r);  // the gems and the keys they buy: one write
     r.addgem(-price);
     r.addkey(3);
     updateKey();

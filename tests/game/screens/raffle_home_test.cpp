@@ -9,6 +9,7 @@
 #include "game/services/debugcfg.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
+#include "game/services/record/record_support.h"
 #include "shop_support.h"
 #include "velm/runtime/director.h"
 
@@ -55,13 +56,18 @@ protected:
     int mainLoads = 0;
 };
 
-TEST_F(RaffleHomeTest, WithoutKeysAChestCostsAThirdOfTheKeyPriceAndThreeGemsMoreEachTime) {
+TEST_F(RaffleHomeTest, WithoutKeysAChestCostsAThirdOfTheKeyPriceAndThreeGemsMoreEachTimeInOneWrite) {
     game::record().setGuideCompleted("pet");
     game::debugcfgForTests().raff = "stuff1_1";  // plain awards of no gems: no reveal holds the screen
     setGems(7);
     auto home = enter(5);
     EXPECT_EQ(shownText(home, "font_gemnum"), "5");
-    home->boxTapped(1);
+    {
+        // The gems, the key they buy and the award it opens reach the disk together.
+        testsupport::SaveCounter saves;
+        home->boxTapped(1);
+        EXPECT_EQ(saves.progress(), 1);
+    }
     EXPECT_DOUBLE_EQ(game::record().getgem(), 2);
     EXPECT_TRUE(home->box()->isOpened(1));
     EXPECT_EQ(shownText(home, "font_gemnum"), "8");
@@ -85,7 +91,11 @@ TEST_F(RaffleHomeTest, BelowMaxLevelThreeAChestWantsAKeyAndThreeKeysCostTheKeyPr
     home->boxTapped(1);
     EXPECT_FALSE(home->box()->isOpened(1));
     EXPECT_DOUBLE_EQ(game::record().getgem(), 20);
-    press(home->layout, "btt_key");
+    {
+        testsupport::SaveCounter saves;
+        press(home->layout, "btt_key");
+        EXPECT_EQ(saves.progress(), 1);  // the gems and the keys together
+    }
     EXPECT_DOUBLE_EQ(game::record().getkey(), 3);
     EXPECT_DOUBLE_EQ(game::record().getgem(), 5);
     EXPECT_EQ(shownText(home, "font_keynum"), "3");

@@ -30,6 +30,7 @@ std::string levelTitle(int level) { return "第" + std::to_string(level) + "关"
 
 WinBooking bookWin(int level, int star) {
     Record& r = record();
+    SaveBatch batch(r);  // the stars, the key, the next level, the energy and the gold: one write
     WinBooking b;
     const LevelEntry* entry = r.getLevelInfo(level);
     const double stored = entry ? entry->star : 0;

@@ -584,9 +584,11 @@ const std::vector<PlayStage>& playThroughStages() {
 }
 
 bool playSavingRun(Driver& d) {
-    if (!startToTheMap(d)) return false;
-    d.tapGuide("level1", "bt_layer");
-    d.frames(60);
+    // The first start, level 1 won with its bookings, and the lucky draw its key opens: the saves
+    // of a start, of a level's end and of a draw.
+    const auto& stages = playThroughStages();
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!stages[i].run(d, {})) return false;
     return !d.failed();
 }
 

@@ -42,8 +42,8 @@ const std::vector<PlayStage>& playThroughStages();
 /// The whole game from a first start, every step of `playThroughStages` in turn.
 bool playThrough(Driver& d, const AtScreen& at = {});
 
-/// The run whose saves the kill test cuts short: a first start to the map and what follows it
-/// that writes the save files.
+/// The run whose saves the kill test cuts short: the play-through's first start, level 1 to its
+/// win and the lucky draw that follows it.
 bool playSavingRun(Driver& d);
 
 }  // namespace e2e

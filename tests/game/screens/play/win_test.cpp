@@ -10,6 +10,7 @@
 #include "game/screens/screen_widgets.h"
 #include "game/services/backspace.h"
 #include "game/services/record/record.h"
+#include "game/services/record/record_support.h"
 #include "play_support.h"
 #include "velm/gameui3/widgets.h"
 
@@ -50,7 +51,7 @@ protected:
     int unlocks = 0;
 };
 
-TEST_F(WinTest, AWinBooksStarsKeyNextLevelEnergyAndGoldByTheCasesOfTheRules) {
+TEST_F(WinTest, AWinBooksStarsKeyNextLevelEnergyAndGoldInOneWriteByTheCasesOfTheRules) {
     struct Case {
         const char* name;
         std::vector<int> levels;  // stored stars of the opened levels
@@ -85,7 +86,10 @@ TEST_F(WinTest, AWinBooksStarsKeyNextLevelEnergyAndGoldByTheCasesOfTheRules) {
         const double spendable = game::record().getPossessStar(), keys = game::record().getkey(),
                      gold = game::record().getgold();
         const double energyBefore = energy(game::record());
+        testsupport::SaveCounter saves;
         game::WinBooking b = game::bookWin(c.level, c.star);
+        // All of it or none of it on disk, whenever the program is stopped.
+        EXPECT_EQ(saves.progress(), 1);
         game::Record r = reread();
         EXPECT_EQ(b.starsAdded, c.starsAdded);
         EXPECT_EQ(r.getPossessStar(), spendable + c.starsAdded);
