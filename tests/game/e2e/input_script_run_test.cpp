@@ -15,12 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using e2e::readText;
 
 /// Runs the executable headless on the test surface; gives its exit status.
 int runGame(const fs::path& data, const std::string& arguments, const fs::path& log) {

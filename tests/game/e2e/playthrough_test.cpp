@@ -17,12 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using e2e::readText;
 
 TEST(PlayThrough, EveryScreenFromAFirstStartWithTheSavesHoldingThePlay) {
     fs::path dir = e2e::artifactDir("playthrough");

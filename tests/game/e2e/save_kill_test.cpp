@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -51,12 +52,7 @@ std::optional<std::string> normalised(const std::string& file, const std::string
     return game::encodeSettings(*s);
 }
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using e2e::readText;
 
 // The reference run's writes, seen through the host's write hook: each write is announced before
 // it happens, when the file still holds the state before it.
@@ -87,22 +83,31 @@ struct ChildLog {
 /// `killAtSave`-th save (from 1), or after `killAfter` of running when that is set.
 ChildLog runAndKill(const fs::path& data, const fs::path& script, long frames, int killAtSave,
                     std::chrono::microseconds delay, std::optional<std::chrono::milliseconds> killAfter) {
+    // Everything the child needs is made before the fork: other threads fork children too, and
+    // a lock one of them held (the allocator's, the environment's) would stay taken in the child.
+    auto o = e2e::runOptions();
+    const std::string binary = e2e::gameBinary().string(),
+                      size = std::to_string(o.width) + "x" + std::to_string(o.height),
+                      seed = std::to_string(*o.seed), n = std::to_string(frames),
+                      scriptPath = script.string();
+    std::vector<std::string> env = {"VELM_DATA=" + data.string()};
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("VELM_DATA=", 0) != 0) env.emplace_back(*e);
+    std::vector<const char*> argv = {binary.c_str(), "--headless", "--fixed-step",     "--seed",
+                                     seed.c_str(),   "--size",     size.c_str(),       "--frames",
+                                     n.c_str(),      "--input",    scriptPath.c_str(), nullptr};
+    std::vector<const char*> envp;
+    for (const std::string& e : env) envp.push_back(e.c_str());
+    envp.push_back(nullptr);
     int out[2];
-    EXPECT_EQ(::pipe(out), 0);
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(out[1], 1);
         int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 2);
-        ::close(out[0]);
-        ::setenv("VELM_DATA", data.c_str(), 1);
-        auto o = e2e::runOptions();
-        std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
-        std::string seed = std::to_string(*o.seed), n = std::to_string(frames);
-        std::string binary = e2e::gameBinary().string();
-        ::execl(binary.c_str(), binary.c_str(), "--headless", "--fixed-step", "--seed", seed.c_str(),
-                "--size", size.c_str(), "--frames", n.c_str(), "--input", script.c_str(),
-                static_cast<char*>(nullptr));
+        ::execve(binary.c_str(), const_cast<char* const*>(argv.data()),
+                 const_cast<char* const*>(envp.data()));
         ::_exit(127);
     }
     ::close(out[1]);
@@ -203,15 +208,16 @@ TEST(SaveKill, EverySaveSurvivesAKillAtAnyMoment) {
     for (int m = 1; m <= saves; ++m) kills.push_back({m, depths[std::size_t(m) % std::size(depths)], {}});
     for (int ms : {150, 700, 1500}) kills.push_back({0, {}, std::chrono::milliseconds(ms)});
 
-    fs::path data = dir / "killed";
-    for (const Kill& k : kills) {
+    // Each kill on a data folder of its own, a few children at a time: every one replays the run
+    // from its start, so one after the other they would take minutes.
+    auto check = [&](const Kill& k, const fs::path& data) {
         SCOPED_TRACE(k.after ? "killed after " + std::to_string(k.after->count()) + " ms"
                              : "killed " + std::to_string(k.delay.count()) + " us into save " +
                                    std::to_string(k.atSave));
         fs::remove_all(data);
         fs::create_directories(data);
         ChildLog log = runAndKill(data, script, frames + 30, k.atSave, k.delay, k.after);
-        if (log.exited) continue;  // a plain moment after the run's end: nothing to see
+        if (log.exited) return;  // a plain moment after the run's end: nothing to see
         // Nothing but the two files and the temporaries of a save cut short.
         for (const auto& entry : fs::directory_iterator(data)) {
             std::string name = entry.path().filename().string();
@@ -239,6 +245,13 @@ TEST(SaveKill, EverySaveSurvivesAKillAtAnyMoment) {
                                << done << ":\n"
                                << *state;
         }
+    };
+    constexpr std::size_t kAtOnce = 4;
+    for (std::size_t first = 0; first < kills.size(); first += kAtOnce) {
+        std::vector<std::thread> children;
+        for (std::size_t i = first; i < std::min(kills.size(), first + kAtOnce); ++i)
+            children.emplace_back(check, std::cref(kills[i]), dir / ("killed" + std::to_string(i % kAtOnce)));
+        for (std::thread& t : children) t.join();
     }
 }
 

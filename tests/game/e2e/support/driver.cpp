@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "game/screens/map_controller.h"
 #include "game/screens/map_widgets.h"
@@ -27,6 +29,13 @@ fs::path artifactDir(const std::string& name) {
 }
 
 fs::path gameBinary() { return fs::path(VELM_BINARY_DIR) / "src/game/app/velmgame"; }
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 host::HostOptions runOptions() {
     host::HostOptions o;

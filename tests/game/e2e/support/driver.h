@@ -29,6 +29,8 @@ inline constexpr std::uint64_t kSeed = 20240601;
 fs::path artifactDir(const std::string& name);
 /// The game's executable of this build.
 fs::path gameBinary();
+/// A file's whole content as bytes (empty when it cannot be read).
+std::string readText(const fs::path& path);
 /// The options of a run on that surface: headless, fixed step, seeded.
 host::HostOptions runOptions();
 
