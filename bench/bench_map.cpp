@@ -19,6 +19,7 @@
 #include "host/files.h"
 #include "host/renderer.h"
 #include "null_backend.h"
+#include "pack_world.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/director.h"
 #include "velm/runtime/display_ex.h"
@@ -26,23 +27,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using benchsupport::NullBackend;
 
 /// The game's world on the built pack, with the level sheet baked as the preload leaves it.
-struct World {
-    World() {
-        dir = fs::temp_directory_path() / "velm_bench_map";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        host::setFileRoots({fs::path(VELM_BINARY_DIR) / "src/game/app/res", dir});
-        host::display().setViewSize(540, 960);
-        velm::content::setContentMode("fitHeight", 720, 1280);
-        velm::ui::install();
+struct World : benchsupport::PackWorld {
+    World() : PackWorld("velm_bench_map") {
         host::ConsoleCapture quiet;
-        game::setRecord(std::make_unique<game::Record>(
-            game::Record::load({[] { return 1.7e9; }, [](std::string_view) {}, [] { return false; }})));
         for (int id : {1, 9, 25, 37}) game::record().setGuideCompleted(id);
         for (int level = 1; level <= 30; ++level) game::record().setStar(level, 1 + level % 3);
         game::resetHelpers();
@@ -56,15 +46,22 @@ struct World {
     ~World() {
         velm::director().reset();
         velm::display::clearStages();
-        fs::remove_all(dir);
     }
-    fs::path dir;
-    host::ManualLoop loop;
 };
 
 std::shared_ptr<game::MapController> newMap(World& w, const std::shared_ptr<host::Agent>& agent) {
     auto stage = velm::display::newStage2D();
     return game::MapController::create({agent, stage, [](int) {}});
+}
+
+/// A map scrolled once over its whole length, so that every button and cloud is built.
+std::shared_ptr<game::MapController> builtMap(World& w, const std::shared_ptr<host::Agent>& agent) {
+    auto map = newMap(w, agent);
+    for (double offset = 0; offset <= 9000; offset += 300) {
+        map->setIslandOffset(offset);
+        w.loop.step();
+    }
+    return map;
 }
 
 /// A scroll frame: the island offset moves 12 px (a steady drag), the map's listeners project
@@ -73,12 +70,7 @@ void BM_MapScrollFrame(benchmark::State& state) {
     World w;
     host::ConsoleCapture quiet;
     auto agent = w.loop.root()->createChild();
-    auto map = newMap(w, agent);
-    // Once over the whole map, so that every button and cloud is built.
-    for (double offset = 0; offset <= 9000; offset += 300) {
-        map->setIslandOffset(offset);
-        w.loop.step();
-    }
+    auto map = builtMap(w, agent);
     NullBackend backend;
     host::Renderer renderer(backend);
     double offset = 4000, dir = 12;
@@ -98,11 +90,7 @@ void BM_MapScrollUpdate(benchmark::State& state) {
     World w;
     host::ConsoleCapture quiet;
     auto agent = w.loop.root()->createChild();
-    auto map = newMap(w, agent);
-    for (double offset = 0; offset <= 9000; offset += 300) {
-        map->setIslandOffset(offset);
-        w.loop.step();
-    }
+    auto map = builtMap(w, agent);
     double offset = 4000, dir = 12;
     for (auto _ : state) {
         offset += dir;

@@ -16,6 +16,7 @@
 #include "host/console.h"
 #include "host/display.h"
 #include "host/files.h"
+#include "pack_world.h"
 #include "velm/gameui3/gameui3.h"
 #include "velm/gfx/text/text.h"
 #include "velm/runtime/content_ex.h"
@@ -24,21 +25,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 /// The game's world on the built pack, with every pet sheet loaded as the preload leaves them.
-struct World {
-    World() {
-        dir = fs::temp_directory_path() / "velm_bench_pets";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        host::setFileRoots({fs::path(VELM_BINARY_DIR) / "src/game/app/res", dir});
-        host::display().setViewSize(540, 960);
-        velm::content::setContentMode("fitHeight", 720, 1280);
-        velm::ui::install();
+struct World : benchsupport::PackWorld {
+    World() : PackWorld("velm_bench_pets") {
         host::ConsoleCapture quiet;
-        game::setRecord(std::make_unique<game::Record>(
-            game::Record::load({[] { return 1.7e9; }, [](std::string_view) {}, [] { return false; }})));
         game::PetEntry e;
         e.level = 7;
         e.grade = 2;
@@ -53,9 +43,6 @@ struct World {
             for (auto sheet : pet.dis) game::rescache().getCsaSheet("pet", std::string(sheet));
         game::rescache().getCsaSheet("candy", "xiaochuwu");
     }
-    ~World() { fs::remove_all(dir); }
-    fs::path dir;
-    host::ManualLoop loop;
 };
 
 /// The three cards of page 3 and the light particles of its pet in use, as `loadPet` builds them.

@@ -23,6 +23,7 @@
 #include "host/files.h"
 #include "host/renderer.h"
 #include "null_backend.h"
+#include "pack_world.h"
 #include "velm/gfx/text/text.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/director.h"
@@ -32,27 +33,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr double kFrame = 1.0 / 30;
 
 using benchsupport::NullBackend;
 
 /// The game's world on the built pack with the screens registered, at max level 12 (24-gem
 /// packs) with the tutorials of these screens completed.
-struct World {
-    World() {
-        dir = fs::temp_directory_path() / "velm_bench_shop";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        host::setFileRoots({fs::path(VELM_BINARY_DIR) / "src/game/app/res", dir});
-        host::display().setViewSize(540, 960);
-        velm::content::setContentMode("fitHeight", 720, 1280);
-        velm::ui::gesture().reset();
-        velm::ui::install();
+struct World : benchsupport::PackWorld {
+    World() : PackWorld("velm_bench_shop") {
         host::ConsoleCapture quiet;
-        game::setRecord(std::make_unique<game::Record>(
-            game::Record::load({[] { return 1.7e9; }, [](std::string_view) {}, [] { return false; }})));
         for (int id : {7, 10, 14, 15, 16, 19, 27, 28, 38}) game::record().setGuideCompleted(id);
         game::record().setGuideCompleted("pet");
         for (int level = 1; level <= 12; ++level) game::record().setLevel(level, game::LevelEntry{});
@@ -71,10 +60,7 @@ struct World {
         velm::director().reset();
         velm::display::clearStages();
         velm::ui::gesture().reset();
-        fs::remove_all(dir);
     }
-    fs::path dir;
-    host::ManualLoop loop;
 };
 
 std::size_t countNodes(const host::Node& node) {
