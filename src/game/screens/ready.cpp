@@ -48,18 +48,13 @@ std::shared_ptr<Ready> Ready::create(const std::shared_ptr<host::Agent>& rtAgent
 
 void Ready::enter() {
     std::weak_ptr<Ready> weak = std::static_pointer_cast<Ready>(shared_from_this());
-    auto with = [weak](std::function<void(Ready&, std::function<void()>)> fn) -> Step {
-        return [weak, fn](std::function<void()> next) {
-            if (auto r = weak.lock(); r && !r->isClosed()) fn(*r, std::move(next));
-        };
-    };
-    runSteps({with([weak](Ready& r, std::function<void()> next) {
+    runSteps({step<Ready>([weak](Ready& r, std::function<void()> next) {
                   r.setBackspace([weak] {
                       if (auto p = weak.lock()) p->exit();
                   });
                   next();
               }),
-              with([](Ready& r, std::function<void()> next) {
+              step<Ready>([](Ready& r, std::function<void()> next) {
                   r.layout =
                       newCCB(r.rtAgent, nullptr, std::string("res://ani/ccb/") + kReadyLayout + ".ccb");
                   registerGuideSymbols(r.rtAgent, "ready", r.layout);
@@ -71,7 +66,7 @@ void Ready::enter() {
                   widgetOf(r.layout, "layer_info")->setAlpha(0);
                   r.rtAgent->setTimeout(next);
               }),
-              with([weak](Ready& r, std::function<void()> next) {
+              step<Ready>([weak](Ready& r, std::function<void()> next) {
                   std::array<velm::gameui3::WidgetPtr, PetControl::kColumns> slips;
                   for (int i = 1; i <= PetControl::kColumns; ++i)
                       slips[i - 1] = widgetOf(r.layout, "layer_pet_slip" + n(i));
@@ -88,7 +83,7 @@ void Ready::enter() {
                           {r.rtAgent, widgetOf(r.layout, "layer_slip" + n(slot)), slot, r.level});
                   r.rtAgent->setTimeout(next);
               }),
-              with([](Ready& r, std::function<void()> next) {
+              step<Ready>([](Ready& r, std::function<void()> next) {
                   r.draw();
                   setLabel(r.layout, "font_level_num", threeDigits(r.level));
                   setLabel(r.layout, "font_life", r.uselifenum);
@@ -112,7 +107,7 @@ void Ready::enter() {
                   if (r.level == 5 && !record().isGuideCompleted(31)) guideManager().check(31);
                   next();
               }),
-              with([](Ready& r, std::function<void()> next) {
+              step<Ready>([](Ready& r, std::function<void()> next) {
                   r.action = r.playAction("readyAction", "fin");
                   next();
               })});

@@ -57,28 +57,23 @@ std::weak_ptr<Ready1> Ready1::latest() { return latestOf<Ready1>(); }
 
 void Ready1::enter() {
     std::weak_ptr<Ready1> weak = std::static_pointer_cast<Ready1>(shared_from_this());
-    auto with = [weak](std::function<void(Ready1&, std::function<void()>)> fn) -> Step {
-        return [weak, fn](std::function<void()> next) {
-            if (auto r = weak.lock(); r && !r->isClosed()) fn(*r, std::move(next));
-        };
-    };
-    runSteps({with([weak](Ready1& r, std::function<void()> next) {
+    runSteps({step<Ready1>([weak](Ready1& r, std::function<void()> next) {
                   r.setBackspace([weak] {
                       if (auto p = weak.lock()) p->exit();
                   });
                   next();
               }),
-              with([](Ready1& r, std::function<void()> next) {
+              step<Ready1>([](Ready1& r, std::function<void()> next) {
                   r.loadLayout();
                   r.rtAgent->setTimeout(next);
               }),
-              with([](Ready1& r, std::function<void()> next) {
+              step<Ready1>([](Ready1& r, std::function<void()> next) {
                   for (int slot = 1; slot <= kColours; ++slot)
                       r.items[slot - 1] = ItemReady::create(
                           {r.rtAgent, widgetOf(r.layout, "layer_slip" + n(slot)), slot, r.level});
                   r.rtAgent->setTimeout(next);
               }),
-              with([](Ready1& r, std::function<void()> next) {
+              step<Ready1>([](Ready1& r, std::function<void()> next) {
                   r.initScene();
                   next();
               })});
