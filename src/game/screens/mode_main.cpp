@@ -7,6 +7,7 @@
 #include "game/data/pet.h"
 #include "game/screens/dialogs.h"
 #include "game/screens/guide_symbols.h"
+#include "game/screens/latest.h"
 #include "game/screens/mode_check.h"
 #include "game/screens/pet_slots.h"
 #include "game/screens/ready1.h"
@@ -35,11 +36,6 @@ constexpr double kLeaveDelay = 0.1;
 /// Stars of all 60 levels.
 constexpr int kAllStars = 180;
 
-struct LatestMain {
-    std::weak_ptr<Modemain> screen;
-};
-std::weak_ptr<Modemain>& latestScreen() { return context().states.get<LatestMain>().screen; }
-
 std::string countText(double v) {
     return std::to_string(static_cast<long long>(std::max(0.0, std::floor(v))));
 }
@@ -64,11 +60,11 @@ velm::Value modeMainScene(const std::shared_ptr<host::Agent>& agent, const velm:
     return {};
 }
 
-std::weak_ptr<Modemain> Modemain::latest() { return latestScreen(); }
+std::weak_ptr<Modemain> Modemain::latest() { return latestOf<Modemain>(); }
 
 std::shared_ptr<Modemain> Modemain::create(const std::shared_ptr<host::Agent>& agent) {
     auto s = std::make_shared<Modemain>();
-    latestScreen() = s;
+    latestOf<Modemain>() = s;
     s->rtAgent = agent;
     s->bindToAgent();
     s->registerEvent<Modemain>(s->evs, {{"enter", [](Modemain& m, const velm::Values&) { m.enter(); }}});

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "game/screens/guide_symbols.h"
+#include "game/screens/latest.h"
 #include "game/screens/pet_common.h"
 #include "game/services/backspace.h"
 #include "game/services/context.h"
@@ -28,11 +29,6 @@ namespace {
 constexpr int kPetHomeGuide = 10;
 constexpr double kSlideTime = 0.5;
 constexpr double kHandlersDelay = 0.2;
-
-struct ActivePetHome {
-    std::weak_ptr<PetHome> home;
-};
-std::weak_ptr<PetHome>& active() { return context().states.get<ActivePetHome>().home; }
 
 void build(const std::shared_ptr<PetHome>& home, const std::shared_ptr<host::Agent>& sceneAgent,
            const std::shared_ptr<host::Stage2D>& stage) {
@@ -211,7 +207,7 @@ velm::Value petHomeScene(const std::shared_ptr<host::Agent>& agent, const velm::
     home->W = velm::content::getRealSize().width;
     home->clouds = StageChange::create();
     agent->onDestroy.add([home] {});
-    active() = home;
+    latestOf<PetHome>() = home;
     std::weak_ptr<PetHome> weak = home;
     std::weak_ptr<host::Agent> weakAgent = agent;
     home->clouds->init(agent, [weak, weakAgent](const std::shared_ptr<host::Stage2D>& stage1,
@@ -223,6 +219,6 @@ velm::Value petHomeScene(const std::shared_ptr<host::Agent>& agent, const velm::
     return {};
 }
 
-std::shared_ptr<PetHome> activePetHome() { return active().lock(); }
+std::shared_ptr<PetHome> activePetHome() { return latestOf<PetHome>().lock(); }
 
 }  // namespace game

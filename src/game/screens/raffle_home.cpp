@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/data/define.h"
+#include "game/screens/latest.h"
 #include "game/screens/pet_common.h"
 #include "game/services/backspace.h"
 #include "game/services/context.h"
@@ -38,11 +39,6 @@ constexpr int kScatterMid = 25;
 constexpr int kScatterStep = 2;
 constexpr double kPartGap = 0.05;
 constexpr int kPartGapSteps = 5;
-
-struct ActiveRaffleHome {
-    std::weak_ptr<RaffleHome> home;
-};
-std::weak_ptr<RaffleHome>& active() { return context().states.get<ActiveRaffleHome>().home; }
 
 /// The title bar's icon an award of that name lands on.
 std::string counterIcon(const std::string& name) {
@@ -449,7 +445,7 @@ void RaffleHome::unlockCCB() {
 
 velm::Value raffleHomeScene(const std::shared_ptr<host::Agent>& agent, const velm::Values&) {
     auto home = RaffleHome::create(agent);
-    active() = home;
+    latestOf<RaffleHome>() = home;
     home->clouds_ = StageChange::create();
     std::weak_ptr<RaffleHome> weak = home;
     std::weak_ptr<host::Agent> weakAgent = agent;
@@ -462,6 +458,6 @@ velm::Value raffleHomeScene(const std::shared_ptr<host::Agent>& agent, const vel
     return {};
 }
 
-std::shared_ptr<RaffleHome> activeRaffleHome() { return active().lock(); }
+std::shared_ptr<RaffleHome> activeRaffleHome() { return latestOf<RaffleHome>().lock(); }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "game/data/shop.h"
-#include "game/screens/play/latest.h"
+#include "game/screens/latest.h"
 #include "game/screens/prop_level.h"
 #include "game/services/energy.h"
 #include "game/services/record/record.h"

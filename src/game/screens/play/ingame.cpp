@@ -5,9 +5,9 @@
 
 #include "game/core/game.h"
 #include "game/data/point.h"
+#include "game/screens/latest.h"
 #include "game/screens/play/hud.h"
 #include "game/screens/play/item_game.h"
-#include "game/screens/play/latest.h"
 #include "game/screens/play/mission.h"
 #include "game/screens/play/pause.h"
 #include "game/screens/screen_widgets.h"

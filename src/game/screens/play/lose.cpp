@@ -2,10 +2,10 @@
 #include "game/screens/play/lose.h"
 
 #include "game/screens/dialogs.h"
+#include "game/screens/latest.h"
 #include "game/screens/petmanager.h"
 #include "game/screens/play/hud.h"
 #include "game/screens/play/item_game.h"
-#include "game/screens/play/latest.h"
 #include "game/screens/ready1.h"
 #include "game/screens/screen_widgets.h"
 #include "game/services/helpers.h"

@@ -3,8 +3,8 @@
 
 #include "game/data/point.h"
 #include "game/screens/guide_symbols.h"
+#include "game/screens/latest.h"
 #include "game/screens/play/item_game.h"
-#include "game/screens/play/latest.h"
 #include "game/screens/ready1.h"
 #include "game/screens/screen_widgets.h"
 #include "game/services/guide/guidemanager.h"
