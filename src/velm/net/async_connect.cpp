@@ -33,26 +33,31 @@ ConnectHandle asyncConnect(std::string_view host, int port, ConnectCallback call
     if (!agent) agent = host::rootAgent();
     std::string error;
     auto socket = host::TcpSocket::open(&error);
-    if (!socket || !socket->setNonBlocking(true, &error)) {
-        callback(std::nullopt, error);
-        return {};
-    }
-    host::ConnectStatus status = socket->startConnect(host, port, &error);
+    host::ConnectStatus status = host::ConnectStatus::Failed;
+    if (socket && socket->setNonBlocking(true, &error)) status = socket->startConnect(host, port, &error);
     if (status == host::ConnectStatus::Connected) {
         callback(std::move(socket), {});
         return {};
     }
-    if (status == host::ConnectStatus::Failed) {
-        // Nothing to poll: the platform refused the connect before it started.
-        socket->close();
-        callback(std::nullopt, error.empty() ? std::string(kConnectError) : error);
-        return {};
-    }
 
     auto state = std::make_shared<ConnectHandle::State>();
-    state->socket = std::move(*socket);
     state->callback = std::move(callback);
     state->agent = agent;
+    if (status == host::ConnectStatus::Failed) {
+        // Refused before it started: nothing to poll, and the outcome still comes on the next frame,
+        // as every other outcome that is not an immediate success does.
+        if (socket) socket->close();
+        std::string failure = error.empty() ? std::string(kConnectError) : error;
+        state->listener = agent->onFrame.add([state, failure](double, double) {
+            auto cb = std::move(state->callback);
+            std::string text = failure;
+            state->stop();
+            if (cb) cb(std::nullopt, text);
+        });
+        return ConnectHandle(state);
+    }
+
+    state->socket = std::move(*socket);
     // The listener owns the state: removing the agent ends the connect and closes its socket.
     state->listener = agent->onFrame.add([state](double, double) {
         host::Readiness r = state->socket.poll();

@@ -35,7 +35,8 @@ private:
 
 /// Starts a connect to `host` (a name or dotted address) and `port`, polled once per frame of
 /// `agent` (the root agent when null). The callback runs inside this call when the connect
-/// completes at once, else from a later frame. A socket that polls writable counts as connected
+/// completes at once, else from a later frame (a connect refused at once, a bad port or host
+/// included, is reported on the next frame). A socket that polls writable counts as connected
 /// only when it holds no pending error: a refused connect is reported as the failure it is.
 ConnectHandle asyncConnect(std::string_view host, int port, ConnectCallback callback,
                            std::shared_ptr<host::Agent> agent = nullptr);

@@ -122,16 +122,21 @@ void Connection::readStep() {
 
 void Connection::handleData(std::string data) {
     auto self = shared_from_this();  // handlers may drop the caller's last reference
-    if (handler_.onRawData) {
-        if (auto replaced = handler_.onRawData(*this, data)) data = std::move(*replaced);
-    }
     if (!protocol_) {
+        if (handler_.onRawData) {
+            if (auto replaced = handler_.onRawData(*this, data)) data = std::move(*replaced);
+        }
         if (handler_.onData) handler_.onData(*this, data);
         return;
     }
+    // After a framing error every chunk is ignored, by the raw-data hook too. The hook runs under
+    // the hold, so its sends join those of the handlers in the batch flushed at the end.
     if (!parser_) return;
     hold_ = true;
-    std::optional<std::string> error = parser_->push(data);
+    if (handler_.onRawData) {
+        if (auto replaced = handler_.onRawData(*this, data)) data = std::move(*replaced);
+    }
+    std::optional<std::string> error = parser_ ? parser_->push(data) : std::nullopt;
     while (!error && parser_ && socket_.isOpen()) {
         PollResult r = parser_->poll(*this);
         if (r.status == PollStatus::Failed) error = r.error;

@@ -27,7 +27,8 @@ struct Handler {
     std::function<void(Connection&)> onDisconnect;
     /// Each received message whose command is not "response": (command, the framing's parts).
     std::function<void(Connection&, const std::string& cmd, const Values& parts)> onRequest;
-    /// Each received chunk before framing; a result replaces the chunk.
+    /// Each received chunk before framing, while sends are held (none once the framing has
+    /// failed); a result replaces the chunk.
     std::function<std::optional<std::string>(Connection&, const std::string& bytes)> onRawData;
     /// Raw mode (no framing) only: each received chunk.
     std::function<void(Connection&, const std::string& bytes)> onData;

@@ -35,6 +35,26 @@ TEST(AsyncConnect, RefusedConnectReportsThePlatformError) {
     EXPECT_EQ(out->calls, 1);
 }
 
+TEST(AsyncConnect, AConnectRefusedAtOnceIsReportedOnTheNextFrame) {
+    host::ManualLoop loop;
+    auto out = std::make_shared<Outcome>();
+    auto handle = asyncConnect("127.0.0.1", 0, recordInto(out));
+    EXPECT_EQ(out->calls, 0) << "called back inside asyncConnect";
+    EXPECT_TRUE(handle.pending());
+    loop.step();
+    EXPECT_EQ(out->calls, 1);
+    EXPECT_FALSE(out->socket);
+    EXPECT_EQ(out->error, "Invalid port");
+    EXPECT_FALSE(handle.pending());
+    nettest::runFrames(loop, 3);
+    EXPECT_EQ(out->calls, 1);
+
+    auto cancelled = std::make_shared<Outcome>();
+    asyncConnect("", 80, recordInto(cancelled)).cancel();
+    nettest::runFrames(loop, 3);
+    EXPECT_EQ(cancelled->calls, 0) << "a cancelled connect never calls back";
+}
+
 TEST(AsyncConnect, ConnectedSocketBelongsToTheCallerEvenAfterCancel) {
     host::ManualLoop loop;
     nettest::ScriptedPeer peer(loop.root());

@@ -189,11 +189,13 @@ TEST(Connection, ArgumentsAndRawMode) {
     EXPECT_THROW(conn->sendMessage("x"), velm::Error);
     EXPECT_THROW(conn->sendRequest(nullptr, "x"), velm::Error);
     EXPECT_THROW(conn->sendResponse(Value(), Value::table()), velm::Error);
+    std::string raised = "nothing raised";
     try {
         conn->sendRequest([](const Values&) {}, "x");
     } catch (const velm::Error& e) {
-        EXPECT_STREQ(e.what(), "Should give a protocol");
+        raised = e.what();
     }
+    EXPECT_EQ(raised, "Should give a protocol");
     conn->sendRawData("raw bytes");
     ASSERT_TRUE(runUntil(loop, [&] { return peer.received() == "raw bytes"; }));
     peer.send("hello");
@@ -213,6 +215,39 @@ TEST(Connection, ArgumentsAndRawMode) {
     ASSERT_TRUE(runUntil(loop, [&] { return done; }));
     EXPECT_EQ(refused, "Connection refused");
     EXPECT_FALSE(Connection::connect(nobody).first);
+}
+
+// The raw-data hook runs inside the handling of received data (its sends wait for the handlers'
+// sends and go out in one batch with them) and never once the framing has failed.
+TEST(Connection, RawDataHookRunsUnderTheHoldAndNotAfterAFramingError) {
+    host::ManualLoop loop;
+    host::ConsoleCapture console;
+    nettest::ScriptedPeer peer(loop.root());
+    ConnectArgs args;
+    args.address = "127.0.0.1:" + std::to_string(peer.port());
+    args.protocol = SimpleMessage();
+    std::vector<std::string> hooked;
+    std::vector<std::string> errors;
+    args.handler.onRawData = [&](Connection& c, const std::string& b) -> std::optional<std::string> {
+        hooked.push_back(b);
+        c.sendRawData("A");
+        return std::nullopt;
+    };
+    args.handler.onRequest = [&](Connection& c, const std::string&, const Values&) { c.sendRawData("B"); };
+    args.handler.onProtocolError = [&](Connection&, const std::string& e) { errors.push_back(e); };
+    auto [conn, error] = Connection::connect(args);
+    ASSERT_TRUE(conn) << error;
+    ASSERT_TRUE(runUntil(loop, [&] { return peer.accepted(); }));
+    peer.send("ping;\n");
+    ASSERT_TRUE(runUntil(loop, [&] { return !peer.received().empty(); }));
+    EXPECT_EQ(peer.received(), "AB") << "the hook's send went out in a batch of its own";
+
+    peer.send("response;reqid=0;\n");
+    ASSERT_TRUE(runUntil(loop, [&] { return !errors.empty(); }));
+    peer.send("ping;\n");
+    runFrames(loop, 10);
+    EXPECT_EQ(hooked, (std::vector<std::string>{"ping;\n", "response;reqid=0;\n"}));
+    EXPECT_TRUE(conn->isConnected());
 }
 
 }  // namespace
