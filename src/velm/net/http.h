@@ -43,6 +43,10 @@ struct Url {
 /// `hostAllowsDash` is false for the older query module, whose hosts are letters, digits and ".".
 std::optional<Url> parseUrl(std::string_view url, bool hostAllowsDash = true);
 
+/// A relative path for a URL: every byte other than an ASCII letter or digit, "-", ".", "_", "~"
+/// and the "/" between segments percent-encoded ("a b?.txt" gives "a%20b%3F.txt").
+std::string encodePath(std::string_view path);
+
 /// The request bytes: "cmd path HTTP/1.1", the headers, an empty line, then the body and one LF.
 /// Lines end with LF. Host (without the port) and, with a body, Content-Length replace the
 /// caller's entries of those names. Raises velm::Error when the method, a header name or a value
@@ -89,6 +93,8 @@ private:
     std::size_t offset_ = 0;
     std::size_t lines_ = 0;
     std::size_t remaining_ = 0;
+    std::optional<std::string> contentLength_;  // the first Content-Length value
+    bool conflictingLength_ = false;
     Response response_;
     std::string error_;
 };

@@ -70,6 +70,23 @@ std::optional<Url> parseUrl(std::string_view url, bool hostAllowsDash) {
     return std::nullopt;
 }
 
+std::string encodePath(std::string_view path) {
+    constexpr std::string_view hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        }
+    }
+    return out;
+}
+
 std::string buildRequest(std::string_view cmd, const Url& url, const Headers& headers,
                          const std::optional<std::string>& body) {
     refuseControl("the method", cmd);
@@ -192,11 +209,34 @@ bool ResponseReader::startBody() {
         return false;
     }
     response_.content.emplace();
-    const std::string* te = response_.header("Transfer-Encoding");
-    if (te && equalsNoCase(trimRight(*te), "chunked")) {
-        step_ = Step::ChunkSize;
-        return true;
+    if (const std::string* te = response_.header("Transfer-Encoding")) {
+        // A list of codings, applied in order: only a list of "identity" codings ending in
+        // "chunked" can be read; any other coding would hand its encoded bytes over as the body.
+        std::string_view list = *te;
+        bool chunked = false, readable = true, any = false;
+        while (!list.empty()) {
+            std::size_t comma = std::min(list.find(','), list.size());
+            std::string_view coding = list.substr(0, comma);
+            list.remove_prefix(std::min(comma + 1, list.size()));
+            while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t'))
+                coding.remove_prefix(1);
+            coding = trimRight(coding);
+            if (coding.empty()) continue;
+            any = true;
+            if (chunked) readable = false;  // a coding after "chunked"
+            if (equalsNoCase(coding, "chunked"))
+                chunked = true;
+            else if (!equalsNoCase(coding, "identity"))
+                readable = false;
+        }
+        if (any && (!readable || !chunked))
+            return fail("Unsupported Transfer-Encoding: " + std::string(trimRight(*te)));
+        if (chunked) {
+            step_ = Step::ChunkSize;
+            return true;
+        }
     }
+    if (conflictingLength_) return fail("Conflicting Content-Length.");
     if (const std::string* cl = response_.header("Content-Length")) {
         unsigned long long n = 0;
         if (!parseDecimal(trimRight(*cl), ~0ull, n)) return fail("Invalid Content-Length.");
@@ -235,6 +275,7 @@ bool parseStatusLine(std::string_view line, int& code, std::string& reason) {
 }
 
 /// A chunk-size line: hexadecimal digits, optional blanks, then optionally ";" and an extension.
+/// A size above `max` (however many digits it has) gives `max` + 1.
 bool parseChunkSize(std::string_view line, std::size_t max, std::size_t& out) {
     std::size_t semi = line.find(';');
     std::string_view digits = trimRight(line.substr(0, semi));
@@ -245,10 +286,11 @@ bool parseChunkSize(std::string_view line, std::size_t max, std::size_t& out) {
                 : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
                 : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
                                                             : -1;
-        if (d < 0 || v > (max - static_cast<unsigned>(d)) / 16) return false;
-        v = v * 16 + static_cast<unsigned>(d);
+        if (d < 0) return false;
+        if (v > max) continue;  // already too large: only the digits are still checked
+        v = v > (~0ull - static_cast<unsigned>(d)) / 16 ? ~0ull : v * 16 + static_cast<unsigned>(d);
     }
-    out = static_cast<std::size_t>(v);
+    out = v > max ? max + 1 : static_cast<std::size_t>(v);
     return true;
 }
 
@@ -297,6 +339,12 @@ ResponseReader::State ResponseReader::advance() {
                 std::string name = line->substr(0, colon);
                 std::size_t v = line->find_first_not_of(" \t\v\f", colon + 1);
                 std::string value = v == std::string::npos ? std::string() : line->substr(v);
+                if (equalsNoCase(name, "Content-Length")) {
+                    // Two lengths that differ leave the end of the body unknown.
+                    std::string length(trimRight(value));
+                    if (contentLength_ && *contentLength_ != length) conflictingLength_ = true;
+                    contentLength_ = std::move(length);
+                }
                 auto same = std::find_if(response_.headers.begin(), response_.headers.end(),
                                          [&](const auto& h) { return h.first == name; });
                 if (same != response_.headers.end())
@@ -328,7 +376,7 @@ ResponseReader::State ResponseReader::advance() {
                     state_ = State::Done;
                     break;
                 }
-                if (response_.content->size() + size > limits_.maxBodyBytes) {
+                if (size > limits_.maxBodyBytes || response_.content->size() + size > limits_.maxBodyBytes) {
                     fail("Response body too large.");
                     break;
                 }

@@ -135,13 +135,54 @@ std::vector<ReaderCase> readerCases() {
          "",
          {},
          "Invalid chunk size."},
-        {"chunk_size_overflow",
+        {"chunk_size_beyond_64_bits",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000000000000001\r\n",
          true,
          0,
          "",
          {},
-         "Invalid chunk size."},
+         "Response body too large."},
+        {"chunk_over_cap",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000001\r\n",
+         true,
+         0,
+         "",
+         {},
+         "Response body too large."},
+        {"chunked_last_in_a_list",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity , Chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", true, 200,
+         "OK", "abc", ""},
+        {"undecoded_coding_before_chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+         true,
+         0,
+         "",
+         {},
+         "Unsupported Transfer-Encoding: gzip, chunked"},
+        {"undecoded_coding_alone",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nabc",
+         true,
+         0,
+         "",
+         {},
+         "Unsupported Transfer-Encoding: gzip"},
+        {"chunked_not_last",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, identity\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+         true,
+         0,
+         "",
+         {},
+         "Unsupported Transfer-Encoding: chunked, identity"},
+        {"conflicting_content_lengths",
+         "HTTP/1.1 200 OK\r\nContent-Length: 3\r\ncontent-length: 5\r\n\r\nabcde",
+         true,
+         0,
+         "",
+         {},
+         "Conflicting Content-Length."},
+        {"repeated_equal_content_length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 3 \r\n\r\nabcde", true, 200, "OK", "abc",
+         ""},
         {"chunk_longer_than_its_size",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabc\r\n0\r\n\r\n",
          true,
@@ -323,11 +364,14 @@ TEST_F(HttpQuery, FailuresReachTheCallbackOnce) {
     ASSERT_TRUE(wait(refused));
     EXPECT_FALSE(refused->response);
     EXPECT_EQ(refused->error, "Connection refused");
-    EXPECT_THROW(query("http://127.0.0.1:80"), velm::Error);
-    try {
-        query("no url");
-    } catch (const velm::Error& e) {
-        EXPECT_STREQ(e.what(), "Invalid url: no url");
+    for (const char* bad : {"http://127.0.0.1:80", "no url"}) {
+        std::string message = "nothing raised";
+        try {
+            query(bad);
+        } catch (const velm::Error& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, std::string("Invalid url: ") + bad);
     }
 }
 
