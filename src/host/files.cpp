@@ -106,19 +106,21 @@ bool within(std::string_view real, std::string_view root) {
     return real.size() == root.size() || root.back() == '/' || real[root.size()] == '/';
 }
 
+// The real location of what is open at `fd` (opened as `opened`).
+std::optional<std::string> realOfOpened(int fd, const fs::path& opened) {
+    char buf[PATH_MAX];
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t n = ::readlink(self.c_str(), buf, sizeof buf);
+    if (n > 0 && n < ssize_t(sizeof buf)) return std::string(buf, std::size_t(n));
+    return realPath(opened);  // without /proc
+}
+
 // True when what is open at `fd` (opened as `opened`) really lies inside `root`. The kernel's
 // name of the open file is used, so a link swapped after the check cannot move it outside.
 bool openedInside(int fd, const fs::path& root, const fs::path& opened) {
     auto realRoot = realPath(root);
     if (!realRoot) return false;
-    char buf[PATH_MAX];
-    std::string self = "/proc/self/fd/" + std::to_string(fd);
-    ssize_t n = ::readlink(self.c_str(), buf, sizeof buf);
-    std::optional<std::string> real;
-    if (n > 0 && n < ssize_t(sizeof buf))
-        real = std::string(buf, std::size_t(n));
-    else
-        real = realPath(opened);  // without /proc
+    auto real = realOfOpened(fd, opened);
     return real && within(*real, *realRoot);
 }
 
@@ -168,6 +170,15 @@ bool isTemporaryOf(std::string_view entry, std::string_view name) {
     for (char c : entry.substr(name.size() + kTmpTag.size()))
         if (kTmpLetters.find(c) == std::string_view::npos) return false;
     return true;
+}
+
+// The real location of a folder URI that lies inside its root.
+std::optional<std::string> realFolder(std::string_view folderUri) {
+    auto at = locate(folderUri);
+    if (!at) return std::nullopt;
+    Fd fd = openInside(*at, O_RDONLY | O_DIRECTORY);
+    if (!fd) return std::nullopt;
+    return realOfOpened(fd.get(), at->path);
 }
 
 // Removes what a write cut short left under a temporary's name (a crash before the rename), and
@@ -334,13 +345,38 @@ std::size_t ReadOnlyFile::readAt(std::uintmax_t offset, void* to, std::size_t co
     return got;
 }
 
-bool writeBytesAtomic(std::string_view uri, std::string_view data) {
+bool isTemporaryName(std::string_view name) {
+    if (name.size() <= kTmpTag.size() + kTmpSuffix) return false;
+    return isTemporaryOf(name, name.substr(0, name.size() - kTmpTag.size() - kTmpSuffix));
+}
+
+bool staysWithin(std::string_view uri, std::string_view folderUri) {
+    auto folder = realFolder(folderUri);
+    auto at = locate(uri);
+    if (!folder || !at || at->isRoot) return false;
+    // The deepest folder on the way that exists already, links followed: the rest is made inside it.
+    fs::path p = at->path.parent_path();
+    std::optional<std::string> real = realPath(p);
+    while (!real && p != *at->root && p.has_relative_path()) {
+        p = p.parent_path();
+        real = realPath(p);
+    }
+    return real && within(*real, *folder);
+}
+
+namespace {
+
+bool writeAtomic(std::string_view uri, std::string_view data, const std::optional<std::string>& confine) {
     if (writeRefused(uri)) return false;
     auto at = locate(uri);
     if (!at) return false;
     auto parent = openParent(*at);
     if (!parent) return false;
     int dir = parent->dir.get();
+    if (confine) {
+        auto real = realOfOpened(dir, at->path.parent_path());
+        if (!real || !within(*real, *confine)) return false;
+    }
     removeStaleTemporaries(dir, parent->name);
     std::string tmp;
     Fd fd = createTemporary(dir, parent->name, tmp);
@@ -358,6 +394,17 @@ bool writeBytesAtomic(std::string_view uri, std::string_view data) {
     // goes down may come back with the old file under it, and the progress just saved lost.
     ::fsync(dir);
     return true;
+}
+
+}  // namespace
+
+bool writeBytesAtomic(std::string_view uri, std::string_view data) {
+    return writeAtomic(uri, data, std::nullopt);
+}
+
+bool writeBytesAtomicWithin(std::string_view uri, std::string_view data, std::string_view folderUri) {
+    auto folder = realFolder(folderUri);
+    return folder && writeAtomic(uri, data, folder);
 }
 
 bool writeBytesNew(std::string_view uri, std::string_view data) {

@@ -73,6 +73,16 @@ std::unique_ptr<ReadOnlyFile> openReadOnly(std::string_view uri, std::uintmax_t 
 /// flushed, renamed over it. The rename replaces a link at the name itself, never what it points
 /// to. Only "@data://" is writable. Returns false on any failure, leaving the old file as it was.
 bool writeBytesAtomic(std::string_view uri, std::string_view data);
+/// writeBytesAtomic that also refuses (false) when the folder that holds the file lies, after
+/// links, outside the real location of the folder `folderUri`.
+bool writeBytesAtomicWithin(std::string_view uri, std::string_view data, std::string_view folderUri);
+/// True when the folder of `uri` (or, where it does not exist yet, the deepest of its folders
+/// that does) lies, after links, inside the real location of the folder `folderUri`: folders made
+/// on the way to `uri` and the file written there stay inside it.
+bool staysWithin(std::string_view uri, std::string_view folderUri);
+/// True for a name that writeBytesAtomic takes for a temporary of another file of its folder
+/// ("<name>.tmp." and six letters or digits), which it may remove when that file is written.
+bool isTemporaryName(std::string_view name);
 /// Creates a new file of the data area with this content; false when the name is taken.
 bool writeBytesNew(std::string_view uri, std::string_view data);
 /// Appends to a regular file of the data area (created when missing); a link or a special file

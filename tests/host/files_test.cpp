@@ -132,6 +132,33 @@ TEST_F(FilesTest, AFileNamedLikeATemporaryIsNeverReplaced) {
     EXPECT_EQ(slurp(dir_ / "data/index"), "two");
 }
 
+TEST_F(FilesTest, NamesOfTheTemporariesShape) {
+    for (const char* name : {"a.txt.tmp.backup", "x.tmp.Zz0123", "index.txt.local.tmp.AAAAAA"})
+        EXPECT_TRUE(host::isTemporaryName(name)) << name;
+    for (const char* name :
+         {"a.tmp", "a.tmp.abc", "a.tmp.abc-ef", "a.tmp.abcdefg", ".tmp.abcdef", "a.tmpXabcdef"})
+        EXPECT_FALSE(host::isTemporaryName(name)) << name;
+}
+
+// A folder of the data area that a writer keeps to: a link inside it that leads back out (still
+// inside the data area) is followed neither to a file written nor to folders made on the way.
+TEST_F(FilesTest, WritesKeptToAFolderRefuseLinksLeadingOutOfIt) {
+    fs::create_directories(dir_ / "data/upd/real");
+    fs::create_directory_symlink(dir_ / "data", dir_ / "data/upd/up");
+    fs::create_directory_symlink(dir_ / "data/upd/real", dir_ / "data/upd/inner");
+    EXPECT_FALSE(host::writeBytesAtomicWithin("@data://upd/up/user.dat", "x", "@data://upd"));
+    EXPECT_FALSE(fs::exists(dir_ / "data/user.dat"));
+    EXPECT_TRUE(host::writeBytesAtomic("@data://upd/up/user.dat", "x")) << "inside the data area";
+    EXPECT_FALSE(host::staysWithin("@data://upd/up/new/x", "@data://upd"));
+    EXPECT_FALSE(host::staysWithin("@data://upd/up", "@data://upd/real"));
+    EXPECT_TRUE(host::staysWithin("@data://upd/inner/new/deeper/x", "@data://upd"));
+    EXPECT_TRUE(host::staysWithin("@data://upd/f", "@data://upd"));
+    EXPECT_TRUE(host::writeBytesAtomicWithin("@data://upd/inner/f", "y", "@data://upd"));
+    EXPECT_EQ(slurp(dir_ / "data/upd/real/f"), "y");
+    EXPECT_FALSE(host::writeBytesAtomicWithin("@data://upd/f", "y", "@data://missing"));
+    EXPECT_FALSE(host::writeBytesAtomicWithin("res://f", "y", "res://"));
+}
+
 TEST_F(PlantedLinksTest, LinkAtTheSavedNameIsReplacedNotFollowed) {
     fs::create_symlink(dir_ / "outside/secret", dir_ / "data/user.dat");
     ASSERT_TRUE(host::writeBytesAtomic("@data://user.dat", "save"));

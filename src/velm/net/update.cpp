@@ -55,6 +55,18 @@ std::string fileUri(std::string_view folder, std::string_view name) {
     return joined;
 }
 
+/// The URL of a file of the remote folder: the folder's URL and the name, each of its segments
+/// percent-encoded, so that a blank, "?", "#" or "%" in a name asks for that very file.
+std::string remoteUrl(const UpdateArgs& args, std::string_view name) {
+    return uri::normjoin({args.remoteDir, http::encodePath(name)});
+}
+
+http::QueryOptions queryOptions(const UpdateArgs& args) {
+    http::QueryOptions options;
+    options.deadline = args.requestDeadline;
+    return options;
+}
+
 std::optional<Index> readIndexFile(const std::string& fileUri) {
     auto text = host::readBytes(fileUri);
     if (!text) return std::nullopt;
@@ -145,10 +157,13 @@ std::optional<std::string> pathError(std::string_view path, const UpdateArgs& ar
     for (const std::string* own :
          {&args.indexFile, &args.localIndexFile, &args.localIndexBackupFile, &args.localIndexTempFile})
         if (path == *own) return refuse("bookkeeping file");
+    // Writing a file removes what looks like a temporary of it beside it: such a name would be
+    // installed, then removed by a later write, and stay listed as installed.
+    if (host::isTemporaryName(path.substr(path.rfind('/') + 1))) return refuse("temporary file name");
     // The checks above already keep the joined names in place; these hold it whatever they miss.
     std::string local = uri::normjoin({args.localDir, path});
     if (local.rfind(args.localDir + "/", 0) != 0) return refuse("outside the folder");
-    auto remote = http::parseUrl(uri::normjoin({args.remoteDir, std::string(path) + ".0"}));
+    auto remote = http::parseUrl(remoteUrl(args, std::string(path) + ".0"));
     if (!remote || remote->host != base.host || remote->port != base.port)
         return refuse("outside the remote folder");
     return std::nullopt;
@@ -258,10 +273,13 @@ private:
 
     void checkRevision() {
         auto self = shared_from_this();
-        std::string url = uri::normjoin({args_.remoteDir, args_.revisionFile});
-        client().get(url, [self](std::optional<std::string> content, const std::string& error) {
-            self->guarded([&] { self->revisionArrived(content, error); });
-        });
+        std::string url = remoteUrl(args_, args_.revisionFile);
+        client().get(
+            url,
+            [self](std::optional<std::string> content, const std::string& error) {
+                self->guarded([&] { self->revisionArrived(content, error); });
+            },
+            queryOptions(args_));
     }
 
     void revisionArrived(const std::optional<std::string>& content, const std::string& error) {
@@ -321,10 +339,11 @@ private:
     /// Steps 12 to 14 for one file (the index itself is checked before it is written).
     void install(const std::string& path, Revision r,
                  std::function<void(const std::optional<std::string>&)> done) {
-        std::string url = uri::normjoin({args_.remoteDir, path + "." + std::to_string(r)});
+        std::string url = remoteUrl(args_, path + "." + std::to_string(r));
         auto self = shared_from_this();
         client().get(
-            url, [self, path, r, done](std::optional<std::string> content, const std::string& error) {
+            url,
+            [self, path, r, done](std::optional<std::string> content, const std::string& error) {
                 std::optional<std::string> outcome;
                 try {
                     outcome = content ? self->store(path, r, *content) : std::optional<std::string>(error);
@@ -332,7 +351,8 @@ private:
                     outcome = e.what();
                 }
                 self->guarded([&] { done(outcome); });
-            });
+            },
+            queryOptions(args_));
     }
 
     std::optional<std::string> store(const std::string& path, Revision r, const std::string& content) {
@@ -341,10 +361,18 @@ private:
             if (!index) return "Invalid index: " + path + "." + std::to_string(r);
             if (auto bad = checkIndex(*index, args_)) return bad;
         }
+        // Links inside the folder are followed by neither the folders made nor the file written
+        // when they lead out of it (to the rest of the data area).
         std::string target = fileUri(args_.localDir, path);
+        std::string folder = "@" + args_.localDir;
+        if (!host::staysWithin(target, folder))
+            return "Cannot write uri " + target + " (outside " + folder + ")";
         os::mkdirRecursively(uri::dirname(target));
-        std::string error;
-        if (!writeFile(target, content, &error)) return error;
+        if (!host::writeBytesAtomicWithin(target, content, folder)) {
+            std::string error = "Cannot write uri " + target;
+            if (!host::staysWithin(target, folder)) error += " (outside " + folder + ")";
+            return error;
+        }
         local_.set(path, r);
         if (!host::appendBytes(journalUri_, std::to_string(r) + " " + path + "\n"))
             return "Cannot write uri " + journalUri_;

@@ -67,6 +67,10 @@ struct UpdateArgs {
     bool notUpdateIndex = false;
     /// The HTTP client (the module's when null).
     std::shared_ptr<http::Client> client;
+    /// Seconds of frame time a download (the revision, the index or a file) may take before it
+    /// fails with "Timed out." (reported through the callback); 0: no limit. A server that
+    /// accepts and never answers, or answers a byte at a time, cannot hold an update for ever.
+    double requestDeadline = 120;
 
     /// A filter that accepts the paths the map sends to true.
     static std::function<bool(const std::string&)> mapFilter(std::map<std::string, bool> map);

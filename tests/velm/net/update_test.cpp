@@ -37,9 +37,26 @@ TEST(UpdateIndex, PathsMustBePlainRelativeNamesInsideTheFolder) {
     args.remoteDir = "http://127.0.0.1:8000/files";
     for (const char* good : {"a.txt", "dir/sub/b.png", "name with blanks", "x.tmp", "..a", "a..b"})
         EXPECT_FALSE(checkIndexPath(good, args)) << good;
-    for (const char* bad : {"", "../user.dat", "/x", "data://x", "a/./../../b", "x##y", "a\\b", "a//b", "a/",
-                            "./a", "c:x", "index.txt", "index.txt.local", "index.txt.local.bak",
-                            "index.txt.local.tmp", "tab\there", "del\x7f"})
+    for (const char* bad : {"",
+                            "../user.dat",
+                            "/x",
+                            "data://x",
+                            "a/./../../b",
+                            "x##y",
+                            "a\\b",
+                            "a//b",
+                            "a/",
+                            "./a",
+                            "c:x",
+                            "index.txt",
+                            "index.txt.local",
+                            "index.txt.local.bak",
+                            "index.txt.local.tmp",
+                            "tab\there",
+                            "del\x7f",
+                            "a.txt.tmp.backup",
+                            "d/b.tmp.Zz0123",
+                            "index.txt.local.tmp.AAAAAA"})
         EXPECT_TRUE(checkIndexPath(bad, args)) << bad;
 }
 
@@ -181,6 +198,83 @@ TEST_F(Updater, AHostileIndexFailsWithNothingWrittenOutsideItsFolder) {
         for (const auto& e : fs::recursive_directory_iterator(data))
             EXPECT_TRUE(e.path() == data / "user.dat" || e.path().string().rfind(local.string(), 0) == 0)
                 << e.path();
+    }
+}
+
+// Blanks, "?", "#" and "%" are ordinary characters of a file name: each must reach the server as
+// itself, not cut the path short (the decoys are what a cut path would fetch).
+TEST_F(Updater, NamesWithBlanksAndUrlMarksFetchTheirOwnFiles) {
+    const std::vector<std::string> names{"name with blanks", "q?x", "h#x", "p%41", "dir with/blank b"};
+    std::string index;
+    for (const auto& n : names) {
+        index += "1 " + n + "\n";
+        put(remote / (n + ".1"), "right:" + n);
+    }
+    for (const char* decoy : {"name", "q", "h", "pA.1", "dir"}) put(remote / decoy, "decoy");
+    put(remote / "revision.txt", "2\n");
+    put(remote / "my index.txt.2", index + "0 *end*\n");
+    UpdateArgs a = args();
+    a.indexFile = "my index.txt";
+    EXPECT_EQ(run(a), std::nullopt);
+    EXPECT_EQ(get(local / "my index.txt"), index + "0 *end*\n");
+    for (const auto& n : names) EXPECT_EQ(get(local / n), "right:" + n) << n;
+}
+
+TEST_F(Updater, TheRequestLineCarriesEachSegmentPercentEncoded) {
+    nettest::ScriptedPeer peer(loop.root());
+    peer.respondWith({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"});
+    put(local / "index.txt", "7 sub dir/a b?c#d%e.txt\n0 *end*\n");
+    UpdateArgs a = args();
+    a.remoteDir = "http://127.0.0.1:" + std::to_string(peer.port()) + "/res/";
+    a.notUpdateIndex = true;
+    EXPECT_EQ(run(a), std::nullopt);
+    EXPECT_EQ(peer.received().substr(0, peer.received().find('\n')),
+              "GET /res/sub%20dir/a%20b%3Fc%23d%25e.txt.7 HTTP/1.1");
+    EXPECT_EQ(get(local / "sub dir/a b?c#d%e.txt"), "ok");
+}
+
+// A server that accepts and then never answers, or answers a byte per frame, ends the update
+// through its callback once the request's deadline (in frame time) has passed.
+TEST_F(Updater, AStalledRequestEndsTheUpdateAtItsDeadline) {
+    EXPECT_GT(UpdateArgs{}.requestDeadline, 0) << "requests have a deadline by default";
+    for (bool trickle : {false, true}) {
+        nettest::ScriptedPeer peer(loop.root());
+        if (trickle) {
+            std::vector<std::string> pieces{"HTTP/1.1 200 OK\r\n\r\n"};
+            pieces.resize(2000, "1");
+            peer.respondWith(pieces, false);
+        }
+        UpdateArgs a = args();
+        a.remoteDir = "http://127.0.0.1:" + std::to_string(peer.port()) + "/";
+        a.requestDeadline = 3;
+        double started = loop.root()->time();
+        auto r = start(a);
+        ASSERT_TRUE(runUntil(
+            loop, [&] { return r->done; }, 8))
+            << "trickle " << trickle;
+        EXPECT_EQ(r->error, http::kTimedOut);
+        EXPECT_NEAR(loop.root()->time() - started, 3.0, 0.1);
+    }
+}
+
+// A link inside the target folder that leads elsewhere in the data area takes no write there.
+TEST_F(Updater, ALinkInsideTheFolderTakesNoWriteOutsideIt) {
+    put(data / "user.dat", "precious");
+    fs::create_directories(local);
+    fs::create_directory_symlink(data, local / "sub");
+    for (const char* path : {"sub/user.dat", "sub/made/x.txt"}) {
+        put(local / "index.txt", std::string("1 ") + path + "\n0 *end*\n");
+        put(remote / (std::string(path) + ".1"), "hostile");
+        UpdateArgs a = args();
+        a.notUpdateIndex = true;
+        auto error = run(a);
+        ASSERT_TRUE(error) << path;
+        EXPECT_NE(error->find("outside"), std::string::npos) << *error;
+        EXPECT_EQ(get(data / "user.dat"), "precious");
+        EXPECT_FALSE(fs::exists(data / "made"));
+        auto saved = readIndex(get(local / "index.txt.local"));
+        ASSERT_TRUE(saved);
+        EXPECT_FALSE(saved->get(path)) << "the local index lists only files that are there";
     }
 }
 
