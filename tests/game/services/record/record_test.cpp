@@ -578,6 +578,48 @@ TEST_F(RecordTest, CurrencyAndMaterialLimits) {
     }
 }
 
+TEST_F(RecordTest, AddingKeepsEveryCounterWithinItsBound) {
+    struct Case {
+        std::string what;
+        std::function<void(Record&, double)> add;
+        std::function<double(Record&)> get;
+        double floor;  // where a large loss stops
+    };
+    const Case cases[] = {
+        {"gold", [](Record& r, double n) { r.addgold(n); }, [](Record& r) { return r.getgold(); },
+         -game::kMaxCount},
+        {"gem", [](Record& r, double n) { r.addgem(n); }, [](Record& r) { return r.getgem(); },
+         -game::kMaxCount},
+        {"key", [](Record& r, double n) { r.addkey(n); }, [](Record& r) { return r.getkey(); },
+         -game::kMaxCount},
+        {"stuff1", [](Record& r, double n) { r.addstuff1(n); }, [](Record& r) { return r.getstuff1(); }, 0},
+        {"stuff2", [](Record& r, double n) { r.addstuff2(n); }, [](Record& r) { return r.getstuff2(); }, 0},
+        {"star", [](Record& r, double n) { r.addstar(n); }, [](Record& r) { return r.getPossessStar(); },
+         -game::kMaxCount},
+        {"life", [](Record& r, double n) { r.addlife(n); }, [](Record& r) { return r.getlife(); },
+         -game::kMaxCount},
+        {"item 4", [](Record& r, double n) { r.additem(4, n); }, [](Record& r) { return *r.getitem(4); },
+         -game::kMaxCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshData();
+        Record r = open();
+        c.add(r, 1e300);
+        EXPECT_EQ(c.get(r), game::kMaxCount);
+        c.add(r, 5);
+        EXPECT_EQ(c.get(r), game::kMaxCount);
+        c.add(r, -1e300);
+        EXPECT_EQ(c.get(r), c.floor);
+    }
+    freshData();
+    Record r = open();
+    r.addenergy(1e300);
+    EXPECT_EQ(r.getTime(), -game::kMaxAnchor);
+    r.setTime(1e300);
+    EXPECT_EQ(r.getTime(), game::kMaxAnchor);
+}
+
 TEST_F(RecordTest, PetLevelIsCappedAndNotOwnedSavesNothing) {
     Record r = open();
     ASSERT_TRUE(r.buyPet(2, 1));
