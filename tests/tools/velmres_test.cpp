@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -169,6 +170,33 @@ TEST(Velmres, CheckRefusesABrokenLevelFileWithItsNameAndField) {
     ASSERT_EQ(report.broken.size(), 1u) << formatReport(report);
     EXPECT_EQ(report.broken[0],
               "data/levels/level_2.json: wall_d[5]: a wall above row 1 has no cell on its other side");
+    fs::remove_all(root);
+}
+
+TEST(Velmres, CheckReportsLinksLeadingOutOfThePackByTheirOwnNames) {
+    fs::path root = fs::temp_directory_path() / ("velmres_links_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "pack/data/levels");
+    fs::create_directories(root / "outside");
+    std::string source = "theme 1\nsteps 9\ncolours 1 1 1 1 1\nmission enemy 1\nwave 1 500\nboard\n";
+    for (int row = 0; row < 7; ++row) source += ". . . . . . .\n";
+    const std::string good = pack::writeLevelJson(pack::readLevelSource(source));
+    std::ofstream(root / "pack/data/levels/level_1.json") << good;
+    std::ofstream(root / "outside/level.json") << good;
+    // The game refuses every file whose real place is outside the pack; one inside is followed.
+    fs::create_symlink(root / "outside/level.json", root / "pack/data/levels/level_2.json");
+    fs::create_symlink("../../outside", root / "pack/data/far");
+    fs::create_symlink("level_1.json", root / "pack/data/levels/level_3.json");
+    fs::create_symlink(root / "nothing.json", root / "pack/data/levels/level_4.json");
+
+    auto report = checkPack(root / "pack", {});
+    std::sort(report.broken.begin(), report.broken.end());
+    EXPECT_EQ(report.broken, (std::vector<std::string>{
+                                 "data/far: a link leading out of the pack",
+                                 "data/levels/level_2.json: a link leading out of the pack",
+                                 "data/levels/level_4.json: a link to nothing",
+                             }))
+        << formatReport(report);
     fs::remove_all(root);
 }
 

@@ -46,6 +46,12 @@ std::string extensionOf(std::string_view name) {
     return ext;
 }
 
+// Whether `path` is `folder` or lies under it (both real paths).
+bool isWithin(const fs::path& path, const fs::path& folder) {
+    auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return f == folder.end();
+}
+
 // The pack's level files, "data/levels/level_N.json", which are also read as level data.
 bool isLevelFile(std::string_view rel) {
     constexpr std::string_view kPrefix = "data/levels/level_", kExt = ".json";
@@ -554,10 +560,28 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
         report.broken.push_back(root.string() + ": not a folder");
         return report;
     }
+    // The game follows a link only to a file whose real place is inside the pack: any other link
+    // is a file it cannot read, named here by its own name in the pack.
+    std::error_code rootEc;
+    const fs::path realRoot = fs::canonical(root, rootEc);
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(root, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_symlink()) {
+            const std::string rel = it->path().lexically_relative(root).generic_string();
+            std::error_code linkEc;
+            const fs::path target = fs::canonical(it->path(), linkEc);
+            if (linkEc) {
+                report.broken.push_back(rel + ": a link to nothing");
+                continue;
+            }
+            if (rootEc || !isWithin(target, realRoot)) {
+                report.broken.push_back(rel + ": a link leading out of the pack");
+                continue;
+            }
+        }
         if (it->is_regular_file()) files.push_back(it->path());
+    }
     std::sort(files.begin(), files.end());
     // Sheets, fonts and armatures name their other files by "res://" URIs: resolve them in root.
     struct Roots {
@@ -568,7 +592,8 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
     here.res = root;
     host::setFileRoots(here);
     for (const auto& path : files) {
-        std::string rel = fs::relative(path, root).generic_string();
+        // Named by where it lies in the pack, not by where a link leads.
+        std::string rel = path.lexically_relative(root).generic_string();
         std::ifstream in(path, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();

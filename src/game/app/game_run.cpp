@@ -137,7 +137,7 @@ bool GameRun::frame(const std::function<void()>& beforeSwap) {
         m.pacer.start(m.steady.now());
     }
     m.input->setViewSize(m.window->width(), m.window->height(), m.window->pixelsPerPoint());
-    if (!m.window->pumpEvents()) return false;
+    if (m.services->exitRequest || !m.window->pumpEvents()) return false;
     m.player->deliver(frames_);
     m.platform->display.setViewSize(m.window->width(), m.window->height());
     if (m.options.fixedStep) m.manual.advance(kFixedStep);
@@ -150,6 +150,8 @@ bool GameRun::frame(const std::function<void()>& beforeSwap) {
     ++frames_;
     return true;
 }
+
+std::optional<game::ExitRequest> GameRun::exitRequest() const { return impl_->services->exitRequest; }
 
 void GameRun::inject(host::ScriptEvent event) {
     event.frame = frames_;

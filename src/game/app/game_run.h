@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "game/services/context.h"
 #include "host/geometry.h"
 #include "host/image.h"
 #include "host/input_script.h"
@@ -39,6 +40,8 @@ public:
     /// Whether frames are drawn (default yes). Whole-game tests that only picture some frames
     /// leave the others undrawn: the game's state does not depend on the drawing.
     void setDrawing(bool on) { drawing_ = on; }
+    /// The game's request to end the run, once it made one; `frame` then runs nothing more.
+    std::optional<game::ExitRequest> exitRequest() const;
     /// Frames run so far: the number of the next frame.
     long frames() const { return frames_; }
 

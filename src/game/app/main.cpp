@@ -51,5 +51,9 @@ int main(int argc, char** argv) {
         });
         if (!open) break;
     }
+    if (auto exit = run->exitRequest()) {
+        std::fprintf(stderr, "velmgame: %s\n", exit->why.c_str());
+        return exit->status;
+    }
     return 0;
 }

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "game/core/core_parts.h"
+#include "game/screens/play/ingame.h"
 #include "game/screens/screens.h"
 #include "game/services/backspace.h"
+#include "game/services/context.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
@@ -98,6 +100,25 @@ void applyDeveloperOptions(const DeveloperOptions& options) {
     if (options.level) editDebugcfg().startGame = options.level;
 }
 
+namespace {
+
+// `--level N`: a level that cannot be played ends the run with why and a failing status (the
+// option serves developers and scripts, which read the status), before any cloud closes.
+void startLevelAtOnce(int level) {
+    try {
+        IngameArgs args;
+        args.level = level;
+        Ingame::levelSetup(args);
+    } catch (const velm::Error& e) {
+        context().exitRequest =
+            ExitRequest{1, "level " + std::to_string(level) + " cannot be played: " + e.what()};
+        return;
+    }
+    directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", level}})});
+}
+
+}  // namespace
+
 void mainStep() {
     velm::loadBaseLibrary();
     loadDebugSwitches();
@@ -133,7 +154,7 @@ void mainStep() {
     if (d.test)
         velm::director().load("test");
     else if (d.startGame)
-        directorLoadWithCloud("ui.pet_ingame", {velm::makeTable({{"level", *d.startGame}})});
+        startLevelAtOnce(*d.startGame);
     else
         velm::director().load("logo.logo");
 }

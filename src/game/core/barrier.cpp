@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/core/board.h"
+#include "game/services/checked_int.h"
 #include "game/services/helpers.h"
 #include "game/services/record/record.h"
 #include "game/services/record/record_ops.h"
@@ -19,7 +20,7 @@ std::shared_ptr<const velm::csa::ArmatureSheet> sheetOf(const CsaSheetPtr& s) {
 }
 
 std::string lifeName(const std::string& dis, double life) {
-    return dis + "_life" + std::to_string(static_cast<int>(std::floor(life)));
+    return dis + "_life" + std::to_string(game::checkedInt(std::floor(life)));
 }
 
 /// The destruction sound of a display name, or nothing.

@@ -5,11 +5,12 @@
 #include <cmath>
 
 #include "game/data/define.h"
+#include "game/services/checked_int.h"
 
 namespace game::core {
 
 int petAttack(int baseAct, int addAct, int level, std::optional<double> powerUp) {
-    return static_cast<int>(std::ceil(baseAct + addAct * double(level) * powerUp.value_or(1.0)));
+    return game::checkedInt(std::ceil(baseAct + addAct * double(level) * powerUp.value_or(1.0)));
 }
 
 int skillPowerOf(int power) { return std::min(power, 7); }
@@ -54,7 +55,7 @@ HitLook hitLook(double combo) {
     return {std::nullopt, 0.6};
 }
 
-std::string hitText(double damage) { return "-" + std::to_string(static_cast<long long>(std::ceil(damage))); }
+std::string hitText(double damage) { return "-" + std::to_string(game::checkedInt(std::ceil(damage))); }
 
 AimOffset aimOffset(host::Random& random) {
     int dx = static_cast<int>(random.random(100)) - 50;

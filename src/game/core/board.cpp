@@ -10,6 +10,7 @@
 #include "game/core/wall.h"
 #include "game/data/define.h"
 #include "game/data/theme.h"
+#include "game/services/checked_int.h"
 #include "game/services/debugcfg.h"
 #include "game/services/record/record.h"
 #include "host/console.h"
@@ -371,7 +372,7 @@ std::vector<PetInfo> Board::petInfosFromRecord(const std::optional<PetSet>& set,
             if (set)
                 level = set->pets[slot - 1][*position - 1];
             else if (auto l = pets[slot - 1][*position - 1])
-                level = static_cast<int>(*l);
+                level = game::checkedInt(*l);
         }
         PetInfo info;
         if (level) {
@@ -383,7 +384,7 @@ std::vector<PetInfo> Board::petInfosFromRecord(const std::optional<PetSet>& set,
             info.skillType = info.name->skillType;
             info.candyType = info.name->candyType;
             info.attack =
-                static_cast<int>(std::ceil(info.name->baseAct + info.name->addAct * double(*level)));
+                game::checkedInt(std::ceil(info.name->baseAct + info.name->addAct * double(*level)));
             if (const auto* row = info.name->level(*level)) info.energy = row->energy;
             if (atStart) info.useid = position;
         } else {

@@ -13,6 +13,7 @@
 #include "game/data/define.h"
 #include "game/data/levelcfg.h"
 #include "game/data/pet.h"
+#include "game/services/checked_int.h"
 #include "game/services/helpers.h"
 #include "host/console.h"
 #include "host/texture.h"
@@ -30,7 +31,7 @@ namespace tr = velm::transition;
 namespace {
 
 /// Whole numbers as the number font shows them (it has no decimal point): rounded up.
-std::string whole(double v) { return std::to_string(static_cast<long long>(std::ceil(v - 1e-9))); }
+std::string whole(double v) { return std::to_string(game::checkedInt(std::ceil(v - 1e-9))); }
 
 velm::gfx::ProgressBar* barOf(const std::shared_ptr<host::Node>& node) {
     return node ? node->presentationAs<velm::gfx::ProgressBar>() : nullptr;

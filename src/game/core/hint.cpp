@@ -6,6 +6,7 @@
 #include "game/core/board.h"
 #include "game/core/candy.h"
 #include "game/data/define.h"
+#include "game/services/checked_int.h"
 #include "game/services/helpers.h"
 #include "game/services/record/record.h"
 
@@ -30,7 +31,7 @@ std::array<double, 5> Hint::colourFactors() {
         auto& use = game::record().getUsePets();
         for (int i = 0; i < 5; ++i)
             if (auto pos = use[i]; pos && *pos >= 1 && *pos <= 3)
-                if (auto lv = pets[i][int(*pos) - 1]) levels[i] = static_cast<int>(*lv);
+                if (auto lv = pets[i][*pos - 1]) levels[i] = game::checkedInt(*lv);
     }
     return lossBoostFactors(board_.gameData->mission, game->record(), loseNum, levels, host::rng());
 }

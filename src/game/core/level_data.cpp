@@ -10,6 +10,7 @@
 
 #include "game/core/cellcode.h"
 #include "game/data/levelcfg.h"
+#include "game/services/checked_int.h"
 #include "host/files.h"
 #include "velm/runtime/json.h"
 
@@ -35,7 +36,7 @@ double number(const velm::Value& v, std::string_view name, std::string_view fiel
 int whole(const velm::Value& v, std::string_view name, std::string_view field) {
     double d = number(v, name, field);
     if (!isWhole(d)) fail(name, field, "not a whole number");
-    return static_cast<int>(d);
+    return checkedInt(d);
 }
 
 velm::TablePtr tableOf(const velm::Value& v, std::string_view name, std::string_view field) {
@@ -85,11 +86,17 @@ void validateCells(const GameData& d, std::string_view name) {
 void validateWave(const EnemyWave& w, std::string_view name, const std::string& field) {
     if (w.id < 1 || w.id > 5) fail(name, field + ".id", "enemy figure outside 1..5");
     if (!(w.life > 0) || !std::isfinite(w.life)) fail(name, field + ".life", "life must be above 0");
+    if (w.life > kMaxEnemyLife)
+        fail(name, field + ".life", "life above " + std::to_string(int(kMaxEnemyLife)));
     if (w.skill.id < 10001 || w.skill.id > 10011)
         fail(name, field + ".skill.id", "skill id outside 10001..10011");
     if (w.skill.start < 0) fail(name, field + ".skill.start", "below 0");
     if (w.skill.cd < 1) fail(name, field + ".skill.cd", "below 1");
     if (w.skill.num < 0) fail(name, field + ".skill.num", "below 0");
+    const std::string above = "above " + std::to_string(kMaxRounds);
+    if (w.skill.start > kMaxRounds) fail(name, field + ".skill.start", above);
+    if (w.skill.cd > kMaxRounds) fail(name, field + ".skill.cd", above);
+    if (w.skill.num > kMaxRounds) fail(name, field + ".skill.num", above);
 }
 
 }  // namespace
@@ -101,15 +108,20 @@ void validate(const GameData& d, std::string_view name) {
     for (int c = 0; c < kColours; ++c)
         if (!(d.candy[c] >= 0) || !std::isfinite(d.candy[c]))
             fail(name, fieldAt("candy", c + 1), "weight must be 0 or more");
+        else if (d.candy[c] > kMaxWeight)
+            fail(name, fieldAt("candy", c + 1), "weight above " + std::to_string(int(kMaxWeight)));
     if (!(std::accumulate(d.candy.begin(), d.candy.end(), 0.0) > 0)) fail(name, "candy", "weights sum to 0");
     if (d.theme != 1 && d.theme != 2) fail(name, "theme", "not 1 or 2");
     if (d.step < 1) fail(name, "step", "steps must be 1 or more");
+    if (d.step > kMaxSteps) fail(name, "step", "steps above " + std::to_string(kMaxSteps));
     if (d.mission.size() > 3) fail(name, "mission", "more than three targets");
     for (std::size_t i = 0; i < d.mission.size(); ++i) {
         const auto& t = d.mission[i];
         if (std::find(kMissionNames.begin(), kMissionNames.end(), t.name) == kMissionNames.end())
             fail(name, fieldAt("mission", i + 1), "unknown target " + t.name);
         if (t.count < 0) fail(name, fieldAt("mission", i + 1), "count below 0");
+        if (t.count > kMaxTargetCount)
+            fail(name, fieldAt("mission", i + 1), "count above " + std::to_string(kMaxTargetCount));
     }
     for (std::size_t i = 0; i < d.enemys.size(); ++i) validateWave(d.enemys[i], name, fieldAt("wave", i + 1));
 }
@@ -155,7 +167,9 @@ GameData readLevelJson(std::string_view text, std::string_view uri) {
         readArray(value, v, uri, field);
         for (int i : {0, 2, 3, 4, 5})
             if (!isWhole(v[i])) fail(uri, fieldAt(field, i + 1), "not a whole number");
-        byNumber[n] = EnemyWave{int(v[0]), v[1], WaveSkill{int(v[2]), int(v[3]), int(v[4]), int(v[5])}};
+        byNumber[n] =
+            EnemyWave{checkedInt(v[0]), v[1],
+                      WaveSkill{checkedInt(v[2]), checkedInt(v[3]), checkedInt(v[4]), checkedInt(v[5])}};
     }
     for (auto& [n, w] : byNumber) d.enemys.push_back(w);
     d.map = doc["map"];
@@ -209,7 +223,7 @@ void readCell(std::string_view w, int i, GameData& d, std::string_view name) {
     else if (code == "r")
         d.box[i - 1] = kRandomCandyCode;
     else if (auto v = toNumber(code); v && isWhole(*v))
-        d.box[i - 1] = int(*v);
+        d.box[i - 1] = checkedInt(*v);
     else
         fail(name, field, "bad cell \"" + std::string(w) + "\"");
     while (mark != std::string_view::npos) {
@@ -218,7 +232,7 @@ void readCell(std::string_view w, int i, GameData& d, std::string_view name) {
         auto v = toNumber(
             w.substr(mark + 1, next == std::string_view::npos ? std::string_view::npos : next - mark - 1));
         if (!v || !isWhole(*v)) fail(name, field, "bad wall in \"" + std::string(w) + "\"");
-        (kind == '^' ? d.wall_d : d.wall_r)[i - 1] = int(*v);
+        (kind == '^' ? d.wall_d : d.wall_r)[i - 1] = checkedInt(*v);
         mark = next;
     }
 }
@@ -242,7 +256,7 @@ GameData readLevelText(std::string_view text, std::string_view name) {
     auto integer = [&](std::string_view key) {
         double v = num(key);
         if (!isWhole(v)) fail(name, key, "not a whole number");
-        return int(v);
+        return checkedInt(v);
     };
     bool board = false;
     while (i < w.size()) {

@@ -44,6 +44,16 @@ struct GameData {
     velm::Value map;                                    // carried along; nothing reads it
 };
 
+/// What a level may ask for at most. The pack's levels stay far below (enemies of some thousands of
+/// life, weights of 1, some tens of steps and targets); the bounds keep every sum the core makes
+/// of them (the weights' total, damage against life, steps with the props' bonus, rounds and
+/// counters) finite and well inside the int range.
+inline constexpr double kMaxEnemyLife = 10'000'000;
+inline constexpr double kMaxWeight = 1'000'000;
+inline constexpr int kMaxSteps = 9'999;
+inline constexpr int kMaxTargetCount = 99'999;
+inline constexpr int kMaxRounds = 9'999;  // a skill's start, cd and num
+
 /// "res://data/levels/level_" + level + ".json".
 std::string levelUri(int level);
 
@@ -59,7 +69,7 @@ GameData loadLevel(int level);
 /// wall types outside 0..4, negative weights or weights summing to 0, a theme other than 1 or 2,
 /// steps below 1, a target outside the ten counters or more than three targets, negative counts,
 /// an enemy figure outside 1..5, life of 0 or less, skill ids outside 10001..10011, `cd` below 1,
-/// negative `start` or `num`.
+/// negative `start` or `num`, and any of these above its bound (kMaxEnemyLife ... above).
 void validate(const GameData& data, std::string_view name);
 
 /// The compact text form for tests (the same validation, naming `name`):

@@ -6,6 +6,7 @@
 
 #include "game/core/board.h"
 #include "game/core/candy.h"
+#include "game/services/checked_int.h"
 #include "game/services/debugcfg.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/helpers.h"
@@ -22,7 +23,7 @@ Link::Link(Board& board) : board_(board), rtAgent_(board.rtAgent), model_(*this)
             std::vector<int> out;
             if (a.isList())
                 for (const auto& e : a.list())
-                    if (e.isNumber()) out.push_back(static_cast<int>(e.number()));
+                    if (e.isNumber()) out.push_back(game::checkedInt(e.number()));
             return out;
         };
         if (!args.empty()) path = cells(args[0]);

@@ -12,6 +12,7 @@
 #include "game/core/looks.h"
 #include "game/data/define.h"
 #include "game/data/pet.h"
+#include "game/services/checked_int.h"
 #include "game/services/helpers.h"
 #include "game/services/record/record.h"
 #include "host/texture.h"
@@ -69,8 +70,8 @@ void BoardPet::createDisplay() {
     if (owned()) {
         int grade = 1;
         auto& use = game::record().getUsePets();
-        if (auto pos = use[petIndex - 1]; pos && game::record().getPet(petIndex, int(*pos)))
-            grade = static_cast<int>(game::record().getPetGrade(petIndex, int(*pos)));
+        if (auto pos = use[petIndex - 1]; pos && game::record().getPet(petIndex, *pos))
+            grade = game::checkedInt(game::record().getPetGrade(petIndex, *pos));
         else
             grade = petcfg->formForLevel(*level_);
         grade = std::clamp(grade, 1, 3);
@@ -149,11 +150,11 @@ void BoardPet::readSaveRecord() {
     level_.reset();
     auto pos = use[petIndex - 1];
     if (!pos || *pos < 1 || *pos > 3) return;
-    auto lv = pets[petIndex - 1][int(*pos) - 1];
-    auto cls = data::petTable().classAt(petIndex, int(*pos));
+    auto lv = pets[petIndex - 1][*pos - 1];
+    auto cls = data::petTable().classAt(petIndex, *pos);
     if (!lv || !cls) return;
     petcfg = data::petTable().getPetIndex(*cls);
-    if (petcfg) level_ = static_cast<int>(*lv);
+    if (petcfg) level_ = game::checkedInt(*lv);
 }
 
 void BoardPet::updatePet(int) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/services/checked_int.h"
 #include "game/services/energy.h"
 #include "game/services/record/record.h"
 #include "velm/gameui3/widgets.h"
@@ -12,11 +13,11 @@ namespace game {
 
 namespace {
 
-std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
+std::string whole(double v) { return std::to_string(checkedInt(std::floor(v))); }
 
 std::string twoDigits(double v) {
     char text[24];
-    std::snprintf(text, sizeof text, "%02lld", static_cast<long long>(std::floor(v)));
+    std::snprintf(text, sizeof text, "%02d", checkedInt(std::floor(v)));
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "game/screens/layout.h"
 #include "game/screens/screens.h"
 #include "game/screens/ui.h"
+#include "game/services/checked_int.h"
 #include "game/services/helpers.h"
 #include "velm/gfx/effect_tables.h"
 #include "velm/runtime/content_ex.h"
@@ -40,7 +41,7 @@ velm::Value guideShowingScene(const std::shared_ptr<host::Agent>& agent, const v
     if (!page.isNumber()) throw velm::Error("ui.guide_showing needs a page number");
     auto screen = std::make_shared<GuideShow>();
     screen->rtAgent = agent;
-    screen->page = static_cast<int>(page.asNumber());
+    screen->page = checkedInt(page.asNumber());
     screen->bindToAgent();
     if (screen->page > kGuidePages) {
         directorLoadWithCloud("ui.mode_main");

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "game/data/levelcfg.h"
+#include "game/services/checked_int.h"
 #include "velm/runtime/json.h"
 #include "velm/runtime/stdlib_ex.h"
 
@@ -28,7 +29,7 @@ LevelSummary readLevelSummary(std::string_view text, std::string_view uri) {
     LevelSummary s;
     velm::Value theme = doc["theme"];
     if (!isWhole(theme)) fail(uri, "theme must be a whole number");
-    s.theme = static_cast<int>(theme.asNumber());
+    s.theme = checkedInt(theme.asNumber());
     velm::Value step = doc["step"];
     if (!isWhole(step) || step.asNumber() <= 0) fail(uri, "step must be a whole number above 0");
     s.step = step.asNumber();
@@ -40,7 +41,7 @@ LevelSummary readLevelSummary(std::string_view text, std::string_view uri) {
         ++n;
         if (!pair.isTable() || pair.asTable()->length() != 2 || !isWhole(pair[1]) || !pair[2].isNumber())
             fail(uri, "mission pair " + std::to_string(n) + " is not [code, count]");
-        const int code = static_cast<int>(pair[1].asNumber());
+        const int code = checkedInt(pair[1].asNumber());
         if (!data::levelcfg().missionCounter(code))
             fail(uri, "mission pair " + std::to_string(n) + ": no mission code " + std::to_string(code));
         counts[code] = pair[2].asNumber();

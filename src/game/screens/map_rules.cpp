@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "game/services/checked_int.h"
+
 namespace game::map {
 
 Projected project(double x, double y, double levelOffset) {
@@ -25,7 +27,7 @@ std::optional<double> initialOffset(double newestLevelY) {
 std::optional<int> stars(const LevelEntry& entry) {
     const double s = entry.star;
     if (!(s >= 0 && s <= 3) || s != std::floor(s)) return std::nullopt;
-    return static_cast<int>(s);
+    return checkedInt(s);
 }
 
 bool isLit(const LevelEntry* entry) { return entry && !entry->unlock; }

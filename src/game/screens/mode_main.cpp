@@ -13,6 +13,7 @@
 #include "game/screens/ready1.h"
 #include "game/screens/screen_widgets.h"
 #include "game/screens/setting.h"
+#include "game/services/checked_int.h"
 #include "game/services/context.h"
 #include "game/services/debugcfg.h"
 #include "game/services/guide/guidemanager.h"
@@ -36,9 +37,7 @@ constexpr double kLeaveDelay = 0.1;
 /// Stars of all 60 levels.
 constexpr int kAllStars = 180;
 
-std::string countText(double v) {
-    return std::to_string(static_cast<long long>(std::max(0.0, std::floor(v))));
-}
+std::string countText(double v) { return std::to_string(checkedInt(std::max(0.0, std::floor(v)))); }
 
 }  // namespace
 

@@ -2,10 +2,12 @@
 #include "game/screens/pet_common.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "game/data/define.h"
 #include "game/screens/techniques.h"
+#include "game/services/checked_int.h"
 #include "game/services/context.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
@@ -22,9 +24,9 @@ std::optional<OwnedPet> ownedPet(int column, int position) {
     const PetEntry* pet = record().getPet(column, position);
     if (!pet || !petRecordAt(column, position)) return std::nullopt;
     const double level = pet->level, grade = pet->grade.value_or(1);
-    if (!(level >= 1 && level <= kPetMaxLevel && level == static_cast<int>(level))) return std::nullopt;
-    if (!(grade >= 1 && grade <= 3 && grade == static_cast<int>(grade))) return std::nullopt;
-    return OwnedPet{static_cast<int>(level), static_cast<int>(grade)};
+    if (!(level >= 1 && level <= kPetMaxLevel && level == std::floor(level))) return std::nullopt;
+    if (!(grade >= 1 && grade <= 3 && grade == std::floor(grade))) return std::nullopt;
+    return OwnedPet{checkedInt(level), checkedInt(grade)};
 }
 
 const data::PetRecord* petRecordAt(int column, int position) {

@@ -7,6 +7,7 @@
 #include "game/data/define.h"
 #include "game/screens/pet.h"
 #include "game/screens/pet_common.h"
+#include "game/services/checked_int.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
@@ -58,9 +59,9 @@ std::optional<int> PetFeed::threshold() const { return pet_->petdata->gradeNeed(
 void PetFeed::open() {
     const data::PetRecord& pet = *pet_->petdata;
     Record& r = record();
-    exp_ = static_cast<int>(r.getPetGradeExp(pet_->ipage, pet_->ipos));
+    exp_ = checkedInt(r.getPetGradeExp(pet_->ipage, pet_->ipos));
     grade_ = pet_->grade;
-    stars_ = static_cast<int>(std::max(0.0, r.getPossessStar()));
+    stars_ = checkedInt(std::max(0.0, r.getPossessStar()));
     layout = newCCB(rtAgent, nullptr, kPetFeedLayout);
     auto wash = symbolNode(*layout.symbols, "home_color");
     wash->addEffect(host::BlendEffect::fromNames("dstColor", "one"));

@@ -5,6 +5,7 @@
 
 #include "game/screens/shop.h"
 #include "game/screens/toolkit.h"
+#include "game/services/checked_int.h"
 #include "game/services/record/record.h"
 #include "game/services/shopping.h"
 #include "host/console.h"
@@ -23,7 +24,7 @@ void showFrame(const ScreenLayout& layout, const std::string& name, std::string_
         sprite->sprite->changeAction(std::string(frame));
 }
 
-long long held(int itemid) { return static_cast<long long>(record().getitem(itemid).value_or(0)); }
+long long held(int itemid) { return checkedInt(record().getitem(itemid).value_or(0)); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "game/screens/latest.h"
 #include "game/screens/pet_common.h"
 #include "game/services/backspace.h"
+#include "game/services/checked_int.h"
 #include "game/services/context.h"
 #include "game/services/debugcfg.h"
 #include "game/services/guide/guidemanager.h"
@@ -143,7 +144,7 @@ void RaffleHome::createBox() {
     std::weak_ptr<RaffleHome> weak = std::static_pointer_cast<RaffleHome>(shared_from_this());
     std::weak_ptr<RaffleBox> ring = box_;
     box_->evs["tapped"]->add([weak](const velm::Values& a) {
-        if (auto h = weak.lock(); h && !a.empty()) h->boxTapped(static_cast<int>(a[0].numberOr(0)));
+        if (auto h = weak.lock(); h && !a.empty()) h->boxTapped(checkedInt(a[0].numberOr(0)));
     });
     box_->evs["empty"]->add([ring](const velm::Values&) {
         if (auto r = ring.lock()) {
@@ -154,12 +155,12 @@ void RaffleHome::createBox() {
 }
 
 int RaffleHome::chestPrice() {
-    return data::raffleTable().singleKeyPrice(level(), static_cast<int>(record().getExtendKeyCost()));
+    return data::raffleTable().singleKeyPrice(level(), checkedInt(record().getExtendKeyCost()));
 }
 
 void RaffleHome::updateKey() {
     setLabel(layout, "font_gemnum", chestPrice());
-    setLabel(layout, "font_keynum", static_cast<long long>(record().getkey()));
+    setLabel(layout, "font_keynum", checkedInt(record().getkey()));
 }
 
 void RaffleHome::updateView() {

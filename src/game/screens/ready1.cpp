@@ -10,6 +10,7 @@
 #include "game/screens/pet_slots.h"
 #include "game/screens/petmanager.h"
 #include "game/screens/screen_widgets.h"
+#include "game/services/checked_int.h"
 #include "game/services/energy.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/helpers.h"
@@ -129,10 +130,9 @@ void drawMissionView(const ScreenLayout& layout, const LevelSummary& level) {
         widgetOf(layout, "layer_frame_" + slot)->show();
         if (auto img = widgetOf<velm::gameui3::Sprite>(layout, "img_target" + slot); img->sprite)
             img->sprite->changeAction("ui_public_" + counter + ".png");
-        setLabel(layout, "font_target" + slot,
-                 "x" + std::to_string(static_cast<long long>(std::max(0.0, count))));
+        setLabel(layout, "font_target" + slot, "x" + std::to_string(checkedInt(std::max(0.0, count))));
     }
-    setLabel(layout, "font_step", static_cast<long long>(level.step));
+    setLabel(layout, "font_step", checkedInt(level.step));
 }
 
 bool startOrShop(UI& screen, int level, int cost, const velm::Value& props, std::function<void()> redraw) {

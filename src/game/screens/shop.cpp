@@ -6,6 +6,7 @@
 #include "game/data/shop.h"
 #include "game/screens/latest.h"
 #include "game/screens/prop_level.h"
+#include "game/services/checked_int.h"
 #include "game/services/energy.h"
 #include "game/services/record/record.h"
 #include "game/services/shopping.h"
@@ -119,7 +120,7 @@ void Gem::showEnergyIcon() {
 
 void Gem::updateView() {
     if (isClosed()) return;
-    labels_.set(layout, "font_gem_num", static_cast<long long>(record().getgem()));
+    labels_.set(layout, "font_gem_num", checkedInt(record().getgem()));
 }
 
 void Gem::playOn(const std::string& table, const std::string& section, const std::string& track1,

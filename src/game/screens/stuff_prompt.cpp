@@ -9,6 +9,7 @@
 #include "game/screens/guide_symbols.h"
 #include "game/screens/pet_common.h"
 #include "game/screens/tittle_control.h"
+#include "game/services/checked_int.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "game/services/shopping.h"
@@ -29,8 +30,8 @@ StuffShortfall stuffShortfall(const data::PetRecord& pet, int level) {
         s.need2 = row->stuff2;
     }
     const Record& r = record();
-    s.missing1 = std::max(0LL, s.need1 - static_cast<long long>(r.getstuff1()));
-    s.missing2 = std::max(0LL, s.need2 - static_cast<long long>(r.getstuff2()));
+    s.missing1 = std::max(0LL, s.need1 - checkedInt(r.getstuff1()));
+    s.missing2 = std::max(0LL, s.need2 - checkedInt(r.getstuff2()));
     auto place = data::petTable().getPetArrayFromIndex(pet.id);
     const int position = place ? place->position : 1;
     const auto& prices = data::stuffTable();
@@ -167,8 +168,8 @@ void BuyStuffTips::enter() {
 }
 
 void BuyStuffTips::refresh() {
-    setLabel(layout, "stuff1_num", static_cast<long long>(record().getstuff1()));
-    setLabel(layout, "stuff2_num", static_cast<long long>(record().getstuff2()));
+    setLabel(layout, "stuff1_num", checkedInt(record().getstuff1()));
+    setLabel(layout, "stuff2_num", checkedInt(record().getstuff2()));
     if (auto bar = args_.pet_tittle.lock()) bar->setData();
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/screens/pet_common.h"
 #include "game/screens/transition_ex.h"
+#include "game/services/checked_int.h"
 #include "game/services/context.h"
 #include "game/services/record/record.h"
 #include "host/console.h"
@@ -68,7 +69,7 @@ void Tittle::build() {
     // gems was added later and writes after this in the same frame.
     std::weak_ptr<Tittle> weak = std::static_pointer_cast<Tittle>(shared_from_this());
     rtAgent->onFrame.add([weak](double, double) {
-        if (auto bar = weak.lock()) bar->show("fnt_gem_num", static_cast<long long>(record().getgem()));
+        if (auto bar = weak.lock()) bar->show("fnt_gem_num", checkedInt(record().getgem()));
     });
     registerEvent<Tittle>(*layout.selectors,
                           {{"btt_energy", [](Tittle& t, const velm::Values&) { t.onEnergy(); }}});
@@ -78,16 +79,16 @@ void Tittle::build() {
 
 void Tittle::setData() {
     const Record& r = record();
-    counts_["gem"] = static_cast<long long>(r.getgem());
-    counts_["stuff1"] = static_cast<long long>(r.getstuff1());
-    counts_["stuff2"] = static_cast<long long>(r.getstuff2());
+    counts_["gem"] = checkedInt(r.getgem());
+    counts_["stuff1"] = checkedInt(r.getstuff1());
+    counts_["stuff2"] = checkedInt(r.getstuff2());
     for (const auto& [name, value] : counts_) show("fnt_" + name + "_num", value);
 }
 
 void Tittle::setData(const std::string& name, double delta) {
     auto it = counts_.find(name);
     if (it == counts_.end()) throw velm::Error("Tittle.setData: no count named " + name);
-    const long long old = it->second, change = static_cast<long long>(std::llround(delta));
+    const long long old = it->second, change = checkedInt(std::round(delta));
     it->second = old + change;
     if (it->second < 0) return;
     auto frame = std::make_shared<int>(0);

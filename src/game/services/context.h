@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "game/services/backspace.h"
 #include "game/services/debugcfg.h"
@@ -13,6 +15,13 @@
 #include "host/context.h"
 
 namespace game {
+
+/// The game's request to end the run: the frame loop stops and the executable prints `why`
+/// and exits with `status`.
+struct ExitRequest {
+    int status = 1;
+    std::string why;
+};
 
 /// Members are destroyed in the reverse order of their declaration; the module states go first.
 struct Context {
@@ -31,6 +40,8 @@ struct Context {
     std::unique_ptr<GuideManager> guide;
     /// The states of the helpers, the screens and start-up, by type.
     host::StateSet states;
+    /// Set when the run is to end (a level given to `--level` that cannot be played).
+    std::optional<ExitRequest> exitRequest;
 };
 
 /// The current game context: the one made current last, else the program's default one (made

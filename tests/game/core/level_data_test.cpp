@@ -140,6 +140,42 @@ INSTANTIATE_TEST_SUITE_P(
                     d.set("wave", wave({1, 0, 10001, 1, 2, 0}));
                 },
                 "wave[1].life: life must be above 0"},
+        BadCase{"life beyond the int range",
+                [](auto& d) {
+                    d.set("wave", wave({1, 3e9, 10001, 1, 2, 0}));
+                },
+                "wave[1].life: life above 10000000"},
+        BadCase{"life 1e308",
+                [](auto& d) {
+                    d.set("wave", wave({1, 1e308, 10001, 1, 2, 0}));
+                },
+                "wave[1].life: life above 10000000"},
+        BadCase{"weights each finite but summing beyond any number",
+                [](auto& d) {
+                    for (int i = 1; i <= 5; ++i) d["candy"].set(i, 1e308);
+                },
+                "candy[1]: weight above 1000000"},
+        BadCase{"steps beyond the bound", [](auto& d) { d.set("step", 5e8); }, "step: steps above 9999"},
+        BadCase{"a target count beyond the bound",
+                [](auto& d) {
+                    d.set("mission", velm::Value::list({velm::Value::list({10003, 5e8})}));
+                },
+                "mission[1]: count above 99999"},
+        BadCase{"a skill start beyond the bound",
+                [](auto& d) {
+                    d.set("wave", wave({1, 500, 10001, 5e8, 2, 0}));
+                },
+                "wave[1].skill.start: above 9999"},
+        BadCase{"a skill cd beyond the bound",
+                [](auto& d) {
+                    d.set("wave", wave({1, 500, 10001, 1, 5e8, 0}));
+                },
+                "wave[1].skill.cd: above 9999"},
+        BadCase{"a skill num beyond the bound",
+                [](auto& d) {
+                    d.set("wave", wave({1, 500, 10001, 1, 2, 5e8}));
+                },
+                "wave[1].skill.num: above 9999"},
         BadCase{"cd 0",
                 [](auto& d) {
                     d.set("wave", wave({1, 500, 10001, 1, 0, 0}));

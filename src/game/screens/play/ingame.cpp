@@ -8,11 +8,14 @@
 #include "game/screens/latest.h"
 #include "game/screens/play/hud.h"
 #include "game/screens/play/item_game.h"
+#include "game/screens/play/level_refused.h"
 #include "game/screens/play/mission.h"
 #include "game/screens/play/pause.h"
 #include "game/screens/screen_widgets.h"
+#include "game/services/checked_int.h"
 #include "game/services/helpers.h"
 #include "game/services/rescache.h"
+#include "host/console.h"
 #include "velm/gameui3/widgets.h"
 #include "velm/runtime/content_ex.h"
 #include "velm/runtime/display_ex.h"
@@ -38,7 +41,7 @@ IngameArgs readIngameArgs(const velm::Values& args) {
     if (!level.isNumber() || level.asNumber() != std::floor(level.asNumber()))
         throw velm::Error("ui.pet_ingame: the scene needs a whole level number");
     IngameArgs out;
-    out.level = static_cast<int>(level.asNumber());
+    out.level = checkedInt(level.asNumber());
     velm::Value item = a["item"];
     if (item.isTable())
         for (int i = 1; i <= 5; ++i) out.item[static_cast<std::size_t>(i - 1)] = item[i].truthy();
@@ -59,7 +62,18 @@ Ingame::Setup Ingame::levelSetup(IngameArgs args) {
 }
 
 velm::Value petIngameScene(const std::shared_ptr<host::Agent>& agent, const velm::Values& args) {
-    Ingame::create(agent, Ingame::levelSetup(readIngameArgs(args)))->start();
+    const IngameArgs a = readIngameArgs(args);
+    Ingame::Setup setup;
+    try {
+        setup = Ingame::levelSetup(a);
+    } catch (const velm::Error& e) {
+        // The clouds closed over the map already: without a screen of its own the player would
+        // be left on an empty one.
+        host::print("ui.pet_ingame: level " + n(a.level) + " cannot be played: " + e.what());
+        LevelRefused::show(agent, a.level, e.what());
+        return {};
+    }
+    Ingame::create(agent, std::move(setup))->start();
     return {};
 }
 

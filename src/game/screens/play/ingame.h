@@ -112,7 +112,9 @@ private:
     std::array<velm::transition::Handle, 3> targetPulses_;
 };
 
-/// The scene script "ui.pet_ingame".
+/// The scene script "ui.pet_ingame". A level that cannot be played (its file missing, refused or
+/// damaged, no star thresholds) is printed with why and shows `LevelRefused`, which leads back
+/// to the map; bad scene arguments raise velm::Error.
 velm::Value petIngameScene(const std::shared_ptr<host::Agent>& agent, const velm::Values& args);
 
 inline constexpr const char* kIngameLayout = "res://ani/ccb/mode_gameui.ccb";

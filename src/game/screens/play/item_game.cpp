@@ -4,6 +4,7 @@
 #include "game/screens/guide_symbols.h"
 #include "game/screens/screen_widgets.h"
 #include "game/screens/toolkit.h"
+#include "game/services/checked_int.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "velm/gameui3/widgets.h"
@@ -76,7 +77,7 @@ void ItemGame::initScene() {
         }
 }
 
-int ItemGame::savedStock() const { return static_cast<int>(record().getitem(itemId).value_or(0)); }
+int ItemGame::savedStock() const { return checkedInt(record().getitem(itemId).value_or(0)); }
 
 void ItemGame::addTempItem(int n) {
     tempNum = tempNum.value_or(0) + n;

@@ -7,6 +7,7 @@
 
 #include "game/screens/screen_widgets.h"
 #include "game/screens/toolkit.h"
+#include "game/services/checked_int.h"
 #include "game/services/helpers.h"
 #include "game/services/record/record.h"
 #include "velm/gameui3/widgets.h"
@@ -70,7 +71,7 @@ void RankEndless::show() {
         showMedal(row, "img_ranking", i);
         const double entry =
             i <= int(ranking.list.size()) ? ranking.list[static_cast<std::size_t>(i - 1)] : 0;
-        setLabel(row, "score", static_cast<long long>(entry));
+        setLabel(row, "score", checkedInt(entry));
         auto mark = widgetOf(row, "player_icon");
         i <= int(ranking.list.size()) && entry == score ? mark->show() : mark->hide();
         rows.push_back(std::move(row));
@@ -78,7 +79,7 @@ void RankEndless::show() {
     setLabel(layout, "player_font_ranking", ranking.place);
     widgetOf(layout, "player_font_ranking")->show();
     showMedal(layout, "player_img_ranking", ranking.place);
-    setLabel(layout, "player_score", static_cast<long long>(score));
+    setLabel(layout, "player_score", checkedInt(score));
     registerSelectors(*layout.selectors,
                       {{"btt_esc", [](const velm::Values&) { directorLoadWithCloud("ui.mode_main"); }},
                        {"btt_start", [](const velm::Values&) {

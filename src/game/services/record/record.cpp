@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/data/pet.h"
+#include "game/services/checked_int.h"
 #include "game/services/context.h"
 #include "game/services/energy.h"
 #include "host/clock.h"
@@ -24,7 +25,7 @@ const data::PetTable& pets() { return data::petTable(); }
 // An id the pet table does not know (or no whole number) counts as a pet not owned.
 std::optional<PetPlace> placeOf(double id) {
     if (!(id >= 1 && id <= 1e6) || std::floor(id) != id) return std::nullopt;
-    auto p = pets().getPetArrayFromIndex(static_cast<int>(id));
+    auto p = pets().getPetArrayFromIndex(checkedInt(id));
     if (!p || !inGrid(p->column, p->position)) return std::nullopt;
     return PetPlace{p->column, p->position};
 }
@@ -32,6 +33,11 @@ std::optional<PetPlace> placeOf(double id) {
 std::string_view classAt(int column, int position) { return pets().classAt(column, position).value_or(""); }
 
 std::string numberText(double d) { return velm::Value(d).toString(); }
+
+// A counter after a change, kept within the bound the reader keeps it to (gold and gems may go
+// below 0 when a caller spends more than there is, by as much).
+double bounded(double v, double lo = -kMaxCount) { return std::clamp(v, lo, kMaxCount); }
+double boundedAnchor(double t) { return std::clamp(t, -kMaxAnchor, kMaxAnchor); }
 
 }  // namespace
 
@@ -187,7 +193,7 @@ double Record::getPetGrade(int column, int position) const {
 
 void Record::setPetGradeExp(int column, int position, double value) {
     if (PetEntry* pet = ownedPet(column, position)) {
-        pet->gradeExp = value;
+        pet->gradeExp = bounded(value);
         saveProgress();
     }
 }
@@ -247,37 +253,37 @@ bool Record::isUnhappyWithIndex(double id) const {
 // ---- currencies, materials, energy, props ---------------------------------------------------
 
 void Record::addgold(double n) {
-    progress_.info.gold += n;
+    progress_.info.gold = bounded(progress_.info.gold + n);
     saveProgress();
 }
 
 void Record::addgem(double n) {
-    progress_.info.gem += n;
+    progress_.info.gem = bounded(progress_.info.gem + n);
     saveProgress();
 }
 
 void Record::addkey(double n) {
-    progress_.info.key += n;
+    progress_.info.key = bounded(progress_.info.key + n);
     saveProgress();
 }
 
 void Record::addstuff1(double n) {
-    progress_.info.stuff1 = std::max(0.0, progress_.info.stuff1 + n);
+    progress_.info.stuff1 = bounded(progress_.info.stuff1 + n, 0);
     saveProgress();
 }
 
 void Record::addstuff2(double n) {
-    progress_.info.stuff2 = std::max(0.0, progress_.info.stuff2 + n);
+    progress_.info.stuff2 = bounded(progress_.info.stuff2 + n, 0);
     saveProgress();
 }
 
 void Record::addstar(double n) {
-    progress_.info.star += n;
+    progress_.info.star = bounded(progress_.info.star + n);
     saveProgress();
 }
 
 void Record::setPossessStar(double n) {
-    progress_.info.star = n;
+    progress_.info.star = bounded(n);
     saveProgress();
 }
 
@@ -291,28 +297,28 @@ double Record::getstar() const {
 }
 
 void Record::addlife(double n) {
-    progress_.info.life += n;
+    progress_.info.life = bounded(progress_.info.life + n);
     saveProgress();
 }
 
 void Record::setlife(double n) {
-    progress_.info.life = n;
+    progress_.info.life = bounded(n);
     saveProgress();
 }
 
 void Record::addenergy(double n) {
     host::print("addenergy " + numberText(n));
-    progress_.info.lifetime = energy::addPoints(progress_.info.lifetime, n);
+    progress_.info.lifetime = boundedAnchor(energy::addPoints(progress_.info.lifetime, n));
     saveProgress();
 }
 
 void Record::setEnergyFull() {
-    progress_.info.lifetime = energy::fullAnchor(hooks_.now(), progress_.info.life);
+    progress_.info.lifetime = boundedAnchor(energy::fullAnchor(hooks_.now(), progress_.info.life));
     saveProgress();
 }
 
 void Record::setTime(double t) {
-    progress_.info.lifetime = t;
+    progress_.info.lifetime = boundedAnchor(t);
     saveProgress();
 }
 
@@ -326,7 +332,7 @@ bool Record::additem(int id, double n) {
     host::print("additem " + std::to_string(id) + " " + numberText(n));
     hooks_.playSound("ui_get_new_item");
     auto& count = progress_.item[id - 1];
-    count = count.value_or(0) + n;
+    count = bounded(count.value_or(0) + n);
     saveProgress();
     return true;
 }
@@ -344,7 +350,8 @@ double Record::getExtendKeyCost() {
 }
 
 void Record::setExtendKeyCost() {
-    keyCostEntry() += 3;
+    double& cost = keyCostEntry();
+    cost = bounded(cost + 3);
     saveProgress();
 }
 
@@ -422,6 +429,7 @@ std::vector<double>& Record::getEndlessScoreList() {
 
 void Record::setEndlessScoreList(std::vector<double> list) {
     if (list.size() > kMaxEndlessScores) list.resize(kMaxEndlessScores);
+    for (double& score : list) score = bounded(score, 0);
     progress_.rankEndlessScoreList = std::move(list);
     saveProgress();
 }

@@ -25,6 +25,17 @@ inline constexpr int kPetColumns = 5;
 inline constexpr int kPetPositions = 3;
 inline constexpr int kPetMaxLevel = 20;
 inline constexpr std::size_t kMaxEndlessScores = 100;
+/// The most any counter of the progress record holds: currencies, materials, keys, stars, energy
+/// and its maximum, prop counts, pet experience, key costs, failures and endless scores. A player
+/// earns some hundreds of gold or a few props a level, so no play comes near 100 million; the
+/// bound still leaves twenty times its size below the int range for the sums and products the
+/// screens and the shop make of a counter. Reading brings a larger value down to it, as it brings
+/// a negative count up to 0, and the operations that add keep to it.
+inline constexpr double kMaxCount = 100'000'000;
+/// The energy clock's anchor `lifetime` (seconds since the epoch) stays within this of 0: some
+/// three thousand years either side, room for a full clock of kMaxCount points (6e10 s before
+/// now), while the clock's sums stay exact and its countdown a few minutes.
+inline constexpr double kMaxAnchor = 1e11;
 
 /// Fields a file holds that this version does not know; written back unchanged.
 using Extra = std::vector<std::pair<velm::Value, velm::Value>>;

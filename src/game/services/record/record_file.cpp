@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "game/services/checked_int.h"
 #include "game/services/energy.h"
 #include "game/services/record/record.h"
 #include "host/console.h"
@@ -133,9 +134,9 @@ public:
     double required(const Value& v, const Where& where, double lo, double hi, bool whole) {
         return *number(v, where, lo, hi, whole);
     }
-    /// A count: a number not below 0, `fallback` when absent or no number.
+    /// A count: a number in [0, kMaxCount], `fallback` when absent or no number.
     double count(const Value& v, const Where& where, double fallback) {
-        return number(v, where, 0, kNoLimit, false).value_or(fallback);
+        return number(v, where, 0, kMaxCount, false).value_or(fallback);
     }
     /// A table entry that must be a table when present; false (noted when present) otherwise.
     bool table(const Value& v, const Where& where) {
@@ -193,9 +194,9 @@ Value encodePets(const Pets& p) {
 
 // How reading checks one numeric `info` field.
 enum class InfoRead {
-    required,  // present and a number (checked first), brought to 0 or more
-    anchor,    // present and a number (checked first), kept as it is: the energy clock's anchor
-    count,     // a number not below 0 when present; the default otherwise
+    required,  // present and a number (checked first), brought into [0, kMaxCount]
+    anchor,    // present and a number (checked first), brought into +-kMaxAnchor: the energy clock's anchor
+    count,     // a number in [0, kMaxCount] when present; the default otherwise
 };
 
 // The numeric `info` fields in the order the file writes them. This one table serves writing,
@@ -287,7 +288,7 @@ std::optional<PetEntry> decodePet(const Value& v, const Where& where, Repairs& f
     else
         fix.note(where.dot("level"), v["level"], "1");
     e.grade = fix.number(v["grade"], where.dot("grade"), 1, 3, true);
-    e.gradeExp = fix.number(v["gradeExp"], where.dot("gradeExp"), 0, kNoLimit, false);
+    e.gradeExp = fix.number(v["gradeExp"], where.dot("gradeExp"), 0, kMaxCount, false);
     e.id = fix.number(v["id"], where.dot("id"), -kNoLimit, kNoLimit, false);
     e.happy = fix.number(v["happy"], where.dot("happy"), 0, 5, true);
     e.extra = unknownFields(v, [](std::string_view k) {
@@ -311,7 +312,7 @@ Pets decodePets(const Value& v, Repairs& fix) {
     if (fix.table(use, "pet.use")) {
         for (int c = 0; c < kPetColumns; ++c)
             if (auto q = fix.number(use[c + 1], Where{"pet.use"}[c + 1], 1, kPetPositions, true))
-                p.use[c] = static_cast<int>(*q);
+                p.use[c] = checkedInt(*q);
         p.useExtra = entriesBeyond(use, kPetColumns);
     }
     if (!v["level"].isNil()) p.level = v["level"];
@@ -327,9 +328,10 @@ Info decodeInfo(const Value& v, Repairs& fix) {
         if (f.read != InfoRead::count) requireNumber(v, f.name, "info: ");
     for (const InfoField& f : kInfoFields)
         if (f.read == InfoRead::required)
-            i.*f.field = fix.required(v[f.name], Where{"info"}.dot(f.name), 0, kNoLimit, false);
+            i.*f.field = fix.required(v[f.name], Where{"info"}.dot(f.name), 0, kMaxCount, false);
     for (const InfoField& f : kInfoFields)
-        if (f.read == InfoRead::anchor) i.*f.field = v[f.name].asNumber();
+        if (f.read == InfoRead::anchor)
+            i.*f.field = fix.required(v[f.name], Where{"info"}.dot(f.name), -kMaxAnchor, kMaxAnchor, false);
     for (const InfoField& f : kInfoFields)
         if (f.read == InfoRead::count)
             i.*f.field = fix.count(v[f.name], Where{"info"}.dot(f.name), i.*f.field);
@@ -337,8 +339,8 @@ Info decodeInfo(const Value& v, Repairs& fix) {
         i.keyCost.emplace();
         for (auto& [k, c] : kc.asTable()->entries()) {
             if (!isWhole(k, 1, kMaxLevel)) continue;
-            if (auto cost = fix.number(c, Where{"info.keyCost"}[k.asNumber()], 0, kNoLimit, false))
-                (*i.keyCost)[static_cast<int>(k.asNumber())] = *cost;
+            if (auto cost = fix.number(c, Where{"info.keyCost"}[k.asNumber()], 0, kMaxCount, false))
+                (*i.keyCost)[checkedInt(k.asNumber())] = *cost;
         }
         i.keyCostExtra = entriesBeyond(kc, kMaxLevel);
     }
@@ -356,7 +358,7 @@ Levels decodeLevels(const Value& v, Repairs& fix) {
         if (Value star = e["star"]; !star.isNil())
             le.star = fix.number(star, where.dot("star"), 0, 3, true).value_or(0);
         le.unlock = fix.number(e["unlock"], where.dot("unlock"), -kNoLimit, kNoLimit, false);
-        le.loseNum = fix.number(e["loseNum"], where.dot("loseNum"), 0, kNoLimit, true);
+        le.loseNum = fix.number(e["loseNum"], where.dot("loseNum"), 0, kMaxCount, true);
         le.extra = unknownFields(e, [](std::string_view k) {
             return oneOf(k, {"star", "unlock", "loseNum"});
         });
@@ -386,15 +388,16 @@ Progress decodeProgressValue(const Value& root, Repairs& fix) {
     if (Value it = root["item"]; fix.table(it, "item")) {
         p.item = {};
         for (int i = 0; i < kPropCount; ++i)
-            p.item[i] = fix.number(it[i + 1], Where{"item"}[i + 1], 0, kNoLimit, false);
+            p.item[i] = fix.number(it[i + 1], Where{"item"}[i + 1], 0, kMaxCount, false);
         p.itemExtra = entriesBeyond(it, kPropCount);
     }
     if (Value r = root["rankEndlessScoreList"]; fix.table(r, "rankEndlessScoreList")) {
         std::vector<double> scores;
         for (std::size_t i = 1; i <= kMaxEndlessScores; ++i) {
-            auto n = numberIn(r[static_cast<double>(i)]);
-            if (!n) break;
-            scores.push_back(*n);
+            Value score = r[static_cast<double>(i)];
+            if (!numberIn(score)) break;
+            scores.push_back(fix.required(score, Where{"rankEndlessScoreList"}[static_cast<double>(i)], 0,
+                                          kMaxCount, false));
         }
         if (r.asTable()->entries().size() != scores.size())
             fix.note("rankEndlessScoreList", r, "its first " + std::to_string(scores.size()) + " scores");

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/services/checked_int.h"
 #include "velm/runtime/value.h"
 
 namespace game {
@@ -12,7 +13,7 @@ namespace {
 using A = const double*;
 
 // Argument values are finite (callRecordOp checks); out of the int range means no such id.
-int whole(double d) { return d >= -1e9 && d <= 1e9 ? static_cast<int>(d) : 0; }
+int whole(double d) { return checkedInt(d); }
 
 template <void (Record::*add)(double)>
 std::optional<double> withAmount(Record& r, A a) {

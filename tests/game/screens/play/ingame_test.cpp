@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "game/core/board.h"
 #include "game/core/game.h"
 #include "game/screens/play/item_game.h"
+#include "game/screens/play/level_refused.h"
 #include "game/screens/play/lose.h"
 #include "game/screens/play/mission.h"
 #include "game/screens/play/pause.h"
@@ -19,6 +23,7 @@
 #include "host/display.h"
 #include "play_support.h"
 #include "velm/gameui3/widgets.h"
+#include "velm/gfx/text/text.h"
 #include "velm/runtime/display_ex.h"
 
 namespace {
@@ -184,23 +189,78 @@ TEST_F(IngameTest, PropsBoughtBeforeTheLevelAddThreeStepsARefreshAndASmallBomb) 
     EXPECT_EQ(label(s->itemList[0]->layout, "font_num_linshi"), "1");
 }
 
-TEST_F(IngameTest, ABadLevelFileIsRefusedWithItsNameAndFieldBeforeAnythingIsBuilt) {
-    std::string text = packLevelFile(9);
-    const auto at = text.find("\"step\": ");
-    ASSERT_NE(at, std::string::npos);
-    writeLevelFile(9, text.substr(0, at) + "\"step\": 0, \"was\": " + text.substr(at + 8));
-    const auto stages = host::display().renderList().stages().size();
-    auto agent = loop.root()->createChild();
-    try {
-        game::petIngameScene(agent, {velm::makeTable({{"level", 9}})});
-        FAIL() << "the level loaded";
-    } catch (const velm::Error& e) {
-        const std::string what = e.what();
-        EXPECT_NE(what.find("level_9.json"), std::string::npos) << what;
-        EXPECT_NE(what.find("step"), std::string::npos) << what;
+// Every text drawn on the display's stages now.
+std::vector<std::string> textsShown() {
+    std::vector<std::string> out;
+    std::function<void(const host::Node&)> walk = [&](const host::Node& n) {
+        if (!n.isVisible()) return;
+        if (auto* t = n.presentationAs<velm::Text>()) out.push_back(t->text());
+        for (const auto& c : n.children()) walk(*c);
+    };
+    for (const auto& stage : host::display().renderList().stages())
+        if (auto s2 = std::dynamic_pointer_cast<host::Stage2D>(stage)) walk(*s2->root());
+    return out;
+}
+
+TEST_F(IngameTest, ALevelThatCannotBePlayedSaysWhyAndLeadsBackToTheMap) {
+    const std::filesystem::path file = res / "data/levels/level_9.json";
+    const std::filesystem::path outside = data / "level_9_elsewhere.json";
+    struct Case {
+        std::string what;
+        std::function<void()> spoil;
+        std::string why;  // the reason, as printed and shown
+        bool byBackKey;   // else by a tap
+    };
+    const Case cases[] = {
+        {"no steps",
+         [&] {
+             std::string text = packLevelFile(9);
+             const auto at = text.find("\"step\": ");
+             writeLevelFile(9, text.substr(0, at) + "\"step\": 0, \"was\": " + text.substr(at + 8));
+         },
+         "res://data/levels/level_9.json: step: steps must be 1 or more", true},
+        {"no board",
+         [&] {
+             std::string text = packLevelFile(9);
+             const auto at = text.find("\"box\"");
+             writeLevelFile(9, text.substr(0, at) + "\"was_box\"" + text.substr(at + 5));
+         },
+         "res://data/levels/level_9.json: box: missing", false},
+        {"a link leading out of the pack",
+         [&] {
+             std::ofstream(outside) << packLevelFile(9);
+             std::filesystem::remove(file);
+             std::filesystem::create_symlink(outside, file);
+         },
+         "Cannot open uri res://data/levels/level_9.json", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        requests.clear();
+        host::ConsoleCapture out;
+        sceneAgent = loop.root()->createChild();
+        EXPECT_NO_THROW(game::petIngameScene(sceneAgent, {velm::makeTable({{"level", 9}})}));
+        EXPECT_FALSE(game::Ingame::latest().lock()) << "a level screen was built";
+        EXPECT_TRUE(out.contains("ui.pet_ingame: level 9 cannot be played: " + c.why)) << out.text();
+        auto refused = game::LevelRefused::latest().lock();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->why(), c.why);
+        run(90);  // the clouds part
+        const auto texts = textsShown();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Level 9 cannot be played"), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Tap to go back to the map"), texts.end());
+        if (c.byBackKey)
+            backKey();
+        else
+            tap(360, 640);
+        EXPECT_TRUE(runUntil([&] { return !requests.empty(); }, 300)) << "the map was never loaded";
+        EXPECT_EQ(loadedScenes(), std::vector<std::string>{"ui.mode_main"});
+        sceneAgent->remove();
+        sceneAgent.reset();
+        std::filesystem::remove(file);
+        writeLevelFile(9, packLevelFile(9));
     }
-    EXPECT_EQ(host::display().renderList().stages().size(), stages);
-    agent->remove();
 }
 
 TEST_F(IngameTest, AWonLevelBooksItsResultAndContinuesToTheLuckyDrawWithTheKeyOfTheFirstClear) {

@@ -317,6 +317,91 @@ TEST_F(RecordTest, OutOfRangeValuesAreRepairedAfterTheWholeOriginalIsKept) {
     }
 }
 
+// A progress text whose `info` holds `field` = `value` besides the required fields.
+std::string progressWithInfo(std::string_view field, std::string_view value, std::string_view pet = "own={}",
+                             std::string_view level = "{star=1}", std::string_view more = "") {
+    std::string info;
+    for (std::string_view f : {"gold", "gem", "life", "lifetime"})
+        if (f != field) info += std::string(f) + "=" + (f == "life" ? "20" : "1") + ",";
+    if (!field.empty()) info += std::string(field) + "=" + std::string(value);
+    return "return {pet={" + std::string(pet) + "},level={" + std::string(level) + "},info={" + info + "}" +
+           (more.empty() ? "" : ",") + std::string(more) + "}";
+}
+
+TEST_F(RecordTest, EveryCounterBeyondItsBoundIsRepairedToTheBound) {
+    struct Counter {
+        std::string path;  // as the repair message names it
+        std::function<std::string(std::string_view)> text;
+        std::function<std::optional<double>(Record&)> get;
+    };
+    std::vector<Counter> counters;
+    for (const char* name :
+         {"gold", "gem", "key", "stuff1", "stuff2", "star", "life", "level", "exp", "energy", "bone"})
+        counters.push_back({std::string("info.") + name,
+                            [name](std::string_view v) { return progressWithInfo(name, v); },
+                            [name](Record& r) { return r.getUserInfo(name); }});
+    counters.push_back(
+        {"info.keyCost[3]",
+         [](std::string_view v) { return progressWithInfo("keyCost", "{[3]=" + std::string(v) + "}"); },
+         [](Record& r) -> std::optional<double> { return r.progress().info.keyCost->at(3); }});
+    for (int id = 1; id <= game::kPropCount; ++id)
+        counters.push_back({"item[" + std::to_string(id) + "]",
+                            [id](std::string_view v) {
+                                return progressWithInfo(
+                                    "", "", "own={}", "{star=1}",
+                                    "item={[" + std::to_string(id) + "]=" + std::string(v) + "}");
+                            },
+                            [id](Record& r) { return r.getitem(id); }});
+    counters.push_back({"pet.own[1][1].gradeExp",
+                        [](std::string_view v) {
+                            return progressWithInfo("", "",
+                                                    "own={{{level=3,id=1,gradeExp=" + std::string(v) + "}}}");
+                        },
+                        [](Record& r) -> std::optional<double> { return r.getPetGradeExp(1, 1); }});
+    counters.push_back({"level[1].loseNum",
+                        [](std::string_view v) {
+                            return progressWithInfo("", "", "own={}",
+                                                    "{star=0,loseNum=" + std::string(v) + "}");
+                        },
+                        [](Record& r) { return r.getLevelInfo(1)->loseNum; }});
+    counters.push_back({"rankEndlessScoreList[1]",
+                        [](std::string_view v) {
+                            return progressWithInfo("", "", "own={}", "{star=1}",
+                                                    "rankEndlessScoreList={" + std::string(v) + ",5}");
+                        },
+                        [](Record& r) -> std::optional<double> { return r.getEndlessScoreList().at(0); }});
+
+    struct Value {
+        std::string_view text;
+        double want;  // where the repair brings it
+    };
+    const Value values[] = {
+        {"-1e308", 0},
+        {"2147483648", game::kMaxCount},           // 2^31
+        {"9223372036854775808", game::kMaxCount},  // 2^63
+        {"1e308", game::kMaxCount},
+    };
+    const std::string bad = std::string(game::kUserUri) + ".bad";
+    for (const Counter& c : counters)
+        for (const Value& v : values) {
+            const std::string text = c.text(v.text);
+            SCOPED_TRACE(c.path + " = " + std::string(v.text) + " in " + text);
+            freshData();
+            Record seed = open();
+            writeFile(game::kUserUri, text);
+            host::ConsoleCapture out;
+            Record r = open();
+            EXPECT_EQ(c.get(r), v.want);
+            EXPECT_EQ(fileText(bad), text);
+            EXPECT_TRUE(out.contains(c.path + " ")) << out.text();
+            EXPECT_TRUE(out.contains("the original is kept as " + bad)) << out.text();
+            out.clear();
+            Record again = open();
+            EXPECT_EQ(c.get(again), v.want);
+            EXPECT_FALSE(out.contains("out of range")) << out.text();
+        }
+}
+
 TEST_F(RecordTest, EntriesTheRecordDoesNotKnowAreKeptAsTheyAre) {
     const std::string text = progressText(",keyCost={[3]=6,[99]=3,[-1]=1}",
                                           "own={{},{},{},{},{},{{level=5}},[\"x\"]=1},use={[7]=2}",
@@ -491,6 +576,48 @@ TEST_F(RecordTest, CurrencyAndMaterialLimits) {
         EXPECT_EQ((r.*c.get)(), c.want);
         EXPECT_EQ((open().*c.get)(), c.loaded);
     }
+}
+
+TEST_F(RecordTest, AddingKeepsEveryCounterWithinItsBound) {
+    struct Case {
+        std::string what;
+        std::function<void(Record&, double)> add;
+        std::function<double(Record&)> get;
+        double floor;  // where a large loss stops
+    };
+    const Case cases[] = {
+        {"gold", [](Record& r, double n) { r.addgold(n); }, [](Record& r) { return r.getgold(); },
+         -game::kMaxCount},
+        {"gem", [](Record& r, double n) { r.addgem(n); }, [](Record& r) { return r.getgem(); },
+         -game::kMaxCount},
+        {"key", [](Record& r, double n) { r.addkey(n); }, [](Record& r) { return r.getkey(); },
+         -game::kMaxCount},
+        {"stuff1", [](Record& r, double n) { r.addstuff1(n); }, [](Record& r) { return r.getstuff1(); }, 0},
+        {"stuff2", [](Record& r, double n) { r.addstuff2(n); }, [](Record& r) { return r.getstuff2(); }, 0},
+        {"star", [](Record& r, double n) { r.addstar(n); }, [](Record& r) { return r.getPossessStar(); },
+         -game::kMaxCount},
+        {"life", [](Record& r, double n) { r.addlife(n); }, [](Record& r) { return r.getlife(); },
+         -game::kMaxCount},
+        {"item 4", [](Record& r, double n) { r.additem(4, n); }, [](Record& r) { return *r.getitem(4); },
+         -game::kMaxCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshData();
+        Record r = open();
+        c.add(r, 1e300);
+        EXPECT_EQ(c.get(r), game::kMaxCount);
+        c.add(r, 5);
+        EXPECT_EQ(c.get(r), game::kMaxCount);
+        c.add(r, -1e300);
+        EXPECT_EQ(c.get(r), c.floor);
+    }
+    freshData();
+    Record r = open();
+    r.addenergy(1e300);
+    EXPECT_EQ(r.getTime(), -game::kMaxAnchor);
+    r.setTime(1e300);
+    EXPECT_EQ(r.getTime(), game::kMaxAnchor);
 }
 
 TEST_F(RecordTest, PetLevelIsCappedAndNotOwnedSavesNothing) {
