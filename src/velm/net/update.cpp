@@ -220,9 +220,9 @@ public:
     /// Steps 1 to 6 and what follows them; raises the errors of the start.
     void start() {
         loadLocalIndex();
-        if (!os::mkdirRecursively("@" + args_.localDir)) throw Error("Cannot write uri@" + args_.localDir);
+        if (!os::mkdirRecursively("@" + args_.localDir)) throw Error("Cannot write uri @" + args_.localDir);
         replayJournal();
-        if (!host::writeBytesAtomic(journalUri_, "")) throw Error("Cannot write uri" + journalUri_);
+        if (!host::writeBytesAtomic(journalUri_, "")) throw Error("Cannot write uri " + journalUri_);
         currentRevision_ = local_.get(args_.indexFile).value_or(0);
         if (args_.notUpdateIndex) {
             select(true);
@@ -260,7 +260,7 @@ private:
     }
 
     static void writeOrRaise(const std::string& uri, const std::string& text) {
-        if (!host::writeBytesAtomic(uri, text)) throw Error("Cannot write uri" + uri);
+        if (!host::writeBytesAtomic(uri, text)) throw Error("Cannot write uri " + uri);
     }
 
     /// The backup first, then the index, then the journal emptied: a save cut short loses nothing.

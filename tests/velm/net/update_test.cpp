@@ -376,7 +376,7 @@ TEST_F(Updater, AnUnwritableLocalIndexAfterTheDownloadsReachesTheCallback) {
     auto previous = host::setWriteFailHook(failLocalIndex);
     auto error = run(args());
     host::setWriteFailHook(previous);
-    EXPECT_EQ(error, "Cannot write uri@data://upd/index.txt.local");
+    EXPECT_EQ(error, "Cannot write uri @data://upd/index.txt.local");
     EXPECT_EQ(get(local / "a.txt"), "alpha");
     auto bak = readIndex(get(local / "index.txt.local.bak"));
     ASSERT_TRUE(bak) << "the backup was written first";

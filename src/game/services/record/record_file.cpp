@@ -562,7 +562,7 @@ bool loadFile(std::string_view uri, Decode decode, T defaults, T& out) {
 bool saveText(std::string_view uri, const std::string& text) {
     host::print("saveGameData");
     if (!host::writeBytesAtomic(uri, text)) {
-        host::print("Cannot write to uri" + std::string(uri));
+        host::print("Cannot write to uri " + std::string(uri));
         return false;
     }
     host::print(std::string(uri) + " save success");

@@ -168,8 +168,8 @@ TEST_F(RecordTest, FailedWriteIsReportedAndNeverCalledSuccess) {
     EXPECT_FALSE(r.saveProgress());
     host::setWriteFailHook(prev);
     EXPECT_EQ(out.text(),
-              "saveGameData\nCannot write to uri@data://user.dat\n"
-              "saveGameData\nCannot write to uri@data://user.dat\n");
+              "saveGameData\nCannot write to uri @data://user.dat\n"
+              "saveGameData\nCannot write to uri @data://user.dat\n");
     EXPECT_EQ(fileText(game::kUserUri), before);
     EXPECT_EQ(r.getgold(), 1005);  // the record in memory keeps the change
     EXPECT_TRUE(r.saveProgress());
@@ -214,8 +214,8 @@ TEST_F(RecordTest, FirstRunWithUnwritableDataFolderReportsIt) {
     host::ConsoleCapture out;
     Record r = open();
     host::setWriteFailHook(prev);
-    EXPECT_TRUE(out.contains("Cannot write to uri@data://user.dat\n"));
-    EXPECT_TRUE(out.contains("Cannot write to uri@data://config.dat\n"));
+    EXPECT_TRUE(out.contains("Cannot write to uri @data://user.dat\n"));
+    EXPECT_TRUE(out.contains("Cannot write to uri @data://config.dat\n"));
     EXPECT_FALSE(out.contains("save success"));
     EXPECT_EQ(r.getgold(), 1000);
 }
