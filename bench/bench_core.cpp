@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bot.h"
-#include "game/core/chain.h"
-#include "game/core/hint_rules.h"
-#include "game/core/refill.h"
+#include "game/core/rules/chain.h"
+#include "game/core/rules/hint_rules.h"
+#include "game/core/rules/refill.h"
 #include "harness.h"
 #include "levels.h"
 

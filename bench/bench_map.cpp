@@ -6,10 +6,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "game/screens/map_controller.h"
-#include "game/screens/mode_main.h"
+#include "game/screens/base/toolkit.h"
+#include "game/screens/map/map_controller.h"
+#include "game/screens/map/mode_main.h"
 #include "game/screens/screens.h"
-#include "game/screens/toolkit.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/helpers.h"
 #include "game/services/record/record.h"

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <filesystem>
 
-#include "game/screens/pet.h"
-#include "game/screens/pet_common.h"
-#include "game/screens/pet_home.h"
-#include "game/screens/tittle_control.h"
-#include "game/screens/toolkit.h"
+#include "game/screens/base/toolkit.h"
+#include "game/screens/pets/pet.h"
+#include "game/screens/pets/pet_common.h"
+#include "game/screens/pets/pet_home.h"
+#include "game/screens/shop/tittle_control.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"
 #include "host/console.h"

@@ -9,10 +9,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include "game/screens/raffle_home.h"
+#include "game/screens/base/toolkit.h"
+#include "game/screens/lucky_draw/raffle_home.h"
 #include "game/screens/screens.h"
-#include "game/screens/shop.h"
-#include "game/screens/toolkit.h"
+#include "game/screens/shop/shop.h"
 #include "game/services/debugcfg.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/helpers.h"

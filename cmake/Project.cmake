@@ -35,13 +35,18 @@ endfunction()
 
 # velm_test(NAME DIR DEPS...): one GoogleTest executable from every *_test.cpp and *_support.cpp
 # in DIR and its subfolders (which mirror a library's family folders).
+# EXCLUDE SUB... at the end leaves out subfolders that have a test executable of their own.
 function(velm_test name dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_support.cpp)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${sub}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main velm_warnings)
+  target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock GTest::gtest_main velm_warnings)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     VELM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/level_data.h"
+#include "game/core/rules/level_data.h"
 #include "levelsrc.h"
 
 namespace {

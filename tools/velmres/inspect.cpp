@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/core/level_data.h"
+#include "game/core/rules/level_data.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/resource_uris.h"
 #include "host/agent.h"

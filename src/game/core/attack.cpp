@@ -1,8 +1,8 @@
 // `Attack`: the projectiles and their flights.
 #include "game/core/attack.h"
 
-#include "game/core/battle.h"
 #include "game/core/board.h"
+#include "game/core/rules/battle.h"
 #include "game/data/define.h"
 #include "game/services/helpers.h"
 #include "velm/gfx/armature/csa_player.h"

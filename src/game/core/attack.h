@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "game/core/geometry.h"
 #include "game/core/parts.h"
+#include "game/core/rules/geometry.h"
 #include "host/agent.h"
 #include "host/scene.h"
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "game/core/areas.h"
 #include "game/core/board.h"
 #include "game/core/candy.h"
-#include "game/core/hit_rule.h"
+#include "game/core/rules/areas.h"
+#include "game/core/rules/hit_rule.h"
 #include "game/core/wall.h"
 #include "game/data/define.h"
 #include "game/services/helpers.h"

@@ -5,8 +5,8 @@
 
 #include "game/core/barrier.h"
 #include "game/core/candy.h"
-#include "game/core/cellcode.h"
 #include "game/core/link.h"
+#include "game/core/rules/cellcode.h"
 #include "game/core/wall.h"
 #include "game/data/define.h"
 #include "game/data/theme.h"

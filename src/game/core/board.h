@@ -12,10 +12,10 @@
 
 #include "game/core/box.h"
 #include "game/core/game_core.h"
-#include "game/core/level_data.h"
 #include "game/core/parts.h"
-#include "game/core/spawn.h"
-#include "game/core/walls.h"
+#include "game/core/rules/level_data.h"
+#include "game/core/rules/spawn.h"
+#include "game/core/rules/walls.h"
 #include "game/services/rescache.h"
 #include "host/agent.h"
 #include "host/scene.h"

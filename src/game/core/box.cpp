@@ -2,7 +2,7 @@
 #include "game/core/box.h"
 
 #include "game/core/board.h"
-#include "game/core/hit_rule.h"
+#include "game/core/rules/hit_rule.h"
 #include "game/data/define.h"
 #include "velm/runtime/transition.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "game/core/geometry.h"
 #include "game/core/parts.h"
+#include "game/core/rules/geometry.h"
 #include "host/agent.h"
 #include "host/scene.h"
 

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "game/core/board.h"
-#include "game/core/cellcode.h"
-#include "game/core/chain.h"
-#include "game/core/hit_rule.h"
 #include "game/core/looks.h"
+#include "game/core/rules/cellcode.h"
+#include "game/core/rules/chain.h"
+#include "game/core/rules/hit_rule.h"
 #include "game/data/define.h"
 #include "game/data/pet.h"
 #include "game/services/helpers.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "game/core/attack.h"
-#include "game/core/battle.h"
 #include "game/core/blast.h"
 #include "game/core/board.h"
 #include "game/core/enemy_skill.h"
 #include "game/core/looks.h"
+#include "game/core/rules/battle.h"
 #include "game/data/barrier.h"
 #include "game/data/define.h"
 #include "game/data/levelcfg.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "game/core/level_data.h"
 #include "game/core/parts.h"
+#include "game/core/rules/level_data.h"
 #include "host/agent.h"
 #include "host/scene.h"
 #include "velm/runtime/transition.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "game/core/geometry.h"
 #include "game/core/parts.h"
+#include "game/core/rules/geometry.h"
 #include "game/data/barrier.h"
 #include "host/agent.h"
 

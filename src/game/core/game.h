@@ -10,8 +10,8 @@
 #include "game/core/board.h"
 #include "game/core/game_args.h"
 #include "game/core/game_core.h"
-#include "game/core/game_record.h"
 #include "game/core/parts.h"
+#include "game/core/rules/game_record.h"
 #include "host/agent.h"
 #include "host/scene.h"
 

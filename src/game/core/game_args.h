@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "game/core/level_data.h"
+#include "game/core/rules/level_data.h"
 #include "game/core/ui_evs.h"
 #include "host/agent.h"
 #include "host/scene.h"

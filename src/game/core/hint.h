@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/hint_rules.h"
 #include "game/core/parts.h"
+#include "game/core/rules/hint_rules.h"
 #include "host/agent.h"
 
 namespace game::core {

@@ -1,7 +1,6 @@
 // `Item`: the props in play.
 #include "game/core/item.h"
 
-#include "game/core/areas.h"
 #include "game/core/blast.h"
 #include "game/core/board.h"
 #include "game/core/candy.h"
@@ -9,6 +8,7 @@
 #include "game/core/game.h"
 #include "game/core/link.h"
 #include "game/core/looks.h"
+#include "game/core/rules/areas.h"
 #include "game/services/helpers.h"
 #include "host/console.h"
 #include "velm/gfx/action.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/core/chain.h"
+#include "game/core/rules/chain.h"
 #include "host/agent.h"
 #include "host/scene.h"
 

@@ -1,8 +1,8 @@
 // `Map`: the waves of a level and the scenery behind them.
-#include "game/core/battle.h"
 #include "game/core/board.h"
 #include "game/core/enemy.h"
 #include "game/core/looks.h"
+#include "game/core/rules/battle.h"
 #include "game/data/define.h"
 #include "velm/gfx/armature/csa_player.h"
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/level_data.h"
+#include "game/core/rules/level_data.h"
 #include "game/data/barrier.h"
 #include "game/data/pet.h"
 #include "host/agent.h"

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "game/core/attack.h"
-#include "game/core/battle.h"
 #include "game/core/board.h"
 #include "game/core/buy_pet_tips.h"
 #include "game/core/candy.h"
 #include "game/core/flow.h"
 #include "game/core/looks.h"
+#include "game/core/rules/battle.h"
 #include "game/data/define.h"
 #include "game/data/pet.h"
 #include "game/services/checked_int.h"

@@ -1,8 +1,8 @@
 // Every resource the puzzle core can ask for.
 #include "game/core/resource_needs.h"
 
-#include "game/core/cellcode.h"
-#include "game/core/chain.h"
+#include "game/core/rules/cellcode.h"
+#include "game/core/rules/chain.h"
 #include "game/data/barrier.h"
 #include "game/data/define.h"
 #include "game/data/theme.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "game/core/game_args.h"
-#include "game/core/game_record.h"
+#include "game/core/rules/game_record.h"
 
 namespace game::core {
 

@@ -1,8 +1,8 @@
 // The pet home and the level-up panel from the built pack, run in-process and drawn offscreen.
 #include <gtest/gtest.h>
 
-#include "game/screens/pet_home.h"
-#include "game/screens/pet_level_up.h"
+#include "game/screens/pets/pet_home.h"
+#include "game/screens/pets/pet_level_up.h"
 #include "screenshot_support.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The shop and the lucky draw from the built pack, run in-process and drawn offscreen.
 #include <gtest/gtest.h>
 
-#include "game/screens/prop_level.h"
-#include "game/screens/raffle_home.h"
-#include "game/screens/shop.h"
+#include "game/screens/lucky_draw/raffle_home.h"
+#include "game/screens/shop/prop_level.h"
+#include "game/screens/shop/shop.h"
 #include "game/services/debugcfg.h"
 #include "screenshot_support.h"
 

@@ -11,11 +11,11 @@
 
 #include "bot.h"
 #include "game/core/barrier.h"
-#include "game/core/cellcode.h"
 #include "game/core/core_parts.h"
-#include "game/core/level_data.h"
 #include "game/core/link.h"
 #include "game/core/parts.h"
+#include "game/core/rules/cellcode.h"
+#include "game/core/rules/level_data.h"
 #include "game/data/barrier.h"
 #include "game/data/point.h"
 #include "game/services/guide/guidemanager.h"

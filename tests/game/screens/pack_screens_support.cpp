@@ -1,11 +1,11 @@
 // The pack-backed scene tests' world.
-#include "pack_screens_support.h"
+#include "game/screens/pack_screens_support.h"
 
 #include <unistd.h>
 
 #include <fstream>
 
-#include "game/screens/dialogs.h"
+#include "game/screens/base/dialogs.h"
 #include "game/screens/screens.h"
 #include "game/services/backspace.h"
 #include "game/services/debugcfg.h"

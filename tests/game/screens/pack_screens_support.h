@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/ui.h"
+#include "game/screens/base/ui.h"
+#include "game/screens/screens_support.h"
 #include "host/agent.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/guard.h"
 #include "host/recording_audio.h"
-#include "screens_support.h"
 #include "velm/runtime/value.h"
 
 namespace testsupport {

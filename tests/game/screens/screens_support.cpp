@@ -1,5 +1,5 @@
 // Scene tests' world and the layout builder that reads the layout sources.
-#include "screens_support.h"
+#include "game/screens/screens_support.h"
 
 #include <unistd.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/layout.h"
+#include "game/screens/base/layout.h"
 #include "game/services/context.h"
 #include "host/agent.h"
 #include "host/console.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "game/core/cellcode.h"
 #include "game/core/game_endless.h"
-#include "game/core/geometry.h"
+#include "game/core/rules/cellcode.h"
+#include "game/core/rules/geometry.h"
 
 namespace game {
 

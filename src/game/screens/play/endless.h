@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "game/core/level_data.h"
+#include "game/core/rules/level_data.h"
 #include "game/screens/play/ingame.h"
 #include "host/random.h"
 #include "velm/runtime/value.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "game/core/game_record.h"
+#include "game/core/rules/game_record.h"
 
 namespace game::hud {
 

@@ -10,11 +10,11 @@
 #include <optional>
 #include <string>
 
-#include "game/core/level_data.h"
+#include "game/core/rules/level_data.h"
 #include "game/core/ui_evs.h"
+#include "game/screens/base/stage_change.h"
+#include "game/screens/base/ui.h"
 #include "game/screens/play/played_game.h"
-#include "game/screens/stage_change.h"
-#include "game/screens/ui.h"
 #include "velm/gfx/primitives/wheel_progress.h"
 #include "velm/runtime/transition.h"
 #include "velm/runtime/value.h"

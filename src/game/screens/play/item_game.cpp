@@ -1,9 +1,9 @@
 // A prop button of the in-level props bar.
 #include "game/screens/play/item_game.h"
 
-#include "game/screens/guide_symbols.h"
-#include "game/screens/screen_widgets.h"
-#include "game/screens/toolkit.h"
+#include "game/screens/base/guide_symbols.h"
+#include "game/screens/base/screen_widgets.h"
+#include "game/screens/base/toolkit.h"
 #include "game/services/checked_int.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "game/data/item.h"
+#include "game/screens/base/ui.h"
 #include "game/screens/play/played_game.h"
-#include "game/screens/ui.h"
 #include "velm/gameui3/widget.h"
 
 namespace game {

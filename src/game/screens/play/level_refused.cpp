@@ -1,7 +1,7 @@
 // The screen of a level that cannot be played.
 #include "game/screens/play/level_refused.h"
 
-#include "game/screens/latest.h"
+#include "game/screens/base/latest.h"
 #include "game/services/helpers.h"
 #include "velm/gfx/primitives/rect.h"
 #include "velm/gfx/text/font.h"

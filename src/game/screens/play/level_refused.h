@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "game/screens/stage_change.h"
-#include "game/screens/ui.h"
+#include "game/screens/base/stage_change.h"
+#include "game/screens/base/ui.h"
 
 namespace game {
 

@@ -1,13 +1,13 @@
 // The out-of-steps and lost screens.
 #include "game/screens/play/lose.h"
 
-#include "game/screens/dialogs.h"
-#include "game/screens/latest.h"
-#include "game/screens/petmanager.h"
+#include "game/screens/base/dialogs.h"
+#include "game/screens/base/latest.h"
+#include "game/screens/base/screen_widgets.h"
+#include "game/screens/map/ready1.h"
+#include "game/screens/pets/petmanager.h"
 #include "game/screens/play/hud.h"
 #include "game/screens/play/item_game.h"
-#include "game/screens/ready1.h"
-#include "game/screens/screen_widgets.h"
 #include "game/services/helpers.h"
 #include "game/services/record/record.h"
 #include "game/services/rescache.h"

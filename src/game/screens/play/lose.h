@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "game/core/level_data.h"
 #include "game/core/result_screens.h"
-#include "game/screens/ui.h"
+#include "game/core/rules/level_data.h"
+#include "game/screens/base/ui.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 // The mission pop-up.
 #include "game/screens/play/mission.h"
 
+#include "game/screens/base/screen_widgets.h"
 #include "game/screens/play/hud.h"
-#include "game/screens/screen_widgets.h"
 #include "velm/gameui3/widgets.h"
 #include "velm/gfx/effect_tables.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "game/core/game_record.h"
-#include "game/screens/ui.h"
+#include "game/core/rules/game_record.h"
+#include "game/screens/base/ui.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 // The pause dialogs.
 #include "game/screens/play/pause.h"
 
+#include "game/screens/base/screen_widgets.h"
+#include "game/screens/map/ready1.h"
+#include "game/screens/map/setting.h"
 #include "game/screens/play/item_game.h"
-#include "game/screens/ready1.h"
-#include "game/screens/screen_widgets.h"
-#include "game/screens/setting.h"
 #include "game/services/helpers.h"
 #include "velm/gfx/effect_tables.h"
 #include "velm/runtime/director.h"

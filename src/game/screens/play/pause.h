@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "game/screens/base/ui.h"
 #include "game/screens/play/played_game.h"
-#include "game/screens/ui.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "game/core/game_args.h"
-#include "game/core/game_record.h"
 #include "game/core/parts.h"
+#include "game/core/rules/game_record.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "game/screens/screen_widgets.h"
-#include "game/screens/toolkit.h"
+#include "game/screens/base/screen_widgets.h"
+#include "game/screens/base/toolkit.h"
 #include "game/services/checked_int.h"
 #include "game/services/helpers.h"
 #include "game/services/record/record.h"

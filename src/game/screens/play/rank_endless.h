@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/screens/layout.h"
+#include "game/screens/base/layout.h"
 #include "host/agent.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "game/core/result_screens.h"
-#include "game/screens/ui.h"
+#include "game/screens/base/ui.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "doubles.h"
 #include "game/core/board.h"
 #include "game/core/game.h"
-#include "game/core/level_data.h"
+#include "game/core/rules/level_data.h"
 #include "game/services/record/record.h"
 #include "host/agent.h"
 #include "host/console.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/level_data.h"
+#include "game/core/rules/level_data.h"
 
 namespace testsupport {
 

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/screens/map_controller.h"
-#include "game/screens/map_widgets.h"
-#include "game/screens/mode_main.h"
-#include "game/screens/toolkit.h"
+#include "game/screens/base/toolkit.h"
+#include "game/screens/map/map_controller.h"
+#include "game/screens/map/map_widgets.h"
+#include "game/screens/map/mode_main.h"
 #include "game/services/guide/guidemanager.h"
 #include "host/display.h"
 #include "host/input_script.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/app/game_run.h"
-#include "game/screens/layout.h"
+#include "game/screens/base/layout.h"
 #include "host/geometry.h"
 #include "velm/gfx/action.h"
 

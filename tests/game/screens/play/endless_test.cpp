@@ -7,8 +7,8 @@
 
 #include "game/core/board.h"
 #include "game/core/game_endless.h"
+#include "game/screens/base/screen_widgets.h"
 #include "game/screens/play/pause.h"
-#include "game/screens/screen_widgets.h"
 #include "game/services/backspace.h"
 #include "game/services/record/record.h"
 #include "play_support.h"

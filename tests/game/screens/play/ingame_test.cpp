@@ -12,12 +12,12 @@
 
 #include "game/core/board.h"
 #include "game/core/game.h"
+#include "game/screens/base/screen_widgets.h"
 #include "game/screens/play/item_game.h"
 #include "game/screens/play/level_refused.h"
 #include "game/screens/play/lose.h"
 #include "game/screens/play/mission.h"
 #include "game/screens/play/pause.h"
-#include "game/screens/screen_widgets.h"
 #include "game/services/backspace.h"
 #include "game/services/record/record.h"
 #include "host/display.h"

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "game/core/parts.h"
+#include "game/screens/base/screen_widgets.h"
 #include "game/screens/play/ingame.h"
-#include "game/screens/screen_widgets.h"
 #include "game/services/record/record.h"
 #include "play_support.h"
 #include "velm/gameui3/widgets.h"

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "game/core/game.h"
-#include "game/screens/dialogs.h"
+#include "game/screens/base/dialogs.h"
+#include "game/screens/base/screen_widgets.h"
 #include "game/screens/play/ingame.h"
-#include "game/screens/screen_widgets.h"
 #include "game/services/backspace.h"
 #include "game/services/record/record.h"
 #include "play_support.h"

@@ -10,9 +10,9 @@
 
 #include "game/core/board.h"
 #include "game/core/game.h"
+#include "game/screens/base/screen_widgets.h"
 #include "game/screens/play/ingame.h"
 #include "game/screens/play/mission.h"
-#include "game/screens/screen_widgets.h"
 #include "game/services/backspace.h"
 #include "game/services/record/record.h"
 #include "play_support.h"

@@ -6,7 +6,7 @@
 
 #include <numeric>
 
-#include "game/screens/screen_widgets.h"
+#include "game/screens/base/screen_widgets.h"
 #include "game/services/record/record.h"
 #include "play_support.h"
 #include "velm/gameui3/widgets.h"

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "game/data/point.h"
-#include "game/screens/ready1.h"
-#include "game/screens/screen_widgets.h"
+#include "game/screens/base/screen_widgets.h"
+#include "game/screens/map/ready1.h"
 #include "game/services/backspace.h"
 #include "game/services/record/record.h"
 #include "game/services/record/record_support.h"
