@@ -285,20 +285,26 @@ void WaveEnemy::checkSkill(Callback done) {
 void WaveEnemy::useSkill(int sid, Callback callback) {
     const auto* row = data::levelcfg().enemySkill(sid);
     const auto* kind = row ? data::barrierTable().find(row->cls) : nullptr;
-    if (!row || !kind) {
+    if (!row || !kind || row->num < 1) {
         callback();
         return;
     }
     playSound("ingame_enemy_attack");
     attackPlaying_ = false;
-    auto first = std::make_shared<bool>(true);
-    auto roundGoesOn = [first, callback] {
-        if (std::exchange(*first, false)) callback();
-    };
+    // The round goes on at the first barrier's landing or failure; the others land on their own,
+    // even when one of them fails before the first has landed.
+    auto pending = std::make_shared<Callback>(std::move(callback));
     std::weak_ptr<WaveEnemy> weak = weak_from_this();
     Board* b = &board();
     bool cover = row->saliva;
     for (int i = 0; i < row->num; ++i) {
+        Callback roundGoesOn;
+        if (i == 0)
+            roundGoesOn = [pending] {
+                if (auto go = std::exchange(*pending, nullptr)) go();
+            };
+        else
+            roundGoesOn = [] {};
         ThrowArgs args;
         args.board = b;
         args.from = {node->position().x, node->position().y};

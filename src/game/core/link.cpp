@@ -143,12 +143,7 @@ void Link::guideBrightness() {
 }
 
 bool Link::checkGuide(const CandyPtr& piece, int position) const {
-    if (!guideLinkList) return false;
-    const auto& path = *guideLinkList;
-    if (position <= static_cast<int>(path.size())) return path[position - 1] != piece->boxIndex;
-    if (!guideDisorderLinkList) return true;
-    const auto& more = *guideDisorderLinkList;
-    return std::find(more.begin(), more.end(), piece->boxIndex) == more.end();
+    return forcedPathForbids(guideLinkList, guideDisorderLinkList, piece->boxIndex, position);
 }
 
 void Link::endGuide() {

@@ -198,14 +198,26 @@ TEST(Startup, TheDebugSwitchHandsSelectorMapsToItsHook) {
     game::debugcfgForTests().debug = false;
 }
 
-TEST(Startup, TheTtfSwitchBecomesATrueTypeFont) {
+TEST(Startup, TheTtfSwitchBecomesA24PixelTrueTypeFontOnA512By512Atlas) {
     auto old = host::fileRoots();
     host::setFileRoots({fs::path(VELM_BINARY_DIR) / "src/game/app/res", fs::temp_directory_path()});
     game::loadDebugSwitches();
     EXPECT_FALSE(game::debugcfg().ttfFont);  // off: nothing
     game::debugcfgForTests().ttf = true;
     game::loadDebugSwitches();
-    EXPECT_TRUE(std::dynamic_pointer_cast<velm::ttffont::Font>(game::debugcfg().ttfFont));
+    auto font = std::dynamic_pointer_cast<velm::ttffont::Font>(game::debugcfg().ttfFont);
+    EXPECT_TRUE(font);
+    if (font) {
+        EXPECT_EQ(font->pixelHeight(), 24);
+        EXPECT_EQ(font->pixelWidth(), 24);
+        EXPECT_TRUE(font->atlas() && font->atlas()->width() == 512 && font->atlas()->height() == 512);
+        // The grid of glyph cells is cut from that texture.
+        auto cell = font->cellSize();
+        auto grid = velm::ttffont::atlasGrid(512, 512, cell.w, cell.h);
+        EXPECT_GT(grid.w, 0);
+        EXPECT_EQ(font->columns(), grid.w);
+        EXPECT_EQ(font->rows(), grid.h);
+    }
     game::debugcfgForTests().ttf = false;
     game::debugcfgForTests().ttfFont.reset();
     host::setFileRoots(old);

@@ -190,6 +190,21 @@ TEST(Enemy, ASlugSkillWithSixSlugsOnTheBoardFailsAndTheRoundGoesOn) {
     }
 }
 
+TEST(Enemy, TheRoundWaitsForTheFirstBarrierEvenWhenTheSecondFailsAtOnce) {
+    // Five slugs stand: the first of the two thrown takes the last room, the second fails at once.
+    auto o = realOptions();
+    o.start = false;
+    PlayHarness h(randomLevel("step 10 wave 1 5000 10006 1 3 0"), o);
+    h.board().slugCount = 5;
+    h.game().start();
+    ASSERT_TRUE(h.runUntil([&] { return h.boardOpen(); }, 10));
+    int placed = 0;
+    for (auto& box : h.board().occupants()) placed += dynamic_cast<Slug*>(box.get()) != nullptr;
+    EXPECT_EQ(placed, 1) << "the board opened before the first slug had landed";
+    EXPECT_EQ(h.board().slugCount, 6);
+    EXPECT_EQ(h.violations(), std::vector<std::string>{});
+}
+
 TEST(Enemy, ThrownBarriersCoverOrReplaceTheirTargets) {
     struct Case {
         int skill;

@@ -184,11 +184,35 @@ TEST(Obstacles, ASlugEatsOneCandyARoundFromTheRoundAfterItLanded) {
     std::vector<int> cells = {slugs[0]->boxIndex, slugs[1]->boxIndex};
     Bot bot(*h);
     ASSERT_TRUE(bot.playTurn());
-    ASSERT_TRUE(h->runUntil([&] { return h->boardOpen(); }, 30));
-    int moved = 0;
-    for (int i = 0; i < 2; ++i)
-        if (!slugs[i]->removed) moved += slugs[i]->boxIndex != cells[i];
+    // Frame by frame through the next round: every move of a slug, and the mission record when
+    // it set off (what it eats counts for nothing).
+    std::vector<int> moves(2, 0);
+    std::optional<int> totalWhenEating;
+    for (int frame = 0; frame < 30 * 60 && !h->boardOpen(); ++frame) {
+        h->step();
+        for (int i = 0; i < 2; ++i) {
+            if (slugs[i]->removed || slugs[i]->boxIndex == cells[i]) continue;
+            ++moves[i];
+            cells[i] = slugs[i]->boxIndex;
+            if (!totalWhenEating) totalWhenEating = h->game().record().total;
+        }
+    }
+    ASSERT_TRUE(h->boardOpen());
+    int moved = 0, alive = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (slugs[i]->removed) continue;
+        ++alive;
+        moved += moves[i] > 0;
+        EXPECT_EQ(moves[i], 1) << "slug " << i << " eats one candy a round";
+        EXPECT_EQ(h->board().getBox(slugs[i]->boxIndex), slugs[i]);
+        // It has arrived: it stands at its new cell's centre.
+        EXPECT_DOUBLE_EQ(slugs[i]->getPosition().x, slugs[i]->getBoxPosition().x);
+        EXPECT_DOUBLE_EQ(slugs[i]->getPosition().y, slugs[i]->getBoxPosition().y);
+    }
     EXPECT_GE(moved, 1);
+    EXPECT_EQ(moved, alive);
+    ASSERT_TRUE(totalWhenEating);
+    EXPECT_EQ(h->game().record().total, *totalWhenEating);
     EXPECT_EQ(h->board().slugCount,
               int(std::count_if(slugs.begin(), slugs.end(), [](auto& s) { return !s->removed; })));
     EXPECT_EQ(h->violations(), std::vector<std::string>{});

@@ -32,13 +32,18 @@ public:
     bool verify(int id) override { return inner_.verify(id); }
     bool canBroom() const override { return inner_.canBroom(); }
     void readySmallBomb(int cell) override { inner_.readySmallBomb(cell); }
-    std::shared_ptr<Box> getBombedCandy(int cell) override { return inner_.getBombedCandy(cell); }
+    std::shared_ptr<Box> getBombedCandy(int cell) override {
+        auto found = inner_.getBombedCandy(cell);
+        inCrosses += found != nullptr;
+        return found;
+    }
     void bombSmallBomb(int cell, Callback callback) override {
         times.push_back(h_.now());
         inner_.bombSmallBomb(cell, std::move(callback));
     }
     void remove() override {}
     std::vector<double> times;
+    int inCrosses = 0;  // occupants of picked crosses given to stars
 
 private:
     Props& inner_;
@@ -90,14 +95,36 @@ TEST(WinBonus, NoStepLeftPlaysOnlyTheShortSequence) {
 }
 
 TEST(WinBonus, MoreStepsThanFreeCandiesSpendOnlyTheStarsThatLand) {
-    // Three columns of candies among cells that never move.
-    std::string rest = "r r r -1 -1 -1 -1 -1 -1 -1 -1";
+    // Three candies in column 5, rows 2 to 4, among cells that never move; they are chained, and
+    // the refill brings three more. The first star's cross locks two or three of them, so the
+    // tasks of 0.4 s and 0.6 s find at most one free candy while the first star (0.5 s of flight)
+    // has not landed: at least one of them spends nothing. Every later star lands on an occupant
+    // of a picked cross and places no bomb.
+    const std::string blocked = "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1";
+    const std::string column5 = "-1 -1 -1 -1 1 -1 -1 -1 -1 -1 -1";
     auto h = openReal(level("step 15 wave 1 100000 10001 100 1 1",
-                            boardRows({{2, "1 1 1 -1 -1 -1 -1 -1 -1 -1 -1"}}, rest)));
-    h->drawChain(kChain);
-    ASSERT_TRUE(h->runUntil([&] { return h->game().phase() == Phase::won; }, 60));
+                            boardRows({{2, column5}, {3, column5}, {4, column5}}, blocked)));
+    h->drawChain({cellIndex(5, 2), cellIndex(5, 3), cellIndex(5, 4)});
+    ASSERT_TRUE(h->runUntil([&] { return h->game().phase() == Phase::winSequence; }, 20));
+    ASSERT_EQ(h->game().record().step, 14);
+    CrossTimes crosses(*h->game().item(), *h);
+    h->board().props = &crosses;
+    int stars = 0, step = 14;
+    while (h->game().phase() == Phase::winSequence && h->now() < 60) {
+        h->step();
+        stars += step - h->game().record().step;
+        step = h->game().record().step;
+    }
+    h->board().props = h->game().item();
+    ASSERT_EQ(h->game().phase(), Phase::won);
     int left = h->game().record().step;
-    EXPECT_GE(left, 0);
+    EXPECT_GE(left, 1);
+    EXPECT_LE(left, 2);
+    EXPECT_EQ(stars, 14 - left);
+    const int bombs = static_cast<int>(crosses.times.size());  // one cross per picked candy
+    EXPECT_GE(bombs, 1);
+    EXPECT_LE(bombs, 2);
+    EXPECT_EQ(crosses.inCrosses, stars - bombs);
     EXPECT_EQ(h->game().record().gamePoint, 300 + (14 - left) * 2500);
     EXPECT_EQ(h->violations(), std::vector<std::string>{});
 }
@@ -107,7 +134,21 @@ TEST(WinBonus, SkillPiecesGoOffAsBonusBlastsThatCountNothing) {
     // without counting the pieces.
     auto h = openReal(level("step 3 candy 0 0 1 1 1 wave 1 100000 10001 100 1 1",
                             boardRows({{2, "1 1 1 r r r r r r r r"}, {5, "r r r r r 32 r r r r r"}})));
+    auto piece = h->board().getBox(cellIndex(6, 5));
+    ASSERT_TRUE(piece && piece->getCandySkill());
+    std::vector<std::shared_ptr<Box>> row;  // its row inside the window, columns 3 to 9
+    for (int column = 3; column <= 9; ++column) row.push_back(h->board().getBox(cellIndex(column, 5)));
     h->drawChain(kChain);
+    ASSERT_TRUE(h->runUntil([&] { return h->game().phase() == Phase::winSequence; }, 20));
+    const int steps = h->game().record().step;
+    ASSERT_GT(steps, 0);
+    // The blasts are over before the first star flies; the small bombs that follow do count.
+    ASSERT_TRUE(h->runUntil([&] { return h->game().record().step < steps; }, 20));
+    // Without its pet the line has power 2: its own cell and two cells on either side.
+    EXPECT_TRUE(piece->removed);
+    for (std::size_t i = 0; i < row.size(); ++i)
+        EXPECT_EQ(row[i]->removed, i >= 1 && i <= 5) << "column " << i + 3;
+    EXPECT_EQ(h->game().record().total, 3);
     ASSERT_TRUE(h->runUntil([&] { return h->game().phase() == Phase::won; }, 30));
     EXPECT_EQ(h->game().record().candy[1], 0);  // the line piece itself counts nothing either
     EXPECT_EQ(h->violations(), std::vector<std::string>{});

@@ -119,15 +119,32 @@ TEST(BackspaceTest, ModuleRegistryDropsHandlersOfAnEarlierScene) {
     game::backspace().clear();
 }
 
-TEST(BackspaceTest, RegistryGoneBeforeTheScene) {
+TEST(BackspaceTest, RegistryGoneBeforeTheSceneKeepsNoHandlerAliveAndSparesTheOtherRegistries) {
     host::ManualLoop loop;
     auto scene = loop.root()->createChild();
+    int runs = 0;
+    BackKeyRegistry other;
+    auto kept = makeBackHandler([&] { ++runs; });
+    other.registerHandler(kept, scene.get());
+    std::weak_ptr<const std::function<void()>> onlyInTheRegistry;
     {
         BackKeyRegistry reg;
-        reg.registerHandler(makeBackHandler([] {}), scene.get());
+        auto handler = makeBackHandler([&] { ++runs; });
+        onlyInTheRegistry = handler;
+        reg.registerHandler(handler, scene.get());
+        reg.registerHandler(kept, scene.get());
     }
-    scene->remove();  // the registry's destroy hook finds it gone
-    SUCCEED();
+    // The scene's destroy hooks hold neither the registry nor its handlers.
+    EXPECT_TRUE(onlyInTheRegistry.expired());
+    bool laterHookRan = false;
+    scene->onDestroy.add([&] { laterHookRan = true; });
+    scene->remove();  // the gone registry's hooks find it gone
+    loop.step();
+    EXPECT_TRUE(laterHookRan);
+    EXPECT_FALSE(other.contains(kept));
+    EXPECT_EQ(other.size(), 0u);
+    other.dispatch();
+    EXPECT_EQ(runs, 0);
 }
 
 }  // namespace

@@ -24,6 +24,15 @@ double bombCD(int n) {
     return std::min(0.1 * n, 1.5) / n;
 }
 
+bool forcedPathForbids(const std::optional<std::vector<int>>& path,
+                       const std::optional<std::vector<int>>& beyond, int cell, int position) {
+    if (!path) return false;
+    if (position < 1) return true;
+    if (position <= static_cast<int>(path->size())) return (*path)[position - 1] != cell;
+    if (!beyond) return true;
+    return std::find(beyond->begin(), beyond->end(), cell) == beyond->end();
+}
+
 LineSprite lineSprite(int a, int b) {
     CellPos pa = cellPos(a), pb = cellPos(b);
     Point ca = cellCentre(a), cb = cellCentre(b);

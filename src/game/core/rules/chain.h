@@ -38,6 +38,12 @@ LineSprite lineSprite(int a, int b);
 /// and 15 (and every piece from 15 on) "ingame_object_link_combo_x" + min(n, 15) after it.
 std::vector<std::string> linkSounds(int n);
 
+/// `checkGuide`: whether the tutorial's forced path forbids a piece in `cell` at chain position
+/// `position` (1-based). Within the path only the path's cell for that position is allowed; beyond
+/// it only the cells of `beyond`, in any order (none without that list). No path forbids nothing.
+bool forcedPathForbids(const std::optional<std::vector<int>>& path,
+                       const std::optional<std::vector<int>>& beyond, int cell, int position);
+
 /// What the chain asks of the pieces and the board. Pieces are handles the host hands in (the
 /// game's candies, a test's numbers); the chain only compares and stores them.
 template <class Piece>

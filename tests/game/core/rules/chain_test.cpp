@@ -72,7 +72,7 @@ public:
     std::set<int> linked;
     WallGrid walls;
     std::vector<std::string> log;
-    std::optional<std::vector<int>> guide;
+    std::optional<std::vector<int>> guide, beyondGuide;
 
     void put(int cell, int colour, int skill = 0) { pieces[cell] = {cell, colour, skill}; }
     int at(int cell) const {
@@ -89,7 +89,7 @@ public:
     bool canBeStartCandy(const int& p) const override { return pieces.at(p).skill != 1; }
     bool checkConnectivity(int a, int b) const override { return walls.checkConnectivity(a, b); }
     bool guideForbids(const int& p, int position) const override {
-        return guide && (position > int(guide->size()) || (*guide)[position - 1] != cellOf(p));
+        return forcedPathForbids(guide, beyondGuide, cellOf(p), position);
     }
     void startLink(int colour) override { log.push_back("start " + std::to_string(colour)); }
     void setLink(const int& p, int pos) override {
@@ -210,6 +210,35 @@ TEST_F(ChainModelTest, AForcedPathRefusesACorrectCellOutOfOrder) {
     EXPECT_EQ(cells(), (std::vector<int>{46, 47, 48}));
     chain.check(49);  // beyond the path with no further cells allowed
     EXPECT_EQ(chain.size(), 3);
+}
+
+TEST_F(ChainModelTest, BeyondAForcedPathOnlyTheCellsAllowedThereJoinInAnyOrder) {
+    struct Case {
+        std::vector<int> path, beyond, touches, chained;
+    } cases[] = {
+        // 59 (below 48) is a neighbour of 47 and 49 but not allowed beyond the path.
+        {{46, 47}, {49, 48}, {46, 47, 59, 48, 59, 49}, {46, 47, 48, 49}},
+        // The cells beyond it are not bound to their listed order; the path still is.
+        {{46}, {48, 47}, {47, 46, 47, 48}, {46, 47, 48}},
+        // An empty list beyond it allows nothing more.
+        {{46, 47}, {}, {46, 47, 48}, {46, 47}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.touches));
+        chain.popAll();
+        grid.guide = c.path;
+        grid.beyondGuide = c.beyond;
+        for (int cell : c.touches) chain.check(grid.at(cell));
+        EXPECT_EQ(cells(), c.chained);
+    }
+}
+
+TEST(Chain, WithoutAForcedPathNothingIsForbiddenAndWithOneNoPositionBeforeTheFirst) {
+    using Cells = std::optional<std::vector<int>>;
+    EXPECT_FALSE(forcedPathForbids(std::nullopt, std::nullopt, 5, 1));
+    EXPECT_FALSE(forcedPathForbids(std::nullopt, std::nullopt, 5, 9));
+    EXPECT_TRUE(forcedPathForbids(Cells{{5}}, Cells{{6}}, 5, 0));
+    EXPECT_FALSE(forcedPathForbids(Cells{{5}}, Cells{{6}}, 5, 1));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "game/data/shop.h"
 #include "game/screens/shop/shop.h"
 #include "game/screens/shop/shop_support.h"
@@ -116,13 +118,17 @@ TEST_F(PropLevelTest, ThreeOfTheFirstPropCost180AndGoThroughWithExactlyThatMany)
 }
 
 TEST_F(PropLevelTest, BadgesShowTheNumberHeldExceptOnTheLastThreeCards) {
+    std::map<int, bool> startedEmpty;  // by card position
+    for (const auto& card : shop->propList())
+        startedEmpty[card->shopIndex()] = game::record().getitem(card->itemid()).value_or(0) == 0;
     for (int id = 1; id <= 9; ++id) game::record().additem(id, 2);
     loop.run(1);
     for (const auto& card : shop->propList()) {
         SCOPED_TRACE(card->shopIndex());
         const bool badge = card->shopIndex() <= 6;
         EXPECT_EQ(shown(card->layout, "img_poo"), badge);
-        EXPECT_FALSE(shown(card->layout, "img_poo_no") && !badge);
+        // Cards 1 to 6 keep the none badge they showed while empty: the refresh never hides it.
+        EXPECT_EQ(shown(card->layout, "img_poo_no"), badge && startedEmpty[card->shopIndex()]);
         if (badge) EXPECT_EQ(text(card->layout, "font_num"), "2");
     }
 }
