@@ -9,6 +9,7 @@
 #include "game/core/flow.h"
 #include "game/core/hit_rule.h"
 #include "game/core/link.h"
+#include "game/core/looks.h"
 #include "game/core/refill.h"
 #include "game/core/wall.h"
 #include "game/data/define.h"
@@ -118,7 +119,7 @@ void Board::appraise() {
             n->remove();
         }
     };
-    if (auto* player = velm::csa::csaOf(*node)) player->playAction(name, done, done);
+    playOnce(node, name, done);
 }
 
 void Board::boxAttackInc() { ++boxAttackNumber; }
