@@ -285,18 +285,60 @@ bool makeDirectory(std::string_view uri) {
 
 namespace {
 
+// Keeps an open file only when it is a regular file no larger than `maxBytes`, and gives its size.
+Fd checkRegular(Fd fd, std::uintmax_t maxBytes, std::uintmax_t* size, ReadRefusal* why) {
+    if (!fd) {
+        if (why) *why = ReadRefusal::cannotOpen;
+        return Fd();
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (why) *why = ReadRefusal::notRegular;
+        return Fd();
+    }
+    if (st.st_size < 0 || std::uintmax_t(st.st_size) > maxBytes) {
+        if (why) *why = ReadRefusal::tooLarge;
+        return Fd();
+    }
+    *size = std::uintmax_t(st.st_size);
+    return fd;
+}
+
 // A regular file inside its root no larger than `maxBytes`, open for reading, and its size.
 Fd openRegular(std::string_view uri, std::uintmax_t maxBytes, std::uintmax_t* size) {
     auto at = locate(uri);
     if (!at) return Fd();
     // Without O_NONBLOCK, opening a FIFO would wait for a writer; it is refused just below.
-    Fd fd = openInside(*at, O_RDONLY | O_NONBLOCK);
-    if (!fd) return Fd();
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fd();
-    if (st.st_size < 0 || std::uintmax_t(st.st_size) > maxBytes) return Fd();
-    *size = std::uintmax_t(st.st_size);
-    return fd;
+    return checkRegular(openInside(*at, O_RDONLY | O_NONBLOCK), maxBytes, size, nullptr);
+}
+
+// The rest of a file checked by checkRegular, of `size` bytes when it was opened; nothing when
+// reading fails or the file grew past `maxBytes` meanwhile.
+std::optional<std::string> readAll(const Fd& fd, std::uintmax_t size, std::uintmax_t maxBytes,
+                                   ReadRefusal* why) {
+    // One byte more than the size tells the end apart from a file that grew meanwhile.
+    std::string out(std::size_t(size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            if (got > maxBytes) break;
+            out.resize(std::size_t(std::min<std::uintmax_t>(maxBytes + 1, std::uintmax_t(got) * 2)));
+        }
+        ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (why) *why = ReadRefusal::readFailed;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    if (got > maxBytes) {
+        if (why) *why = ReadRefusal::tooLarge;
+        return std::nullopt;
+    }
+    out.resize(got);
+    return out;
 }
 
 }  // namespace
@@ -305,23 +347,15 @@ std::optional<std::string> readBytes(std::string_view uri, std::uintmax_t maxByt
     std::uintmax_t size = 0;
     Fd fd = openRegular(uri, maxBytes, &size);
     if (!fd) return std::nullopt;
-    // One byte more than the size tells the end apart from a file that grew meanwhile.
-    std::string out(std::size_t(size) + 1, '\0');
-    std::size_t got = 0;
-    for (;;) {
-        if (got == out.size()) {
-            if (got > maxBytes) return std::nullopt;
-            out.resize(std::size_t(std::min<std::uintmax_t>(maxBytes + 1, std::uintmax_t(got) * 2)));
-        }
-        ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        got += std::size_t(n);
-    }
-    if (got > maxBytes) return std::nullopt;
-    out.resize(got);
-    return out;
+    return readAll(fd, size, maxBytes, nullptr);
+}
+
+std::optional<std::string> readPathBytes(const fs::path& path, std::uintmax_t maxBytes, ReadRefusal* why) {
+    std::uintmax_t size = 0;
+    Fd fd = checkRegular(Fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)), maxBytes,
+                         &size, why);
+    if (!fd) return std::nullopt;
+    return readAll(fd, size, maxBytes, why);
 }
 
 std::unique_ptr<ReadOnlyFile> openReadOnly(std::string_view uri, std::uintmax_t maxBytes) {

@@ -46,6 +46,20 @@ inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(256) << 20;
 /// `maxBytes` (its size is checked before reading) is refused without blocking.
 std::optional<std::string> readBytes(std::string_view uri, std::uintmax_t maxBytes = kMaxFileBytes);
 
+/// Why readPathBytes read nothing.
+enum class ReadRefusal {
+    cannotOpen,  // missing, or not allowed
+    notRegular,  // a folder, a device, a FIFO or a socket
+    tooLarge,    // larger than the limit
+    readFailed,  // an error while reading
+};
+/// The whole content of the regular file at an ordinary path (not a URI, so not confined to a
+/// root: a file the user names), read under readBytes' rules: only a regular file is read, it is
+/// opened without blocking and its size is checked before reading. Nothing when refused; `why`
+/// then says which rule refused it.
+std::optional<std::string> readPathBytes(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                         ReadRefusal* why = nullptr);
+
 /// A regular file inside its root, open for reading at any offset, so that a reader that needs
 /// only parts of a large file (a font face) need not hold all of it in memory.
 class ReadOnlyFile {

@@ -3,13 +3,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
 #include "host/agent.h"
 #include "host/display.h"
+#include "host/files.h"
 
 namespace host {
 
@@ -151,17 +150,28 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read the input script " + path;
+    // Opened as the saves are: a folder, a device or a FIFO is refused without waiting on it, and
+    // the size is checked before anything is read.
+    host::ReadRefusal why{};
+    auto text = host::readPathBytes(path, kMaxScriptBytes, &why);
+    if (!text) {
+        if (error) {
+            switch (why) {
+                case host::ReadRefusal::notRegular:
+                    *error = path + ": an input script is a regular file, not a folder, a device or a FIFO";
+                    break;
+                case host::ReadRefusal::tooLarge:
+                    *error = path + ": an input script is at most 64 MB";
+                    break;
+                case host::ReadRefusal::cannotOpen:
+                case host::ReadRefusal::readFailed:
+                    *error = "cannot read the input script " + path;
+                    break;
+            }
+        }
         return std::nullopt;
     }
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    if (text.size() > kMaxScriptBytes) {
-        if (error) *error = path + ": an input script is at most 64 MB";
-        return std::nullopt;
-    }
-    return parse(text, path, error);
+    return parse(*text, path, error);
 }
 
 std::string InputScript::text() const {

@@ -28,21 +28,25 @@ std::vector<std::string> PresentationRegistry::names() const {
 
 PresentationRegistry& presentations() { return context().presentations; }
 
+ImageRectArgs ImageRectArgs::from(const PresentationArgs& args) {
+    ImageRectArgs out;
+    if (!args.empty()) {
+        if (auto* t = std::any_cast<std::shared_ptr<Texture>>(&args[0]))
+            out.texture = *t;
+        else if (auto* uri = std::any_cast<std::string>(&args[0]))
+            out.texture = Texture::fromUri(*uri);
+    }
+    if (!out.texture) throw std::runtime_error("newImageRect needs a texture or a URI");
+    if (args.size() > 1) {
+        if (auto* r = std::any_cast<Rect>(&args[1])) out.source = *r;
+    }
+    return out;
+}
+
 void registerHostPresentations(PresentationRegistry& registry) {
     registry.add("ImageRect", "", [](const PresentationArgs& args) -> std::shared_ptr<Presentation> {
-        std::shared_ptr<Texture> texture;
-        if (!args.empty()) {
-            if (auto* t = std::any_cast<std::shared_ptr<Texture>>(&args[0]))
-                texture = *t;
-            else if (auto* uri = std::any_cast<std::string>(&args[0]))
-                texture = Texture::fromUri(*uri);
-        }
-        if (!texture) throw std::runtime_error("newImageRect needs a texture or a URI");
-        std::optional<Rect> source;
-        if (args.size() > 1) {
-            if (auto* r = std::any_cast<Rect>(&args[1])) source = *r;
-        }
-        return std::make_shared<ImageRect>(std::move(texture), source);
+        auto a = ImageRectArgs::from(args);
+        return std::make_shared<ImageRect>(std::move(a.texture), a.source);
     });
 }
 
@@ -52,6 +56,18 @@ ImageRect::ImageRect(std::shared_ptr<Texture> texture, std::optional<Rect> sourc
 void ImageRect::setTexture(std::shared_ptr<Texture> texture, std::optional<Rect> source) {
     texture_ = std::move(texture);
     source_ = source;
+}
+
+void ImageRect::setSrcRect(const Rect& source) {
+    source_ = source;
+    dest_.reset();
+}
+
+Rect ImageRect::destRect() const {
+    if (dest_) return *dest_;
+    Vec2 sz = size().value_or(Vec2{});
+    Vec2 o = anchorOffset(sz, anchor_);
+    return {o.x, o.y, o.x + sz.x, o.y + sz.y};
 }
 
 std::optional<Vec2> ImageRect::size() const {
@@ -70,15 +86,16 @@ void ImageRect::draw(DrawContext& dc) {
     bool turned = flag_ == 5;
     Vec2 sz = turned ? Vec2{src.height(), src.width()} : Vec2{src.width(), src.height()};
     Vec2 o = anchorOffset(sz, anchor_);
+    Rect dst = dest_ ? *dest_ : Rect{o.x, o.y, o.x + sz.x, o.y + sz.y};
     if (flipX_) std::swap(src.l, src.r);
     if (flipY_) std::swap(src.t, src.b);
     if (!turned) {
-        dc.texturedRect(texture_, {o.x, o.y, o.x + sz.x, o.y + sz.y}, src);
+        dc.texturedRect(texture_, dst, src);
         return;
     }
     // Image point (x, y) shows source point (y, x).
-    const TexVertex tl{o.x, o.y, src.l, src.t}, tr{o.x + sz.x, o.y, src.l, src.b},
-        br{o.x + sz.x, o.y + sz.y, src.r, src.b}, bl{o.x, o.y + sz.y, src.r, src.t};
+    const TexVertex tl{dst.l, dst.t, src.l, src.t}, tr{dst.r, dst.t, src.l, src.b},
+        br{dst.r, dst.b, src.r, src.b}, bl{dst.l, dst.b, src.r, src.t};
     const TexVertex v[6] = {tl, tr, br, tl, br, bl};
     dc.triangles(texture_, v);
 }

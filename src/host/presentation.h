@@ -68,6 +68,14 @@ PresentationRegistry& presentations();
 /// Registers "newImageRect" (texture or URI text, optional source Rect).
 void registerHostPresentations(PresentationRegistry& registry);
 
+/// What "newImageRect" is given: the texture (from a URI text too) and the source rectangle.
+/// Throws std::runtime_error without a texture.
+struct ImageRectArgs {
+    std::shared_ptr<Texture> texture;
+    std::optional<Rect> source;
+    static ImageRectArgs from(const PresentationArgs& args);
+};
+
 /// An image: a texture, or the source rectangle of one (in texture pixels), drawn at its pixel size
 /// by the anchor rule; flips mirror the image within its rectangle. With flag 5 (a sheet frame
 /// stored turned) the source is drawn transposed: its x axis runs down the image and its y axis
@@ -82,6 +90,19 @@ public:
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     void setTexture(std::shared_ptr<Texture> texture, std::optional<Rect> source = std::nullopt);
     const std::optional<Rect>& source() const { return source_; }
+    /// Shows another rectangle of the texture; a destination set before is dropped, so the image
+    /// is drawn by the anchor rule at the new size.
+    virtual void setSrcRect(const Rect& source);
+    void setSrcRect(double left, double top, double width, double height) {
+        setSrcRect(Rect{left, top, left + width, top + height});
+    }
+    /// Where the image is drawn in the node's space (left, top, right, bottom): the rectangle set
+    /// with setDestRect, else the one of the anchor rule.
+    Rect destRect() const;
+    /// Draws the image into this rectangle instead, whatever the anchor.
+    void setDestRect(double left, double top, double width, double height) {
+        dest_ = Rect{left, top, left + width, top + height};
+    }
     virtual void setFlip(bool x, bool y) { flipX_ = x, flipY_ = y; }
     /// 5: transposed as above; anything else: drawn as stored.
     void setFlag(int flag) { flag_ = flag; }
@@ -90,6 +111,7 @@ public:
 private:
     std::shared_ptr<Texture> texture_;
     std::optional<Rect> source_;
+    std::optional<Rect> dest_;
     bool flipX_ = false;
     bool flipY_ = false;
     int flag_ = 0;

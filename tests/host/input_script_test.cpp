@@ -3,10 +3,13 @@
 #include "host/input_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,43 @@ TEST(InputScript, LoadNamesAFileItCannotRead) {
     EXPECT_FALSE(InputScript::load(path.string(), &error));
     EXPECT_EQ(error, path.string() + ":2: touch 1 is not down");
     std::filesystem::remove(path);
+}
+
+// Whatever is named as a script, the game must not wait on it or read more than a script's cap of
+// it. Each load runs in a child process stopped after five seconds, so a load that waits for a
+// writer or reads without end fails here instead of hanging or filling the memory.
+TEST(InputScript, LoadRefusesFoldersSpecialFilesAndOversizedFilesWithoutReadingThem) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("velm_script_kinds_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::ofstream(dir / "huge").put('0');
+    fs::resize_file(dir / "huge", std::uintmax_t(4) << 30);  // sparse: nothing is written
+    const std::string notRegular = ": an input script is a regular file, not a folder, a device or a FIFO";
+    struct Case {
+        fs::path path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {dir / "folder", (dir / "folder").string() + notRegular},
+        {dir / "fifo", (dir / "fifo").string() + notRegular},
+        {"/dev/zero", "/dev/zero" + notRegular},
+        {dir / "huge", (dir / "huge").string() + ": an input script is at most 64 MB"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                ::alarm(5);
+                std::string error;
+                bool refused = !InputScript::load(c.path.string(), &error);
+                std::fprintf(stderr, "%s\n", error.c_str());
+                std::_Exit(refused && error == c.error ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << c.path << " should be refused with: " << c.error;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(InputPlayer, DeliversEachEventAtItsFrameAtScreenPoints) {

@@ -263,6 +263,30 @@ TEST_F(SceneTest, BlendFactorsByNameAndGlNumber) {
     ASSERT_NE(BlendEffect::fromGl(770, 1), nullptr);
 }
 
+TEST_F(SceneTest, AnImageDrawsIntoItsDestinationUntilANewSourceDropsIt) {
+    auto stage = Stage2D::create();
+    display().renderList().add(stage);
+    auto image = std::make_shared<ImageRect>(Texture::create(8, 4), Rect{2, 0, 6, 4});
+    stage->root()->newPresentationNode(image);
+    auto corners = [&] {
+        auto& tris = frame();
+        EXPECT_EQ(tris.size(), 2u);
+        return tris.empty() ? Rect{} : Rect{tris[0].v[0].x, tris[0].v[0].y, tris[0].v[2].x, tris[0].v[2].y};
+    };
+    EXPECT_EQ(image->destRect(), (Rect{-2, -2, 2, 2}));
+    image->setDestRect(10, 20, 8, 6);  // whatever its size and anchor
+    image->setAnchor(-0.5, -0.5);
+    EXPECT_EQ(image->destRect(), (Rect{10, 20, 18, 26}));
+    EXPECT_EQ(corners(), (Rect{10, 20, 18, 26}));
+    image->setFlag(5);  // turned, into the same rectangle
+    EXPECT_EQ(corners(), (Rect{10, 20, 18, 26}));
+    image->setFlag(0);
+    // A new source: drawn by the anchor rule again, at the new size.
+    image->setSrcRect(0, 0, 2, 2);
+    EXPECT_EQ(image->destRect(), (Rect{0, 0, 2, 2}));
+    EXPECT_EQ(corners(), (Rect{0, 0, 2, 2}));
+}
+
 TEST_F(SceneTest, PresentationsByConstructorName) {
     PresentationRegistry& reg = presentations();
     registerHostPresentations(reg);

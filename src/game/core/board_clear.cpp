@@ -7,6 +7,7 @@
 #include "game/core/candy.h"
 #include "game/core/flow.h"
 #include "game/core/link.h"
+#include "game/core/looks.h"
 #include "game/core/rules/chain.h"
 #include "game/core/rules/hit_rule.h"
 #include "game/core/rules/refill.h"
@@ -118,7 +119,7 @@ void Board::appraise() {
             n->remove();
         }
     };
-    if (auto* player = velm::csa::csaOf(*node)) player->playAction(name, done, done);
+    playOnce(node, name, done);
 }
 
 void Board::boxAttackInc() { ++boxAttackNumber; }

@@ -103,18 +103,13 @@ void Candy::bombAction(int power, Callback callback) {
     board().newPetAttack({colour(), candyIndex, at.x, at.y});
     bombFlag = 2;
     std::weak_ptr<Box> weak = weakSelf();
-    // The vanishing ends the candy whether it plays out or something cancels it, once.
-    auto vanished = std::make_shared<bool>(false);
-    Callback over = [weak, vanished] {
+    // The vanishing ends the candy whether it plays out, something cancels it or the sheet lacks it.
+    playOnce(displayNode, "unit_xiaoshi", [weak] {
         auto self = weak.lock();
-        if (!self || std::exchange(*vanished, true)) return;
+        if (!self) return;
         self->boxNode->setVisible(false);
         self->bombed({});
-    };
-    if (auto* d = display())
-        d->playAction("unit_xiaoshi", over, over);
-    else
-        over();
+    });
     board().barrierBomb(*this);
     rtAgent->setTimeout(
         [weak, power, callback = std::move(callback)] {

@@ -6,6 +6,7 @@
 
 #include "game/core/board.h"
 #include "game/core/candy.h"
+#include "game/core/looks.h"
 #include "game/services/checked_int.h"
 #include "game/services/debugcfg.h"
 #include "game/services/guide/guidemanager.h"
@@ -199,10 +200,11 @@ void Link::appended(const CandyPtr& p) {
                                   std::string("unit_shield_wait"));
     p->shield->setScale(1.5);
     std::weak_ptr<host::Node> weak = p->shield;
-    if (auto* player = velm::csa::csaOf(*p->shield))
-        player->playAction("unit_shield_hurt", [weak] {
-            if (auto n = weak.lock()) n->setScale(1);
-        });
+    playOnce(p->shield, "unit_shield_hurt",
+             [weak] {
+                 if (auto n = weak.lock()) n->setScale(1);
+             },
+             {});
 }
 
 void Link::takenOff(const CandyPtr& p) {

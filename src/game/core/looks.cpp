@@ -1,7 +1,11 @@
 // Small view helpers of the core's parts.
 #include "game/core/looks.h"
 
+#include <utility>
+#include <vector>
+
 #include "game/services/context.h"
+#include "host/console.h"
 #include "velm/gfx/armature/csa_player.h"
 #include "velm/gfx/text/font.h"
 #include "velm/gfx/text/text.h"
@@ -13,6 +17,21 @@ namespace {
 struct NumberFont {
     std::shared_ptr<velm::Font> font;
 };
+
+// The actions found missing so far, each reported once per sheet.
+struct MissingActions {
+    std::vector<std::pair<std::weak_ptr<const velm::csa::ArmatureSheet>, std::string>> reported;
+};
+
+void reportMissing(const velm::csa::CSA& player, const std::string& action) {
+    auto& reported = game::context().states.get<MissingActions>().reported;
+    std::erase_if(reported, [](const auto& r) { return r.first.expired(); });
+    const auto& sheet = player.ani();
+    for (const auto& [seen, name] : reported)
+        if (name == action && seen.lock() == sheet) return;
+    reported.emplace_back(sheet, action);
+    host::print("armature lacks the action " + action);
+}
 }  // namespace
 
 std::shared_ptr<const velm::csa::ArmatureSheet> armature(const CsaSheetPtr& sheet) {
@@ -38,6 +57,7 @@ void playOnce(const std::shared_ptr<host::Node>& node, const std::string& action
               std::function<void()> onOver, std::function<void()> onCancel) {
     auto* player = playerOf(node);
     if (!player || !player->checkAction(action)) {
+        if (player) reportMissing(*player, action);
         if (onOver) onOver();
         return;
     }

@@ -29,7 +29,8 @@ std::shared_ptr<host::Node> newArmature(host::Node& parent, const std::shared_pt
 /// The player on a node made by `newArmature` (null for none).
 velm::csa::CSA* playerOf(const std::shared_ptr<host::Node>& node);
 /// Plays `action` once on the node's player and calls `done` once, at its end or when it is
-/// cancelled; at once when the node has no player or the sheet lacks the action.
+/// cancelled; at once when the node has no player or the sheet lacks the action (printed
+/// "armature lacks the action NAME", once per sheet and action).
 void playOnce(const std::shared_ptr<host::Node>& node, const std::string& action, std::function<void()> done);
 /// The same with what runs at the end apart from what runs when another action cancels it. A
 /// cancelled one-shot must not choose an action or pause the player: the action that cancelled

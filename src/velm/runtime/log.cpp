@@ -34,7 +34,11 @@ void Log::load() {
     append("\n\n---------start:" + dateTime() + "--------------------");
 }
 
-void Log::clear() { stacks_.clear(); }
+void Log::clear() {
+    stacks_.clear();
+    // Replaced, not truncated through whatever the name points to.
+    if (host::exists(uri)) host::writeBytesAtomic(uri, "");
+}
 
 void Log::write(std::string_view text) {
     if (!loaded_) {

@@ -15,7 +15,8 @@ public:
 
     /// Marks the start of a run in the log ("\n\n---------start:" + date + "----...").
     void load();
-    /// Forgets the error ids seen so far.
+    /// Empties the log file (the older file moved aside stays) and forgets the error ids seen so
+    /// far, so that ids count again from 1 in the emptied file.
     void clear();
     /// Appends "\n" + date + four spaces + text.
     void write(std::string_view text);

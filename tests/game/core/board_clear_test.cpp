@@ -6,10 +6,10 @@
 #include "game/core/barrier.h"
 #include "game/core/candy.h"
 #include "game/core/link.h"
+#include "game/core/support/levels.h"
 #include "game/core/wall.h"
 #include "game/services/record/record.h"
 #include "support/harness.h"
-#include "support/levels.h"
 #include "velm/gfx/armature/csa_player.h"
 
 namespace {

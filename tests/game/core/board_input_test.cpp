@@ -6,8 +6,8 @@
 
 #include "game/core/candy.h"
 #include "game/core/link.h"
+#include "game/core/support/levels.h"
 #include "support/harness.h"
-#include "support/levels.h"
 #include "velm/gfx/armature/csa_player.h"
 
 namespace {

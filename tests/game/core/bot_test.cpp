@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/support/levels.h"
 #include "support/harness.h"
-#include "support/levels.h"
 
 namespace {
 

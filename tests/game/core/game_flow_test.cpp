@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "game/core/buy_pet_tips.h"
+#include "game/core/support/levels.h"
 #include "game/services/guide/guidemanager.h"
 #include "game/services/record/record.h"
 #include "support/bot.h"
 #include "support/harness.h"
-#include "support/levels.h"
 
 namespace {
 

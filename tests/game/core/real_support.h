@@ -8,9 +8,9 @@
 #include "game/core/hint.h"
 #include "game/core/item.h"
 #include "game/core/pet.h"
+#include "game/core/support/levels.h"
 #include "support/bot.h"
 #include "support/harness.h"
-#include "support/levels.h"
 
 namespace testsupport {
 

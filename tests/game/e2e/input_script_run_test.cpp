@@ -48,6 +48,20 @@ TEST(InputScriptRun, ABadScriptIsRefusedWithItsLineBeforeAnythingStarts) {
               "velmgame: cannot read the input script " + (dir / "missing.input").string() + "\n");
 }
 
+TEST(InputScriptRun, AFolderAsTheScriptIsRefusedBeforeAnythingStarts) {
+    fs::path dir = e2e::artifactDir("input_folder");
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "folder.input");
+    EXPECT_EQ(
+        runGame(dir / "data", "--frames 30 --input '" + (dir / "folder.input").string() + "'", dir / "log"),
+        2);
+    EXPECT_EQ(readText(dir / "log"),
+              "velmgame: " + (dir / "folder.input").string() +
+                  ": an input script is a regular file, not a folder, a device or a FIFO\n");
+    EXPECT_TRUE(fs::is_empty(dir / "data")) << "the game started";
+}
+
 TEST(InputScriptRun, TheExecutableReplaysADrivenRunToTheSameFrameAndSaves) {
     fs::path dir = e2e::artifactDir("input_replay");
     long frames = 0;

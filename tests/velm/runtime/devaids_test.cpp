@@ -67,7 +67,31 @@ TEST(ErrorLog, AppendsAndReportsRepeatedPlacesOnce) {
     fs::remove_all(dir);
 }
 
-TEST(ErrorLog, NeverAppendsThroughALinkInTheDataFolder) {
+TEST(ErrorLog, ClearEmptiesTheFileAndTheNextWriteStartsItAgain) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("velm_logclear_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto old = host::fileRoots();
+    host::setFileRoots({dir, dir});
+    {
+        velm::Log log;
+        host::ConsoleCapture cap;
+        log.error("old thing", "frame loop: old thing");
+        ASSERT_NE(host::readBytes(velm::Log::uri).value_or(""), "");
+        log.clear();
+        EXPECT_EQ(host::readBytes(velm::Log::uri), "");
+        log.write("new thing");
+        std::string text = host::readBytes(velm::Log::uri).value_or("");
+        EXPECT_EQ(text.find("old thing"), std::string::npos) << text;
+        EXPECT_NE(text.find("    new thing"), std::string::npos) << text;
+        EXPECT_EQ(text.find("---------start:"), std::string::npos) << "the log was loaded already";
+    }
+    host::setFileRoots(old);
+    fs::remove_all(dir);
+}
+
+TEST(ErrorLog, NeverAppendsOrClearsThroughALinkInTheDataFolder) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("velm_loglink_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -80,6 +104,7 @@ TEST(ErrorLog, NeverAppendsThroughALinkInTheDataFolder) {
         velm::Log log;
         host::ConsoleCapture cap;
         log.error("bad thing", "frame loop: bad thing");
+        log.clear();  // empties the name, never what a link there names
     }
     host::setFileRoots(old);
     std::ifstream in(dir / "outside");

@@ -79,7 +79,6 @@ void Pet::buildUnowned() {
     widgetOf(layout, "bt_feed")->hide();
     if (ipos == 3 || !petdata) {
         widgetOf(layout, "img_comingsoon")->show();
-        widgetOf(layout, "layer_info")->hide();
         return;
     }
     showSkillIcon(*symbolNode(*layout.symbols, "img_skill"), rtAgent, *petdata);

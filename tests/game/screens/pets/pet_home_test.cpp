@@ -150,6 +150,10 @@ TEST_F(PetHomeTest, CardsShowOwnedUnownedAndEmptyPlacesAndTheLightOnlyForThePetI
     const auto& empty = home->cards.at(3)[2];
     EXPECT_TRUE(shown(empty->layout, "img_comingsoon"));
     EXPECT_FALSE(shown(empty->layout, "bt_info"));
+    EXPECT_FALSE(game::widgetOf<velm::gameui3::Button3State>(empty->layout, "bt_grow")->isEnabled());
+    // Its information stays, drawn grey.
+    EXPECT_TRUE(shown(empty->layout, "layer_info"));
+    EXPECT_FALSE(game::symbolNode(*empty->layout.symbols, "layer_info")->effects().empty());
     // Page 4's colour has no pet in use: no light on any card.
     for (const auto& card : home->cards.at(4)) EXPECT_FALSE(shown(card->layout, "pet_light"));
     // The second card is mirrored: its background turned, its information on the left.
