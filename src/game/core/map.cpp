@@ -19,7 +19,12 @@ void Map::createDisplay() {
     // The scenery of the board's theme, standing at the start of its one action.
     display =
         newArmature(*stage, rtAgent, rescache().getCsaSheet("map", board.getTheme()), std::string("ceshi"));
-    if (auto* player = playerOf(display)) player->pause();
+    // A step of no time puts it on its first frame, so that it is drawn from the moment it is
+    // shown; paused before any step, it would draw nothing until the first wave comes on.
+    if (auto* player = playerOf(display)) {
+        player->tick(0, 0);
+        player->pause();
+    }
 }
 
 std::shared_ptr<WaveEnemy> Map::createEnemy(int wave) {

@@ -4,6 +4,7 @@
 #include "velm/gameui3/widgets.h"
 #include "velm/gfx/primitives/rect.h"
 #include "velm/gfx/primitives/scale9.h"
+#include "velm/runtime/content_ex.h"
 #include "velm/runtime/transition.h"
 
 namespace velm::gameui3 {
@@ -13,7 +14,12 @@ void Layer::finish(BuildContext&) { color = fields.color; }
 void Layer::toNode(Selectors& selectors, const std::shared_ptr<host::Agent>& agent) {
     UIBase::toNode(selectors, agent);
     if (!color) return;
-    node->setPresentation(gfx::Rect::newWithSize(width, height));
+    auto rect = gfx::Rect::newWithSize(width, height);
+    // A colour layer as large as the design screen is the veil over a screen: it covers the whole
+    // window, the strips beside the design on a wider one included, also after a resize.
+    const content::Size screen = content::getLogicSize();
+    rect->setFillsSurface(width >= screen.width && height >= screen.height);
+    node->setPresentation(rect);
     if (anchorEnabled)
         node->setAnchor(anchorx, anchory);
     else

@@ -1,6 +1,6 @@
 // The enemy waves on the real core: overflow damage across waves, the preview and its bars,
 // immunity turning a colour away while its pet still gains energy, hits and their numbers, and
-// the skill schedule with its barriers.
+// the skill schedule with its barriers; the scenery is drawn from the start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +8,11 @@
 
 #include "game/core/attack.h"
 #include "game/core/enemy_skill.h"
+#include "game/core/looks.h"
 #include "game/core/obstacles.h"
 #include "game/services/record/record.h"
 #include "real_support.h"
+#include "velm/gfx/armature/csa_player.h"
 #include "velm/gfx/text/text.h"
 
 namespace {
@@ -42,6 +44,18 @@ TEST(Enemy, OverflowKillsTheNextWaveUnseenAndWoundsTheThird) {
     EXPECT_DOUBLE_EQ(mapOf(*h).blood, 0);
     EXPECT_EQ(h->board().getEnemyNumber(), 1);
     EXPECT_EQ(h->violations(), std::vector<std::string>{});
+}
+
+TEST(Enemy, TheSceneryStandsOnItsFirstFrameFromTheMomentTheBoardIsBuilt) {
+    // No frame has run yet, so no step of the player either: it is drawn all the same.
+    auto o = realOptions();
+    o.real = true;
+    PlayHarness h(randomLevel("step 10 wave 1 500" + kQuiet), o);
+    velm::csa::CSA* scenery = game::core::playerOf(mapOf(h).display);
+    ASSERT_NE(scenery, nullptr);
+    ASSERT_NE(scenery->frame(), nullptr);
+    EXPECT_EQ(scenery->fi(), 1u);
+    EXPECT_EQ(scenery->actionName(), "ceshi");
 }
 
 TEST(Enemy, APreviewShortenedBelowTheLifeLeavesNoOverflow) {

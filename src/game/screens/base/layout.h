@@ -31,9 +31,16 @@ using ScreenLayoutBuilder = std::function<ScreenLayout(const velm::LayoutRequest
 ScreenLayoutBuilder setScreenLayoutBuilder(ScreenLayoutBuilder builder);
 
 /// `newCCB` as the screens use it. Raises velm::Error "No layout builder for " + uri when none
-/// is installed.
+/// is installed. A layout that holds a veil over the screen covers what lies under it
+/// (`coverBelow`).
 ScreenLayout newCCB(const std::shared_ptr<host::Agent>& agent, std::shared_ptr<host::Node> father,
                     const std::string& uri);
+
+/// True when the node or one under it draws a veil over the whole screen.
+bool hasScreenVeil(const host::Node& node);
+/// Makes the layout root `root` take every touch inside the window that none of its widgets
+/// takes, so that nothing drawn under the layout sees it.
+void coverBelow(const std::shared_ptr<host::Agent>& agent, const std::shared_ptr<host::Node>& root);
 
 /// The named node of a layout; a missing one raises velm::Error naming the symbol.
 std::shared_ptr<host::Node> symbolNode(const velm::KeyframeTargets& symbols, const std::string& name);

@@ -119,7 +119,9 @@ void Modemain::loadLayout(std::function<void()> next) {
     velm::content::fitScale(cloud->node.get());
     velm::content::fitPosition(cloud->node.get());
     for (const char* group : kButtonGroups) velm::content::fitPosition(widgetOf(layout, group)->node.get());
-    setLabel(layout, "txt_linshi_gold", netData().gold);
+    // Gold, gems and energy come from the save record from the first frame the bar is drawn
+    // (while the clouds part), not from the document's sample values.
+    startDisplay();
     // The star label counts the stars won over the 180 of all levels.
     setLabel(layout, "txt_linshi_star", countText(record().getstar()) + "/" + std::to_string(kAllStars));
     rtAgent->setTimeout(std::move(next));
@@ -142,7 +144,6 @@ void Modemain::initScene() {
     }
     mapController->unlock();
     setPetBadge();
-    startDisplay();
     bindButtons();
     if (!record().isGuideCompleted(1)) {
         guideManager().check(1);

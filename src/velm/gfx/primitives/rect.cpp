@@ -16,6 +16,13 @@ void Rect::resize(double x, double y, double w, double h) { bounds_ = {x, y, x +
 void Rect::resize(double w, double h) { bounds_ = {-w / 2, -h / 2, w / 2, h / 2}; }
 
 void Rect::draw(host::DrawContext& dc) {
+    if (fillsSurface_) {
+        dc.save();
+        dc.setTransform(host::Affine{});
+        dc.fillRect({0, 0, double(dc.renderer().width()), double(dc.renderer().height())});
+        dc.restore();
+        return;
+    }
     host::Vec2 sz = getSize();
     host::Vec2 o = anchorOffset(sz, anchor_);
     host::Rect r{o.x, o.y, o.x + sz.x, o.y + sz.y};

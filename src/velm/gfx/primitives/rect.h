@@ -22,6 +22,11 @@ public:
     const host::Rect& bounds() const { return bounds_; }
     bool solid() const { return solid_; }
     void setSolid(bool s) { solid_ = s; }
+    /// A rectangle that fills the whole surface it is drawn on, in the current colour, wherever
+    /// its node stands and whatever the surface's size: a veil over the screen. Its size is kept
+    /// for those who read it.
+    void setFillsSurface(bool f) { fillsSurface_ = f; }
+    bool fillsSurface() const { return fillsSurface_; }
 
     /// The bounds' position does not move the drawing; the size and the anchor place it.
     void draw(host::DrawContext& dc) override;
@@ -31,6 +36,7 @@ private:
     Rect(host::Rect bounds, bool solid) : bounds_(bounds), solid_(solid) {}
     host::Rect bounds_;
     bool solid_ = true;
+    bool fillsSurface_ = false;
 };
 
 }  // namespace velm::gfx

@@ -1,5 +1,6 @@
 // The main screen on the built pack: buttons by the highest level, the level routing, the endless
-// button, the per-frame counts and energy, the pet badge, the lock while a dialog is open.
+// button, the per-frame counts and energy (from the first drawn frame), the pet badge, the lock
+// while a dialog is open.
 #include "game/screens/map/mode_main.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,25 @@ TEST_F(ModeMainTest, CountsAndEnergyFollowTheRecordEveryFrame) {
     EXPECT_EQ(label(*m, "font_gem_num"), "15");
     EXPECT_EQ(label(*m, "fnt_energy"), "20/20");
     EXPECT_FALSE(game::widgetOf(m->layout, "fnt_time")->visible);
+}
+
+TEST_F(ModeMainTest, TheTitleBarShowsTheRecordsCountsOnTheFirstFrameItIsDrawn) {
+    setLevels({1});
+    game::record().setTime(now - 1234);
+    game::record().addgold(4321 - game::record().getgold());
+    game::record().addgem(27 - game::record().getgem());
+    velm::director().load("ui.mode_main");
+    // The frame that builds the layout is the first drawn with it: the clouds part over it.
+    ASSERT_TRUE(runUntil([] {
+        auto m = game::Modemain::latest().lock();
+        return m && m->layout.ccb;
+    }));
+    auto m = game::Modemain::latest().lock();
+    EXPECT_FALSE(m->entered);
+    EXPECT_EQ(label(*m, "txt_linshi_gold"), "4321");
+    EXPECT_EQ(label(*m, "font_gem_num"), "27");
+    EXPECT_EQ(label(*m, "fnt_energy"), "2/20");
+    EXPECT_EQ(label(*m, "fnt_time"), "09:26");
 }
 
 TEST_F(ModeMainTest, ThePetBadgeShowsOnlyWhenAPetCanPayItsNextLevel) {

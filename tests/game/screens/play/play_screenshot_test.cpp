@@ -1,8 +1,10 @@
 // The level play screens drawn by the real GL renderer offscreen: the in-level screen in the middle
-// of a chain, and each result screen and dialog, checked where their key symbols stand.
+// of a chain, each result screen and dialog, checked where their key symbols stand, and the veil
+// behind them over a wide window.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "bot.h"
 #include "game/core/board.h"
@@ -173,6 +175,63 @@ TEST_F(PlayScreenshot, ThePauseDialogAndTheRankingDrawTheirPanels) {
     expectDrawn(shot, rank->layout, {"player_score", "player_font_ranking", "player_img_ranking"},
                 {20, 1120});
     expectDrawn(shot, rank->rows[1], {"score", "player_icon"}, {20, 1120});
+}
+
+TEST_F(PlayScreenshot, TheVeilOfAScreenOverTheBoardCoversAWideWindowEdgeToEdgeAlsoAfterAResize) {
+    // 192 by 128 pixels: the design fitted to the height is 1920 units wide, a strip of 600 units
+    // beside the 720 of the design on either side.
+    host::display().setViewSize(192, 128);
+    velm::content::setContentMode("fitHeight", 720, 1280);
+    auto s = startLevel(4);
+    ASSERT_TRUE(s && waitForBoard(*s));
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<game::UI>()> open;
+    } cases[] = {
+        {"pause dialog",
+         [&]() -> std::shared_ptr<game::UI> {
+             s->pauseButton();
+             run(40);
+             return s->pauseDialog.lock();
+         }},
+        {"out-of-steps screen",
+         [&]() -> std::shared_ptr<game::UI> {
+             if (auto pause = s->pauseDialog.lock()) fire(pause->layout, "btt_continue");
+             run(10);
+             agent = loop.root()->createChild();
+             auto steps = game::OutOfSteps::create(agent, result(4, 0));
+             run(120);
+             return steps;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::display().setViewSize(192, 128);
+        auto screen = c.open();
+        ASSERT_TRUE(screen && screen->layout.ccb);
+        auto root = screen->layout.ccb->node();
+        // The same frame with and without the screen: the veil darkens every column of the window.
+        auto veiled = [&](const std::string& name, std::vector<int> columns) {
+            root->setVisible(false);
+            host::Image bare = shoot(name + "_bare.png");
+            root->setVisible(true);
+            host::Image shot = shoot(name + ".png");
+            SCOPED_TRACE("see " + std::string(VELM_BINARY_DIR) + "/" + name + ".png");
+            for (int x : columns)
+                for (int y : {10, 64, 118}) {
+                    const std::uint8_t* a = bare.pixel(x, y);
+                    const std::uint8_t* b = shot.pixel(x, y);
+                    double d = 0;
+                    for (int ch = 0; ch < 3; ++ch) d += std::abs(int(a[ch]) - int(b[ch]));
+                    EXPECT_GT(d / 3, 12) << "pixel " << x << ", " << y;
+                }
+        };
+        veiled("veil_wide", {2, 40, 96, 150, 189});
+        // A window made wider later shows the fitted design between bars; the veil spans those too.
+        host::display().setViewSize(256, 128);
+        veiled("veil_resized", {2, 20, 128, 236, 253});
+        root->setVisible(true);
+    }
 }
 
 }  // namespace
