@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(WidgetsTest, ButtonEventOrderAndLooks) {
-    VELM_NEEDS_THIRDPARTY();
+    writeButtonLooks();
     auto r = build(button("b", "onOk", 200, 300));
     auto b = buttonOf(r, "b");
     EXPECT_EQ(b->width, 100);  // the image's size, whatever the document says
