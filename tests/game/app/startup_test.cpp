@@ -12,6 +12,7 @@
 #include "host/display.h"
 #include "host/files.h"
 #include "host/recording_audio.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/director.h"
 #include "velm/runtime/display_ex.h"
 
@@ -26,6 +27,8 @@ TEST(Startup, FreshRunCreatesSavesAndLogoLeadsToLoadingAfterTwoPointTwoSeconds) 
     host::setFileRoots({fs::path(VELM_BINARY_DIR) / "src/game/app/res", dir / "data"});
     auto audio = std::make_shared<host::RecordingAudio>();
     host::setAudio(audio);
+    // The audio wrapper is made afresh over this backend (one made by an earlier test holds its own).
+    auto oldWrapper = std::move(velm::context().audio);
     host::display().setViewSize(540, 960);
 
     host::ManualLoop loop;
@@ -75,6 +78,7 @@ TEST(Startup, FreshRunCreatesSavesAndLogoLeadsToLoadingAfterTwoPointTwoSeconds) 
     velm::director().reset();
     velm::display::clearStages();
     host::setAudio(nullptr);
+    velm::context().audio = std::move(oldWrapper);
     fs::remove_all(dir);
 }
 
