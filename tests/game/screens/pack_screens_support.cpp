@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "game/screens/dialogs.h"
 #include "game/screens/screens.h"
@@ -122,6 +124,14 @@ void PackScreensTest::TearDown() {
     host::setAudio(nullptr);
     velm::audioManager().resetSoundPool();
     host::setFileRoots(oldRoots_);
+    for (const auto& [file, before] : levelsBefore_) {
+        std::error_code ec;
+        if (before)
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << *before;
+        else
+            fs::remove(file, ec);
+    }
+    levelsBefore_.clear();
     quiet_.reset();
     fs::remove_all(data);
     g_test = nullptr;
@@ -161,8 +171,17 @@ void PackScreensTest::writeLevel(int level, int theme, int step,
     std::string m;
     for (auto [code, count] : mission)
         m += (m.empty() ? "" : ", ") + ("[" + std::to_string(code) + ", " + std::to_string(count) + "]");
-    std::ofstream(res / "data/levels" / ("level_" + std::to_string(level) + ".json"))
-        << "{\"theme\": " << theme << ", \"step\": " << step << ", \"mission\": [" << m << "]}";
+    const fs::path file = res / "data/levels" / ("level_" + std::to_string(level) + ".json");
+    // The pack copy is shared by the program's tests: the first write of a test keeps what was
+    // there (or that nothing was), and TearDown puts it back.
+    if (!levelsBefore_.count(file)) {
+        std::optional<std::string> before;
+        if (std::ifstream in{file, std::ios::binary})
+            before = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        levelsBefore_.emplace(file, std::move(before));
+    }
+    std::ofstream(file) << "{\"theme\": " << theme << ", \"step\": " << step << ", \"mission\": [" << m
+                        << "]}";
 }
 
 void PackScreensTest::completeGuides(const std::vector<int>& ids) {
