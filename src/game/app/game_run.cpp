@@ -45,7 +45,7 @@ std::unique_ptr<host::SdlWindow> keptWindow(const host::WindowOptions& options) 
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         const host::WindowOptions& o = (*it)->options();
         if (!o.headless || o.width != options.width || o.height != options.height ||
-            o.title != options.title || (*it)->quitRequested())
+            o.title != options.title || (*it)->quitRequested() || !(*it)->shown())
             continue;
         auto window = std::move(*it);
         kept.erase(it);
