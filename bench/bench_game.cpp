@@ -166,7 +166,8 @@ BENCHMARK(BM_ThreeLaps)->Iterations(1)->Unit(benchmark::kSecond);
 // VELM_BENCH_FIRST_FRAME set to "game" (the game's start, its first frame drawn and read back) or
 // "bare" (SDL's offscreen window, a GL ES 2 context, one clear and one pixel read), writing one
 // byte to the descriptor VELM_BENCH_FIRST_FRAME_FD when its first frame is done, then leaving at
-// once. Both pay the same process start and loading of the same libraries.
+// once. Both pay the same process start, loading of the same libraries and start of the benchmark
+// library.
 constexpr const char* kFirstFrameEnv = "VELM_BENCH_FIRST_FRAME";
 constexpr const char* kFirstFrameFdEnv = "VELM_BENCH_FIRST_FRAME_FD";
 
@@ -241,7 +242,14 @@ std::pair<double, double> timeFirstFrame(const char* which, const fs::path& data
     char* argv[] = {self.data(), filter.data(), nullptr};
     double begin = wallSeconds();
     pid_t pid = 0;
-    if (::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+    // The child's own benchmark lines go nowhere.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    int spawned = ::posix_spawn(&pid, self.c_str(), &quiet, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
         ::close(fds[0]);
         ::close(fds[1]);
         return {-1, 0};
