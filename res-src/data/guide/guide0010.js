@@ -1,6 +1,6 @@
 [
   ["waitResume"],
-  ["showMask", 0.5],
+  ["showMask", 0.75],
   ["showText", "欢迎来到宠物之家！", 360, 430, "welcome"],
   ["showText", "左右滑动，看看五种颜色的宠物", 360, 510, "swipe"],
   ["waitTap"],
