@@ -1,7 +1,7 @@
 [
   ["showMask", 0.4],
   ["showText", "黄精灵是宠物升级的材料", 360, 430, "stuff"],
-  ["showText", "攒够了就去宠物之家给宠物升级吧", 360, 510, "level"],
+  ["showText", "先攒起来，宠物之家开放后就能用上", 360, 510, "level"],
   ["waitTap"],
   ["hideText", "stuff"],
   ["hideText", "level"],
