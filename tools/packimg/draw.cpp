@@ -351,6 +351,104 @@ void drawPuff(cairo_t* cr, int w, int h, const Params& a) {
     cairo_pattern_destroy(p);
 }
 
+/// A puff of the soft recipes: opaque in the middle, fading to nothing at radius r.
+void softPuff(cairo_t* cr, double cx, double cy, double r) {
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    stop(p, 0, {1, 1, 1}, 1);
+    stop(p, 0.55, {1, 1, 1}, 1);
+    stop(p, 1, {1, 1, 1}, 0);
+    cairo_set_source(cr, p);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+/// Paints the shape drawn (as alpha) by `shape` in a white-to-`shade` gradient from top to bottom.
+template <class Shape>
+void paintSoft(cairo_t* cr, int h, Rgb top, Rgb shade, Shape shape) {
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    shape();
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    stop(p, 0, top);
+    stop(p, 0.55, top);
+    stop(p, 1, shade);
+    cairo_set_source(cr, p);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(p);
+    cairo_pattern_destroy(mask);
+}
+
+/// "softCloud": a cloud of overlapping soft puffs, round on every side, with no hard edge.
+void drawSoftCloud(cairo_t* cr, int w, int h, const Params& a) {
+    Placer place{std::uint32_t(a.num("seed", 7))};
+    paintSoft(cr, h, {1, 1, 1}, a.colour("shade", "cloudShade"), [&] {
+        // A low row of puffs and larger ones heaped in the middle, all inside the image.
+        const double r0 = h * 0.3;
+        for (int i = 0; i < 6; ++i) {
+            double t = i / 5.0;
+            softPuff(cr, w * (0.18 + 0.64 * t), h * (0.64 + 0.04 * place.next()),
+                     r0 * (0.9 + 0.2 * place.next()));
+        }
+        const double heap[4][3] = {
+            {0.34, 0.46, 0.36}, {0.55, 0.38, 0.44}, {0.72, 0.5, 0.34}, {0.45, 0.56, 0.38}};
+        for (const auto& p : heap) softPuff(cr, w * p[0], h * p[1], h * p[2]);
+    });
+}
+
+/// "cloudBank": a wall of cloud, opaque but for a `margin` (pixels) on every side, where it is
+/// puffed and soft, to close a screen between the single clouds.
+void drawCloudBank(cairo_t* cr, int w, int h, const Params& a) {
+    const double mx = a.num("margin", std::min(w, h) * 0.12), my = mx, r = mx * 0.95;
+    Placer place{std::uint32_t(a.num("seed", 11))};
+    paintSoft(cr, h, a.colour("colour", "#f0f8ff"), a.colour("shade", "#e3f0fb"), [&] {
+        source(cr, {1, 1, 1});
+        cairo_rectangle(cr, mx, my, w - 2 * mx, h - 2 * my);
+        cairo_fill(cr);
+        // Puffs along the four sides of the core, so that its border is a soft, lumpy one.
+        const double step = r * 0.9;
+        auto side = [&](double x0, double y0, double x1, double y1) {
+            const double len = std::hypot(x1 - x0, y1 - y0);
+            const int n = std::max(1, int(len / step));
+            for (int i = 0; i <= n; ++i) {
+                double t = double(i) / n;
+                softPuff(cr, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, r * (0.8 + 0.2 * place.next()));
+            }
+        };
+        side(mx, my, w - mx, my);
+        side(w - mx, my, w - mx, h - my);
+        side(w - mx, h - my, mx, h - my);
+        side(mx, h - my, mx, my);
+    });
+}
+
+/// "foam": a heap of soap foam, white bubbles with a blue rim that read on a pale panel.
+void drawFoam(cairo_t* cr, int w, int h, const Params& a) {
+    const double s = std::min(w, h);
+    Rgb rim = a.colour("rim", "#6fa8dc"), tint = a.colour("tint", "#d4eaff");
+    // Back to front: the lower bubbles overlap the upper ones.
+    const double bubbles[7][3] = {{0.3, 0.38, 0.17},  {0.52, 0.3, 0.2},  {0.72, 0.42, 0.16}, {0.2, 0.6, 0.15},
+                                  {0.44, 0.58, 0.21}, {0.7, 0.64, 0.17}, {0.56, 0.78, 0.13}};
+    const double lw = std::max(1.5, s * 0.025);
+    for (const auto& b : bubbles) {
+        const double cx = w * b[0], cy = h * b[1], r = s * b[2];
+        cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+        cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, r * 0.1, cx, cy, r);
+        stop(p, 0, {1, 1, 1});
+        stop(p, 0.6, {1, 1, 1});
+        stop(p, 1, tint);
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+        source(cr, rim, 0.9);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        source(cr, {1, 1, 1}, 0.95);
+        ellipse(cr, cx - r * 0.4, cy - r * 0.42, r * 0.22, r * 0.14);
+        cairo_fill(cr);
+    }
+}
+
 void drawWheel(cairo_t* cr, int w, int h, const Params& a) {
     double s = std::min(w, h), cx = w / 2.0, cy = h / 2.0;
     Rgb c = a.colour("colour", "yellow");
@@ -636,6 +734,9 @@ void drawRecipe(cairo_t* cr, int w, int h, const json& spec, DrawContext& ctx) {
         {"dot", drawDot},
         {"star", drawStar},
         {"puff", drawPuff},
+        {"softCloud", drawSoftCloud},
+        {"cloudBank", drawCloudBank},
+        {"foam", drawFoam},
         {"wheel", drawWheel},
         {"icon", drawIcon},
         {"makerLogo", drawMakerLogo},

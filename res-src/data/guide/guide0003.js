@@ -6,7 +6,7 @@
   ["hideText", "t1"],
   ["hideText", "t2"],
   ["waitResume"],
-  ["showText", "糖果会飞向宠物，宠物就会攻击！", 360, 1110, "t3"],
+  ["showText", "集齐任务要的糖果，就能过关！", 360, 1110, "t3"],
   ["wait", 2.5],
   ["hideText", "t3"]
 ]

@@ -11,6 +11,7 @@
 #include "game/data/pet.h"
 #include "game/services/rescache.h"
 #include "host/files.h"
+#include "host/image.h"
 
 namespace {
 
@@ -77,6 +78,29 @@ TEST_F(PetArmatures, HigherFormsAreDrawnBigger) {
     for (const auto& pet : game::data::petTable().pets) {
         EXPECT_GT(top(std::string(pet.dis[2])), top(std::string(pet.dis[0])) * 1.15) << pet.cls;
     }
+}
+
+TEST_F(PetArmatures, TheBathFoamStandsOutOfTheFeedPanelsCream) {
+    // The foam plays over the feeding panel's cream (#fff6e3) and its pale halo: laid over that
+    // ground, a good share of its pixels must differ clearly from it (a white puff would not).
+    const std::optional<std::string> png = host::readBytes("res://art/pets/paomo/foam.png");
+    ASSERT_TRUE(png);
+    std::string error;
+    const std::optional<host::Image> foam = host::decodeImage(*png, &error);
+    ASSERT_TRUE(foam) << error;
+    const int cream[3] = {0xff, 0xf6, 0xe3};
+    int clear = 0;
+    for (int y = 0; y < foam->height; ++y)
+        for (int x = 0; x < foam->width; ++x) {
+            const std::uint8_t* p = foam->pixel(x, y);
+            int most = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int over = (p[c] * p[3] + cream[c] * (255 - p[3])) / 255;
+                most = std::max(most, std::abs(over - cream[c]));
+            }
+            if (most >= 60) ++clear;
+        }
+    EXPECT_GE(clear, foam->width * foam->height / 20);
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ int RaffleHome::chestPrice() {
 void RaffleHome::updateKey() {
     setLabel(layout, "font_gemnum", chestPrice());
     setLabel(layout, "font_keynum", checkedInt(record().getkey()));
+    if (draw_) setLabel(layout, "font_keyprice", data::raffleTable().keyPackPrice(level()));
 }
 
 void RaffleHome::updateView() {

@@ -48,6 +48,9 @@ void Setting::initScene() {
                             {"btt_head", nothing},
                             {"btt_zxkf", nothing},
                             {"btt_replay", nothing}});
+    // The avatar, service and replay buttons have nothing behind them yet: drawn disabled, they
+    // take no taps.
+    for (const char* name : {"bt_head", "bt_zxkf", "bt_replay"}) setButtonEnabled(layout, name, false);
     bindSoundSwitches(layout);
 }
 

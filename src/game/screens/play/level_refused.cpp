@@ -15,8 +15,9 @@ namespace {
 
 constexpr const char* kFont = "res://ani/bmfont/font_guide.fnt";
 constexpr host::Color kBackground{0.1f, 0.1f, 0.15f, 1};
-// The reason is a file name and a field, long enough to need a few lines of the 720-wide design.
-constexpr std::size_t kLineChars = 40;
+// The reason (a file name and a field) is for the console; the player reads these lines.
+constexpr const char* kShownWhy = "关卡文件缺失或已损坏";
+constexpr const char* kShownBack = "点一下屏幕，返回地图";
 
 void addLine(host::Node& root, const std::shared_ptr<velm::FontRenderer>& font, const std::string& text,
              double y) {
@@ -33,7 +34,7 @@ std::shared_ptr<LevelRefused> LevelRefused::show(const std::shared_ptr<host::Age
     auto s = std::make_shared<LevelRefused>();
     latestOf<LevelRefused>() = s;
     s->rtAgent = agent;
-    s->heading_ = "Level " + std::to_string(level) + " cannot be played";
+    s->heading_ = "第" + std::to_string(level) + "关暂时无法进行";
     s->why_ = std::move(why);
     s->bindToAgent();
     std::weak_ptr<LevelRefused> weak = s;
@@ -51,10 +52,8 @@ std::shared_ptr<LevelRefused> LevelRefused::show(const std::shared_ptr<host::Age
         bg->setMaskColor(kBackground);
         auto font = velm::Font::newWithUri(kFont);
         addLine(root, font, r->heading_, 480);
-        double y = 580;
-        for (std::size_t at = 0; at < r->why_.size(); at += kLineChars, y += 50)
-            addLine(root, font, r->why_.substr(at, kLineChars), y);
-        addLine(root, font, "Tap to go back to the map", y + 100);
+        addLine(root, font, kShownWhy, 580);
+        addLine(root, font, kShownBack, 730);
         velm::ui::gesture()
             .registerRoot(r->rtAgent)
             ->withShape(velm::ui::ScreenMask::create())

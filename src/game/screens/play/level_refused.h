@@ -1,5 +1,6 @@
 // What the in-level scene shows instead of a level that cannot be played (a level file that is
-// missing, refused or damaged): the words why, on a plain screen, and a way back to the map.
+// missing, refused or damaged): a short line on a plain screen and a way back to the map; the
+// exact reason is the console's.
 #pragma once
 
 #include <memory>
@@ -18,7 +19,7 @@ public:
                                               std::string why);
     static std::weak_ptr<LevelRefused> latest();
 
-    /// The lines shown: the level that cannot be played, why, and how to go back.
+    /// The heading shown (which level cannot be played) and the reason kept for the console.
     const std::string& heading() const { return heading_; }
     const std::string& why() const { return why_; }
     /// Leaves for the map (once).

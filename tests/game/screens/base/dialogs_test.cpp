@@ -68,6 +68,31 @@ TEST_F(DialogsTest, SettingsShowTheStoredSwitchesAndStoreEveryChange) {
     EXPECT_FALSE(panel->isClosed());
 }
 
+TEST_F(DialogsTest, SettingsDrawTheirThreeIdleButtonsDisabledAndTheyTakeNoTaps) {
+    auto panel = game::Setting::create(agent, args());
+    run(4);
+    int tapped = 0;
+    const struct {
+        const char* name;
+        const char* selector;
+        double x, y;  // the button's centre on the screen
+    } buttons[] = {{"bt_head", "btt_head", 225, 810},
+                   {"bt_zxkf", "btt_zxkf", 360, 810},
+                   {"bt_replay", "btt_replay", 495, 810}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        auto button = game::widgetOf<velm::gameui3::Button3State>(panel->layout, b.name);
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_TRUE(button->pssDisabled) << "the layout gives the button no disabled look";
+        panel->layout.selectors->at(b.selector)->add([&tapped](const velm::Values&) { ++tapped; });
+        tap(b.x, b.y);
+        run(2);
+    }
+    EXPECT_EQ(tapped, 0);
+    EXPECT_EQ(unlocks, 0);
+    EXPECT_FALSE(panel->isClosed());
+}
+
 TEST_F(DialogsTest, SettingsCloseByTheirButtonOrTheBackKeyAndUnlockOnce) {
     for (bool byKey : {false, true}) {
         SCOPED_TRACE(byKey);

@@ -103,6 +103,26 @@ TEST_F(RaffleHomeTest, BelowMaxLevelThreeAChestWantsAKeyAndThreeKeysCostTheKeyPr
     EXPECT_DOUBLE_EQ(game::record().getkey(), 3);
 }
 
+TEST_F(RaffleHomeTest, TheKeyButtonShowsThePriceItTakes) {
+    game::record().setGuideCompleted("pet");
+    struct Case {
+        int level, price;  // the max level and the three keys' price there
+    };
+    for (const Case c : {Case{2, 15}, Case{12, 25}, Case{20, 30}}) {
+        SCOPED_TRACE(c.level);
+        setGems(100);
+        auto home = enter(c.level);
+        ASSERT_TRUE(home);
+        EXPECT_EQ(shownText(home, "font_keyprice"), std::to_string(c.price));
+        const double keys = game::record().getkey();
+        press(home->layout, "btt_key");
+        EXPECT_DOUBLE_EQ(game::record().getgem(), 100 - c.price);
+        EXPECT_DOUBLE_EQ(game::record().getkey(), keys + 3);
+        home->exit();
+        loop.run(60);
+    }
+}
+
 TEST_F(RaffleHomeTest, TheSecondLevelsVisitGivesItsPetAndClosingTheRevealLeavesKeepingTheKeys) {
     setKeys(3);
     auto home = enter(2);

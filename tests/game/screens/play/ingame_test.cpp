@@ -208,7 +208,7 @@ TEST_F(IngameTest, ALevelThatCannotBePlayedSaysWhyAndLeadsBackToTheMap) {
     struct Case {
         std::string what;
         std::function<void()> spoil;
-        std::string why;  // the reason, as printed and shown
+        std::string why;  // the reason, as printed
         bool byBackKey;   // else by a tap
     };
     const Case cases[] = {
@@ -248,8 +248,12 @@ TEST_F(IngameTest, ALevelThatCannotBePlayedSaysWhyAndLeadsBackToTheMap) {
         EXPECT_EQ(refused->why(), c.why);
         run(90);  // the clouds part
         const auto texts = textsShown();
-        EXPECT_NE(std::find(texts.begin(), texts.end(), "Level 9 cannot be played"), texts.end());
-        EXPECT_NE(std::find(texts.begin(), texts.end(), "Tap to go back to the map"), texts.end());
+        // The player reads Chinese lines; the file name and field stay on the console.
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "第9关暂时无法进行"), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "关卡文件缺失或已损坏"), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "点一下屏幕，返回地图"), texts.end());
+        for (const std::string& t : texts)
+            EXPECT_EQ(t.find("res://"), std::string::npos) << "a technical reason is shown: " << t;
         if (c.byBackKey)
             backKey();
         else
