@@ -40,27 +40,22 @@ std::optional<TexturePixels> decodePixels(std::string_view bytes, std::string& w
 }
 
 // A few threads that decode the files of new URI textures, oldest first, for every context of
-// the process (a job holds all it needs: the open file).
+// the process (a job holds all it needs: the open file). They live as long as the process: at
+// its end they wait, idle, and are never joined, so nothing of theirs is torn down while a
+// library's exit handlers may still run.
 class DecodeWorkers {
 public:
     static DecodeWorkers& instance() {
-        static DecodeWorkers workers;
-        return workers;
-    }
-    ~DecodeWorkers() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_) t.join();
+        static DecodeWorkers* workers = new DecodeWorkers();
+        return *workers;
     }
     void submit(std::shared_ptr<TextureDecodeJob> job) {
         {
             std::lock_guard lock(mutex_);
-            if (threads_.empty()) {
+            if (!started_) {
+                started_ = true;
                 unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
-                for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { run(); });
+                for (unsigned i = 0; i < n; ++i) std::thread([this] { run(); }).detach();
             }
             queue_.push_back(std::move(job));
         }
@@ -74,8 +69,7 @@ private:
             std::shared_ptr<TextureDecodeJob> job;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-                if (stopping_) return;
+                wake_.wait(lock, [this] { return !queue_.empty(); });
                 job = std::move(queue_.front());
                 queue_.pop_front();
             }
@@ -104,8 +98,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<TextureDecodeJob>> queue_;
-    std::vector<std::thread> threads_;
-    bool stopping_ = false;
+    bool started_ = false;
 };
 
 std::map<std::string, std::weak_ptr<Texture>, std::less<>>& cache() { return context().textures; }
