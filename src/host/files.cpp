@@ -367,6 +367,21 @@ std::unique_ptr<ReadOnlyFile> openReadOnly(std::string_view uri, std::uintmax_t 
 
 ReadOnlyFile::~ReadOnlyFile() { ::close(fd_); }
 
+ReadOnlyFile::ReadOnlyFile(int fd, std::uintmax_t size) : fd_(fd), size_(size) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return;  // all zero: never the same as another
+    seen_ = {std::int64_t(st.st_dev),
+             std::int64_t(st.st_ino),
+             std::int64_t(st.st_size),
+             std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+             std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+             1};
+}
+
+bool ReadOnlyFile::sameContentAs(const ReadOnlyFile& other) const {
+    return seen_[5] == 1 && seen_ == other.seen_;
+}
+
 std::size_t ReadOnlyFile::readAt(std::uintmax_t offset, void* to, std::size_t count) const {
     std::size_t got = 0;
     while (got < count) {

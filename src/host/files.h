@@ -1,6 +1,7 @@
 // Files by URI under the read-only resource root "res://" and the writable data root "@data://".
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -71,12 +72,16 @@ public:
     std::uintmax_t size() const { return size_; }
     /// Reads up to `count` bytes at `offset`; how many were read (fewer at the end, 0 on an error).
     std::size_t readAt(std::uintmax_t offset, void* to, std::size_t count) const;
+    /// The same file as `other`, unchanged between their openings: device, inode, size and the
+    /// times of the last change, as each opening saw them, agree.
+    bool sameContentAs(const ReadOnlyFile& other) const;
 
 private:
     friend std::unique_ptr<ReadOnlyFile> openReadOnly(std::string_view uri, std::uintmax_t maxBytes);
-    ReadOnlyFile(int fd, std::uintmax_t size) : fd_(fd), size_(size) {}
+    ReadOnlyFile(int fd, std::uintmax_t size);
     int fd_;
     std::uintmax_t size_;
+    std::array<std::int64_t, 6> seen_{};  // device, inode, size, modification and status change times
 };
 /// Opens what readBytes would read (the same checks and refusals) without reading it; nothing
 /// when it is refused.

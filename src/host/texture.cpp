@@ -3,8 +3,13 @@
 #include "host/texture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "host/console.h"
 #include "host/context.h"
@@ -13,7 +18,89 @@
 
 namespace host {
 
+struct TextureDecodeJob {
+    std::string fileUri;
+    std::unique_ptr<ReadOnlyFile> file;
+    std::atomic<bool> abandoned{false};  // nobody will take the result
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool readFailed = false;
+    std::optional<TexturePixels> pixels;
+    std::string why;
+};
+
 namespace {
+
+std::optional<TexturePixels> decodePixels(std::string_view bytes, std::string& why) {
+    std::optional<Image> img = decodeImage(bytes, &why);
+    if (!img) return std::nullopt;
+    premultiply(*img);
+    return compactPixels(std::move(*img));
+}
+
+// A few threads that decode the files of new URI textures, oldest first, for every context of
+// the process (a job holds all it needs: the open file). They live as long as the process: at
+// its end they wait, idle, and are never joined, so nothing of theirs is torn down while a
+// library's exit handlers may still run.
+class DecodeWorkers {
+public:
+    static DecodeWorkers& instance() {
+        static DecodeWorkers* workers = new DecodeWorkers();
+        return *workers;
+    }
+    void submit(std::shared_ptr<TextureDecodeJob> job) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!started_) {
+                started_ = true;
+                unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+                for (unsigned i = 0; i < n; ++i) std::thread([this] { run(); }).detach();
+            }
+            queue_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    DecodeWorkers() = default;
+    void run() {
+        for (;;) {
+            std::shared_ptr<TextureDecodeJob> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !queue_.empty(); });
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            work(*job);
+        }
+    }
+    static void work(TextureDecodeJob& job) {
+        bool readFailed = true;
+        std::optional<TexturePixels> pixels;
+        std::string why;
+        if (!job.abandoned) {
+            std::string bytes(std::size_t(job.file->size()), '\0');
+            readFailed = job.file->readAt(0, bytes.data(), bytes.size()) != bytes.size();
+            if (!readFailed) pixels = decodePixels(bytes, why);
+        }
+        {
+            std::lock_guard lock(job.mutex);
+            job.readFailed = readFailed;
+            job.pixels = std::move(pixels);
+            job.why = std::move(why);
+            job.done = true;
+        }
+        job.finished.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<TextureDecodeJob>> queue_;
+    bool started_ = false;
+};
+
 std::map<std::string, std::weak_ptr<Texture>, std::less<>>& cache() { return context().textures; }
 
 // Premultiplied RGBA converted to a format: RGB drops the alpha, grey and alpha keeps red and alpha.
@@ -106,6 +193,7 @@ std::shared_ptr<Texture> Texture::fromUri(std::string_view uri) {
     if (!kept) {
         kept = new Texture();
         kept->uri_ = std::string(uri);
+        kept->startDecoding();
     }
     std::shared_ptr<Texture> t = held(kept);
     c[t->uri_] = t;
@@ -173,6 +261,7 @@ std::shared_ptr<Texture> Texture::fromImage(Image image) {
 }
 
 Texture::~Texture() {
+    if (decoding_) decoding_->abandoned = true;
     if (uri_.empty()) return;
     if (inUse_) resourceReleased().dispatch(ResourceInfo{uri_, "texture", bytes_});
     auto& c = cache();
@@ -199,20 +288,50 @@ bool Texture::ready() {
 // The file's premultiplied pixels in their smallest format; nothing, with the error kept and
 // printed, when it cannot be read or decoded.
 std::optional<TexturePixels> Texture::decode(const std::string& fileUri) {
-    auto bytes = readBytes(fileUri);
+    std::optional<TexturePixels> pixels;
     std::string why;
-    std::optional<Image> img;
-    if (!bytes)
-        why = "cannot read the file";
-    else
-        img = decodeImage(*bytes, &why);
-    if (!img) {
+    if (!takeDecoded(fileUri, pixels, why)) {
+        if (auto bytes = readBytes(fileUri))
+            pixels = decodePixels(*bytes, why);
+        else
+            why = "cannot read the file";
+    }
+    if (!pixels) {
         error_ = "Cannot load texture " + fileUri + ": " + why;
         print(error_);
-        return std::nullopt;
     }
-    premultiply(*img);
-    return compactPixels(std::move(*img));
+    return pixels;
+}
+
+void Texture::startDecoding() {
+    std::string fileUri = filterResource(uri_).uri;
+    std::unique_ptr<ReadOnlyFile> file = openReadOnly(fileUri);
+    if (!file) return;  // refused again, and said so, when it is needed
+    auto job = std::make_shared<TextureDecodeJob>();
+    job->fileUri = std::move(fileUri);
+    job->file = std::move(file);
+    decoding_ = job;
+    DecodeWorkers::instance().submit(std::move(job));
+}
+
+bool Texture::takeDecoded(const std::string& fileUri, std::optional<TexturePixels>& pixels,
+                          std::string& why) {
+    std::shared_ptr<TextureDecodeJob> job = std::move(decoding_);
+    decoding_.reset();
+    if (!job) return false;
+    // The worker's pixels are those of the file it opened; they do only while that file is still
+    // the one the URI names, unchanged.
+    std::unique_ptr<ReadOnlyFile> now = job->fileUri == fileUri ? openReadOnly(fileUri) : nullptr;
+    if (!now || !now->sameContentAs(*job->file)) {
+        job->abandoned = true;
+        return false;
+    }
+    std::unique_lock lock(job->mutex);
+    job->finished.wait(lock, [&] { return job->done; });
+    if (job->readFailed) return false;
+    pixels = std::move(job->pixels);
+    why = std::move(job->why);
+    return true;
 }
 
 void Texture::releasePixels() {

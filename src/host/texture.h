@@ -16,6 +16,9 @@
 
 namespace host {
 
+/// A URI texture's file being decoded on a worker thread (texture.cpp).
+struct TextureDecodeJob;
+
 /// A backend's object for a texture or a program (a GL name); destroyed with its owner.
 class BackendHandle {
 public:
@@ -58,9 +61,12 @@ TexturePixels compactPixels(Image image);
 /// (`ready`, `width`, drawing), firing resourceLoaded; when its last holder lets go it fires
 /// resourceReleased. A decoded URI texture then stays among the recently released ones
 /// (RecentTextures) for a while, so that a screen that asks for it again soon gets it, firing
-/// resourceLoaded again, without reading or decoding the file. Changes (clearRect, upload)
-/// reach the GPU when the texture is next drawn; flush the renderer before changing a region
-/// that drawing still pending in the list uses.
+/// resourceLoaded again, without reading or decoding the file. A new URI texture's file is opened
+/// when the texture is made and decoded on a worker thread meanwhile: the call that needs it
+/// takes those pixels (waiting for them if need be) when the file is still the one opened, and
+/// reads and decodes it itself otherwise, so what it gets and when it fires do not change. Changes
+/// (clearRect, upload) reach the GPU when the texture is next drawn; flush the renderer before changing a
+/// region that drawing still pending in the list uses.
 class Texture {
 public:
     /// The texture of a URI, shared while anyone holds it; nothing is read yet.
@@ -119,6 +125,11 @@ private:
     Texture() = default;
     void markDirty(PixelRect r);
     std::optional<TexturePixels> decode(const std::string& fileUri);
+    /// Starts decoding the file on a worker thread.
+    void startDecoding();
+    /// The worker's result for that file, when it decoded the file as it is now: true with the
+    /// pixels or the decoder's complaint in `why`; false when the file must be read here.
+    bool takeDecoded(const std::string& fileUri, std::optional<TexturePixels>& pixels, std::string& why);
     /// The pixels in memory, in a format that holds any change.
     bool ensureChangeable();
     static std::shared_ptr<Texture> held(Texture* t);
@@ -134,6 +145,7 @@ private:
     bool inUse_ = false;        // resourceLoaded fired and resourceReleased not yet
     std::size_t bytes_ = 0;     // of the decoded pixels, whether in memory or let go
     std::unique_ptr<BackendHandle> handle_;
+    std::shared_ptr<TextureDecodeJob> decoding_;
 };
 
 /// The URI textures that nobody holds, newest first, up to a budget of decoded bytes: beyond it

@@ -2,8 +2,12 @@
 #include "host/texture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
 
 #include "host/console.h"
 #include "host/context.h"
@@ -237,6 +241,62 @@ TEST_F(TextureTest, PixelsInUseAreTheDecodedPixelsOfTexturesInUse) {
 
 // A texture wanted again soon after its last holder let go is the same decoded texture; the
 // resource events still tell when it is in use, and the budget ends the longest released first.
+// A URI texture's decoding starts when it is made; what the first need gets is still the file
+// as it is then: one replaced, made, removed or changed in between is read again.
+TEST_F(TextureTest, PixelsAreThoseOfTheFileWhenFirstNeeded) {
+    const std::array<std::uint8_t, 8> red = {255, 0, 0, 255, 255, 0, 0, 255};
+    const std::array<std::uint8_t, 8> blue = {0, 0, 255, 255, 0, 0, 255, 255};
+    using Pixels = std::optional<std::array<std::uint8_t, 8>>;
+    struct Case {
+        const char* name;
+        Pixels whenMade, whenNeeded;
+        bool inPlace;  // the file's bytes rewritten, not the file replaced
+    };
+    const Case cases[] = {
+        {"unchanged", red, red, false},          {"replaced", red, blue, false},
+        {"rewritten in place", red, blue, true}, {"made afterwards", std::nullopt, blue, false},
+        {"removed", red, std::nullopt, false},
+    };
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velm_texture_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    setFileRoots({VELM_THIRDPARTY_DIR, dir});
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "picture" + std::to_string(++n) + ".png";
+        const std::string uri = "@data://" + name;
+        auto write = [&](const Pixels& px, bool inPlace) {
+            if (!px) {
+                std::filesystem::remove(dir / name);
+                return;
+            }
+            std::string png = encodePng(twoPixels(*px));
+            if (!inPlace) {
+                ASSERT_TRUE(writeBytesAtomic(uri, png));
+                return;
+            }
+            std::FILE* f = std::fopen((dir / name).c_str(), "r+b");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(png.data(), 1, png.size(), f);
+            std::fclose(f);
+        };
+        write(c.whenMade, false);
+        auto texture = Texture::fromUri(uri);
+        write(c.whenNeeded, c.inPlace);
+        ConsoleCapture quiet;
+        ASSERT_EQ(texture->ready(), c.whenNeeded.has_value()) << texture->error();
+        if (!c.whenNeeded) continue;
+        EXPECT_EQ(
+            texture->pixels().rgba(0, 0),
+            (std::array<std::uint8_t, 4>{(*c.whenNeeded)[0], (*c.whenNeeded)[1], (*c.whenNeeded)[2], 255}));
+    }
+    // A texture let go before it was needed leaves its decoding to end unseen.
+    for (int i = 0; i < 8; ++i) Texture::fromUri("@data://picture1.png");
+    setFileRoots(old_);
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(TextureTest, RecentlyReleasedTexturesComeBackWithoutDecoding) {
     VELM_NEEDS_THIRDPARTY();
     const std::string a = "res://cocostudio_ui/UIButton/button_n.png";  // 103 x 40
