@@ -97,25 +97,25 @@ void Agent::remove() {
     onDestroy.clear();
 }
 
-void Agent::advance(double dt) {
-    double rate = rate_;
-    step_ = (paused_ ? 0 : dt * rate);
+void Agent::advance(double dt, std::vector<DueTimer>* due) {
+    const double childDt = paused_ ? 0 : dt * rate_;
+    step_ = childDt;
     time_ += step_;
+    if (paused_) due = nullptr;  // a paused subtree neither ticks nor fires timers
+    if (due) {
+        for (auto& t : timers_)
+            if (t.due <= time_ + kEps) due->push_back(DueTimer{weak_from_this(), t.id, t.due, t.seq});
+    }
     // No callback runs while times advance, so the children cannot change under the walk.
-    for (auto& c : children_) c->advance(paused_ ? 0 : dt * rate);
+    for (auto& c : children_) c->advance(childDt, due);
 }
 
-void Agent::collectDue(std::vector<std::pair<std::weak_ptr<Agent>, Timer>>& out) {
-    if (paused_) return;  // a paused subtree neither ticks nor fires timers
-    for (auto& t : timers_)
-        if (t.due <= time_ + kEps) out.emplace_back(weak_from_this(), t);
-    for (auto& c : children_) c->collectDue(out);
-}
-
-void Agent::runFrame(std::vector<std::shared_ptr<Agent>>& order) {
-    if (paused_) return;
-    order.push_back(shared_from_this());
-    for (auto& c : children_) c->runFrame(order);
+void Agent::collectRunning(std::vector<std::shared_ptr<Agent>>& order) const {
+    for (auto& c : children_) {
+        if (c->paused_) continue;
+        order.push_back(c);
+        c->collectRunning(order);
+    }
 }
 
 Scheduler::Scheduler(const Clock& clock, bool makeCurrent)
@@ -145,18 +145,19 @@ void Scheduler::frame() {
 void Scheduler::frameWithStep(double dt) {
     ++frames_;
     lastStep_ = dt;
-    root_->advance(dt);
+    // The walks' lists are taken out of the scheduler for the frame, so that a frame run from
+    // inside a callback works on lists of its own.
+    std::vector<Agent::DueTimer> due = std::move(due_);
+    due.clear();
+    root_->advance(dt, &due);
 
     // Due timers, over the whole tree, by due time and then by creation.
-    std::vector<std::pair<std::weak_ptr<Agent>, Agent::Timer>> due;
-    root_->collectDue(due);
-    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
-        if (a.second.due != b.second.due) return a.second.due < b.second.due;
-        return a.second.seq < b.second.seq;
+    std::stable_sort(due.begin(), due.end(), [](const Agent::DueTimer& a, const Agent::DueTimer& b) {
+        if (a.due != b.due) return a.due < b.due;
+        return a.seq < b.seq;
     });
-    for (auto& entry : due) {
-        auto& timer = entry.second;
-        auto agent = entry.first.lock();
+    for (auto& timer : due) {
+        auto agent = timer.agent.lock();
         if (!agent || agent->removed_) continue;
         auto it = std::find_if(agent->timers_.begin(), agent->timers_.end(),
                                [&](const Agent::Timer& t) { return t.id == timer.id; });
@@ -170,14 +171,22 @@ void Scheduler::frameWithStep(double dt) {
         }
         (*fn)();
     }
+    due.clear();
+    due_ = std::move(due);
 
     // Per-frame listeners, parents before children.
-    std::vector<std::shared_ptr<Agent>> order;
-    root_->runFrame(order);
+    std::vector<std::shared_ptr<Agent>> order = std::move(order_);
+    order.clear();
+    if (!root_->paused_) {
+        order.push_back(root_);
+        root_->collectRunning(order);
+    }
     for (auto& agent : order) {
         if (agent->removed_) continue;
         agent->onFrame.dispatch(agent->time_, agent->step_);
     }
+    order.clear();
+    order_ = std::move(order);
 }
 
 }  // namespace host

@@ -71,10 +71,20 @@ private:
         std::shared_ptr<std::function<void()>> fn;
     };
 
+    /// A timer found due in a frame, before any timer of the frame runs.
+    struct DueTimer {
+        std::weak_ptr<Agent> agent;
+        TimerId id;
+        double due;
+        std::uint64_t seq;
+    };
+
     Agent(Scheduler* scheduler, Agent* parent);
-    void advance(double dt);
-    void collectDue(std::vector<std::pair<std::weak_ptr<Agent>, Timer>>& out);
-    void runFrame(std::vector<std::shared_ptr<Agent>>& order);
+    /// Advances the subtree's times by `dt` and adds the timers then due to `due` (null inside a
+    /// paused subtree, whose timers do not fire).
+    void advance(double dt, std::vector<DueTimer>* due);
+    /// Adds the running (unpaused) children of the subtree, parents before children.
+    void collectRunning(std::vector<std::shared_ptr<Agent>>& order) const;
 
     Scheduler* scheduler_;
     Agent* parent_;
@@ -123,6 +133,9 @@ private:
     double lastStep_ = 0;
     std::uint64_t frames_ = 0;
     std::uint64_t seq_ = 0;
+    // Kept between frames so that a frame allocates nothing for its walks.
+    std::vector<Agent::DueTimer> due_;
+    std::vector<std::shared_ptr<Agent>> order_;
 };
 
 /// The root agent of the current scheduler.

@@ -35,6 +35,34 @@ private:
     double now_ = 0;
 };
 
+/// Another clock's time less the spans it was held: the game's clock while its window is hidden,
+/// so that the first frame after the window comes back steps one frame, not the time away.
+class HeldClock final : public Clock {
+public:
+    explicit HeldClock(const Clock& source) : source_(source) {}
+    /// While held: the time at which it was held.
+    double now() const override { return (held_ ? heldAt_ : source_.now()) - away_; }
+    /// Stops the time (again: no change).
+    void hold() {
+        if (held_) return;
+        heldAt_ = source_.now();
+        held_ = true;
+    }
+    /// Lets the time run on from where it stopped (not held: no change).
+    void release() {
+        if (!held_) return;
+        away_ += source_.now() - heldAt_;
+        held_ = false;
+    }
+    bool held() const { return held_; }
+
+private:
+    const Clock& source_;
+    double heldAt_ = 0;
+    double away_ = 0;
+    bool held_ = false;
+};
+
 /// Seconds since the epoch and the local date, for the energy clock and the daily check.
 double epochSeconds();
 

@@ -35,7 +35,7 @@ public:
     bool remove(ListenerId id) {
         for (auto& e : entries_) {
             if (e.id == id && e.fn) {
-                e.fn.reset();
+                drop(e);
                 holes_ = true;
                 compact();
                 return true;
@@ -51,7 +51,8 @@ public:
     }
 
     void clear() {
-        for (auto& e : entries_) e.fn.reset();
+        for (auto& e : entries_)
+            if (e.fn) drop(e);
         holes_ = true;
         compact();
     }
@@ -77,8 +78,11 @@ public:
         } guard{this};
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             if (entries_[i].id > last) break;
-            std::shared_ptr<Fn> fn = entries_[i].fn;  // keeps the callable alive while it runs
-            if (fn) (*fn)(args...);
+            Fn* fn = entries_[i].fn.get();
+            if (!fn) continue;
+            // A listener removed while it runs is kept alive by its call until it returns.
+            Running running(this, fn);
+            (*fn)(args...);
         }
     }
 
@@ -93,6 +97,31 @@ private:
         std::shared_ptr<Fn> fn;
     };
 
+    /// A listener's call in progress, innermost first; holds the callable when it was removed
+    /// during its own call, until the call returns.
+    struct Running {
+        Running(Signal* s, const Fn* f) : signal(s), fn(f), outer(s->running_) { s->running_ = this; }
+        ~Running() { signal->running_ = outer; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+        Signal* signal;
+        const Fn* fn;
+        Running* outer;
+        std::shared_ptr<Fn> kept;
+    };
+
+    /// Lets go of an entry's callable, or hands it to its outermost call in progress (a listener
+    /// that dispatches its own signal runs inside its own call).
+    void drop(Entry& e) {
+        Running* holder = nullptr;
+        for (Running* r = running_; r; r = r->outer)
+            if (r->fn == e.fn.get()) holder = r;
+        if (holder)
+            holder->kept = std::move(e.fn);
+        else
+            e.fn.reset();
+    }
+
     // Runs after every outermost dispatch: only a removal since the last one leaves holes.
     void compact() {
         if (depth_ > 0 || !holes_) return;
@@ -103,7 +132,8 @@ private:
     std::vector<Entry> entries_;
     ListenerId lastId_ = 0;
     int depth_ = 0;
-    bool holes_ = false;  // removed entries not yet erased
+    Running* running_ = nullptr;  // the calls in progress, innermost first
+    bool holes_ = false;          // removed entries not yet erased
     std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,50 @@ TEST(Signal, ListenerRemovingItselfStaysAliveWhileRunning) {
     sig.dispatch();
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(sig.empty());
+}
+
+// A listener that dispatches its own signal runs inside its own call: removed in the inner call,
+// it stays alive until the outer call returns too.
+TEST(Signal, ListenerRemovedInANestedCallOfItselfStaysAliveUntilTheOuterCallEnds) {
+    host::Signal<int> sig;
+    std::vector<std::string> log;
+    auto captured = std::make_shared<std::string>("kept");
+    host::ListenerId id = 0;
+    id = sig.add([&, captured](int depth) {
+        if (depth == 0) {
+            sig.dispatch(1);
+            log.push_back("outer " + *captured);
+        } else {
+            sig.remove(id);
+            log.push_back("inner " + *captured);
+        }
+    });
+    std::weak_ptr<std::string> weak = captured;
+    captured.reset();
+    sig.dispatch(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner kept", "outer kept"}));
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(sig.empty());
+}
+
+// The callable of a listener removed while it runs is let go as soon as its call returns, before
+// the next listener runs; one removed by another listener is let go at once.
+TEST(Signal, RemovedListenersLetGoOfWhatTheyHoldBeforeTheNextListenerRuns) {
+    host::Signal<> sig;
+    auto self = std::make_shared<int>(1), other = std::make_shared<int>(2);
+    std::weak_ptr<int> weakSelf = self, weakOther = other;
+    host::ListenerId first = 0, second = 0;
+    first = sig.add([&, self] { sig.remove(first); });
+    sig.add([&] {
+        EXPECT_TRUE(weakSelf.expired());
+        sig.remove(second);
+        EXPECT_TRUE(weakOther.expired());
+    });
+    second = sig.add([other] { ADD_FAILURE() << "a removed listener ran"; });
+    self.reset();
+    other.reset();
+    sig.dispatch();
+    EXPECT_EQ(sig.size(), 1u);
 }
 
 TEST(Agent, TimersBeforeFrameListenersParentsBeforeChildren) {

@@ -88,6 +88,32 @@ TEST(FramePacer, SlowFramesRunUnpacedAndAHitchIsNotCaughtUpInABurst) {
         EXPECT_NEAR(starts[i] - starts[i - 1], host::FramePacer::kInterval, 1e-9) << i;
 }
 
+TEST(HeldClock, TheTimeHeldIsLeftOutAndTheFirstStepAfterIsOneFrame) {
+    host::ManualClock host;
+    host::HeldClock game(host);
+    host.advance(2);
+    EXPECT_DOUBLE_EQ(game.now(), 2);
+    game.hold();
+    host.advance(100);  // a hundred seconds out of view
+    EXPECT_DOUBLE_EQ(game.now(), 2);
+    game.hold();  // holding again changes nothing
+    host.advance(1);
+    EXPECT_DOUBLE_EQ(game.now(), 2);
+    game.release();
+    EXPECT_DOUBLE_EQ(game.now(), 2);
+    host.advance(1.0 / 60);
+    EXPECT_DOUBLE_EQ(game.now(), 2 + 1.0 / 60);
+    game.release();  // not held: no change
+    EXPECT_DOUBLE_EQ(game.now(), 2 + 1.0 / 60);
+    // A second span is left out as well.
+    game.hold();
+    host.advance(5);
+    game.release();
+    host.advance(0.5);
+    EXPECT_DOUBLE_EQ(game.now(), 2.5 + 1.0 / 60);
+    EXPECT_FALSE(game.held());
+}
+
 TEST(FramePacer, VsyncIsKeptOnlyWhereTheDisplayRunsAtSixtyHertz) {
     const std::pair<int, bool> cases[] = {{0, false}, {30, false}, {59, true},   {60, true},
                                           {61, true}, {75, false}, {120, false}, {144, false}};

@@ -155,7 +155,9 @@ TEST_F(SdlInputTest, FocusAndMinimiseGivePauseAndResumeOnce) {
 }
 
 TEST(SdlInputQueue, EventsPushedThroughSdlsQueue) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    // Only the events subsystem, and only this test's hold on it: SDL_Quit would also end the
+    // video of the process's shared offscreen window, which the GL tests draw on.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     host::Input in;
     host::SdlInput sdl(in, [] { return 2.0; });
     std::vector<std::string> log;
@@ -173,7 +175,7 @@ TEST(SdlInputQueue, EventsPushedThroughSdlsQueue) {
     SDL_PushEvent(&k);
     SDL_Event got;
     while (SDL_PollEvent(&got)) sdl.handle(got);
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
     EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "back"}));
 }
 

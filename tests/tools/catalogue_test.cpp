@@ -27,7 +27,6 @@ TEST(Catalogue, TheProjectsCatalogueParses) {
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_FALSE(c.actions.empty());
     EXPECT_FALSE(c.frames.empty());
-    EXPECT_FALSE(c.layoutNames.empty());
     EXPECT_FALSE(c.images.empty());
     // Every armature row of the preloader appears.
     std::set<std::string> files;
@@ -103,14 +102,13 @@ TEST(Catalogue, MalformedLinesAreReported) {
     fs::path dir = fs::temp_directory_path() / ("velm_cat_bad_" + std::to_string(getpid()));
     write(dir / "armature-actions.txt", "# header\npet\tres://a.csb\ta\twait\tperhaps\t# x\n");
     write(dir / "ui-frames.txt", "sheet.plist\tf.png\t# not a URI\n");
-    write(dir / "layout-symbols.txt", "res://a.ccb\tsymbol\t# too few\n");
-    write(dir / "images.txt", "\n# only comments\n");
+    write(dir / "images.txt", "\n# only comments\nres://a.png\tres://b.png\t# too many\n");
     std::vector<std::string> errors;
     readCatalogue(dir, &errors);
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_NE(errors[0].find("armature-actions.txt:2"), std::string::npos);
     EXPECT_NE(errors[1].find("not a res:// URI"), std::string::npos);
-    EXPECT_NE(errors[2].find("layout-symbols.txt:1"), std::string::npos);
+    EXPECT_NE(errors[2].find("images.txt:3: expected 1 tab-separated fields"), std::string::npos);
     fs::remove_all(dir);
 }
 
@@ -132,41 +130,6 @@ TEST(Catalogue, CheckReportsLackingFramesAndStrictlyMissingFiles) {
     checkCatalogue(c, root, true, strict);
     EXPECT_EQ(strict.missing, (std::vector<std::string>{"res://ani/game/pet/mao/mao.csb (catalogued)",
                                                         "res://ani/ui/none.png (catalogued)"}));
-    fs::remove_all(root);
-}
-
-std::string layoutNode(const std::string& cls, const std::string& member, const std::string& props,
-                       const std::string& children = "") {
-    return "<dict><key>baseClass</key><string>" + cls + "</string><key>customClass</key><string></string>" +
-           "<key>displayName</key><string>" + cls + "</string><key>memberVarAssignmentName</key><string>" +
-           member + "</string><key>properties</key><array>" + props + "</array><key>children</key><array>" +
-           children + "</array></dict>";
-}
-
-TEST(Catalogue, CheckReportsLackingLayoutSymbolsAndSelectors) {
-    fs::path root = fs::temp_directory_path() / ("velm_cat_layout_" + std::to_string(getpid()));
-    std::string button =
-        layoutNode("CCMenuItemImage", "bt_ok",
-                   "<dict><key>name</key><string>block</string><key>value</key><array><string>btt_ok"
-                   "</string><integer>1</integer></array></dict>");
-    write(root / "ani/ccb/dialog.ccb",
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>fileVersion</key>"
-          "<integer>4</integer><key>resolutions</key><array><dict><key>name</key><string>R</"
-          "string><key>width</key>"
-          "<real>720</real><key>height</key><real>1280</real></dict></array><key>nodeGraph</key>" +
-              layoutNode("CCLayer", "layer_bg", "", button) + "</dict></plist>");
-    Catalogue c;
-    const std::string uri = "res://ani/ccb/dialog.ccb";
-    c.layoutNames = {{uri, false, "layer_bg"},
-                     {uri, false, "bt_ok"},
-                     {uri, true, "btt_ok"},
-                     {uri, false, "img_gone"},
-                     {uri, true, "btt_gone"}};
-    CheckReport report;
-    checkCatalogue(c, root, true, report);
-    EXPECT_EQ(report.broken, (std::vector<std::string>{"ani/ccb/dialog.ccb: lacks the symbol img_gone",
-                                                       "ani/ccb/dialog.ccb: lacks the selector btt_gone"}));
-    EXPECT_TRUE(report.missing.empty());
     fs::remove_all(root);
 }
 

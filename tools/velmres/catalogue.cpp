@@ -9,7 +9,6 @@
 
 #include "game/core/resource_needs.h"
 #include "game/data/reslist.h"
-#include "velm/gameui3/ccb_converter.h"
 #include "velm/gfx/armature/csb.h"
 #include "velm/gfx/plist.h"
 #include "velm/runtime/value.h"
@@ -98,13 +97,6 @@ std::set<std::string> armatureActions(const velm::Value& doc, const std::string&
     return names;
 }
 
-void collectNames(const velm::gameui3::NodeRecord& node, std::set<std::string>& symbols,
-                  std::set<std::string>& selectors) {
-    if (node.name && !node.name->empty()) symbols.insert(*node.name);
-    if (node.data.selector && !node.data.selector->empty()) selectors.insert(*node.data.selector);
-    for (const auto& child : node.childs) collectNames(child, symbols, selectors);
-}
-
 }  // namespace
 
 Catalogue readCatalogue(const fs::path& folder, std::vector<std::string>* errors) {
@@ -119,13 +111,6 @@ Catalogue readCatalogue(const fs::path& folder, std::vector<std::string>* errors
         c.frames.push_back({f[0], f[1]});
         return "";
     });
-    readFile(folder / "layout-symbols.txt", 3, 0, errors,
-             [&](const std::vector<std::string>& f) -> std::string {
-                 if (f[1] != "symbol" && f[1] != "selector")
-                     return "the second field is symbol or selector, not " + f[1];
-                 c.layoutNames.push_back({f[0], f[1] == "selector", f[2]});
-                 return "";
-             });
     readFile(folder / "images.txt", 1, 0, errors, [&](const std::vector<std::string>& f) -> std::string {
         c.images.push_back(f[0]);
         return "";
@@ -194,32 +179,6 @@ void checkCatalogue(const Catalogue& c, const fs::path& root, bool strict, Check
         }
         if (!names->count(f.frame))
             report.broken.push_back(f.sheet.substr(6) + ": lacks the frame " + f.frame);
-    }
-
-    struct Names {
-        bool read = false;
-        std::set<std::string> symbols, selectors;
-    };
-    std::map<std::string, Names> layouts;
-    for (const auto& l : c.layoutNames) {
-        if (!present(l.uri)) continue;
-        auto& names = layouts[l.uri];
-        if (!names.read) {
-            names.read = true;
-            try {
-                velm::Value doc = velm::plist::parse(readAll(packPath(root, l.uri)));
-                std::string folder = l.uri.substr(0, l.uri.find_last_of('/') + 1);
-                if (doc.isTable()) doc.set("filepath", folder);
-                auto conversion = velm::gameui3::convertCCBDocument(doc);
-                if (conversion.record) collectNames(conversion.record->root, names.symbols, names.selectors);
-            } catch (const std::exception& e) {
-                report.broken.push_back(l.uri.substr(6) + ": cannot convert the layout: " + e.what());
-            }
-        }
-        const auto& set = l.selector ? names.selectors : names.symbols;
-        if (!set.count(l.name))
-            report.broken.push_back(l.uri.substr(6) + ": lacks the " +
-                                    (l.selector ? "selector " : "symbol ") + l.name);
     }
 
     for (const auto& uri : c.images) present(uri);

@@ -27,11 +27,32 @@ namespace game {
 namespace {
 
 constexpr double kFixedStep = 1.0 / 60;
+// How long a frame of a hidden window sleeps on the window's events: a window that comes back
+// is drawn again within this at the latest, and the sleeping loop wakes ten times a second.
+constexpr double kHiddenWait = 0.1;
 
 // Windows of ended runs: see ~GameRun.
 std::vector<std::unique_ptr<host::SdlWindow>>& keptWindows() {
     static auto* windows = new std::vector<std::unique_ptr<host::SdlWindow>>();
     return *windows;
+}
+
+// An offscreen window of an ended run opened as `options` asks, taken up again: every run in
+// the process would otherwise keep a window, its GL context and the driver's threads of its own.
+std::unique_ptr<host::SdlWindow> keptWindow(const host::WindowOptions& options) {
+    if (!options.headless) return nullptr;
+    auto& kept = keptWindows();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        const host::WindowOptions& o = (*it)->options();
+        if (!o.headless || o.width != options.width || o.height != options.height ||
+            o.title != options.title || (*it)->quitRequested() || !(*it)->shown())
+            continue;
+        auto window = std::move(*it);
+        kept.erase(it);
+        window->makeCurrent();
+        return window;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -47,6 +68,7 @@ struct GameRun::Impl {
     std::unique_ptr<host::SdlInput> input;
     std::unique_ptr<host::InputPlayer> player;
     host::SteadyClock steady;
+    host::HeldClock held{steady};  // the game's real-time clock: stands still while hidden
     host::ManualClock manual;
     std::unique_ptr<host::Scheduler> scheduler;
     host::FramePacer pacer;
@@ -69,7 +91,8 @@ std::unique_ptr<GameRun> GameRun::open(const host::HostOptions& options, const s
     windowOptions.width = size->first;
     windowOptions.height = size->second;
     windowOptions.headless = options.headless;
-    m->window = host::SdlWindow::open(windowOptions, error);
+    m->window = keptWindow(windowOptions);
+    if (!m->window) m->window = host::SdlWindow::open(windowOptions, error);
     if (!m->window) {
         host::destroyContext(m->platform);
         return nullptr;
@@ -98,7 +121,7 @@ std::unique_ptr<GameRun> GameRun::open(const host::HostOptions& options, const s
     m->library = velm::createContext();
     m->services = game::createContext();
     m->scheduler = std::make_unique<host::Scheduler>(
-        options.fixedStep ? static_cast<const host::Clock&>(m->manual) : m->steady);
+        options.fixedStep ? static_cast<const host::Clock&>(m->manual) : m->held);
 
     std::unique_ptr<GameRun> run(new GameRun(std::move(m)));
     run->played_ = script ? *script : host::InputScript{};
@@ -125,6 +148,7 @@ GameRun::~GameRun() {
     m.player.reset();
     m.input.reset();
     host::destroyContext(m.platform);
+    m.window->setEventHook({});
     keptWindows().push_back(std::move(m.window));
 }
 
@@ -138,6 +162,15 @@ bool GameRun::frame(const std::function<void()>& beforeSwap) {
     }
     m.input->setViewSize(m.window->width(), m.window->height(), m.window->pixelsPerPoint());
     if (m.services->exitRequest || !m.window->pumpEvents()) return false;
+    if (!m.window->shown()) {
+        // Nothing of the window can be seen: nothing is drawn and the game's time stands still
+        // (the input has told the game it went to the background); the loop sleeps on the
+        // window's events instead of running frames, until the window comes back.
+        m.held.hold();
+        if (!m.window->waitEvents(kHiddenWait)) return false;
+        if (!m.window->shown()) return true;
+    }
+    m.held.release();
     m.player->deliver(frames_);
     m.platform->display.setViewSize(m.window->width(), m.window->height());
     if (m.options.fixedStep) m.manual.advance(kFixedStep);

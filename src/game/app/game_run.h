@@ -28,7 +28,7 @@ public:
                                          const std::function<void()>& beforeStart = {});
     /// Ends the scheduler, then the contexts (game, library, host). The window is kept to the end
     /// of the process: closing it unloads the GL driver, which leaves its own allocations behind
-    /// for the leak checker to report.
+    /// for the leak checker to report. A later headless run of the same size takes it up again.
     ~GameRun();
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
@@ -36,6 +36,8 @@ public:
     /// One frame: window events, then the input due at this frame, the clock (1/60 s with
     /// `--fixed-step`, else paced to 60 a second), the scheduler and the drawing. `beforeSwap` sees
     /// the drawn frame before it is shown. False, with nothing run, once the window was closed.
+    /// While the window is minimised or hidden, no frame runs: the call sleeps on the window's
+    /// events (up to a tenth of a second) and the game's clock stands still.
     bool frame(const std::function<void()>& beforeSwap = {});
     /// Whether frames are drawn (default yes). Whole-game tests that only picture some frames
     /// leave the others undrawn: the game's state does not depend on the drawing.

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "host/frame_pacer.h"
 
@@ -35,6 +36,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     if (options.headless) flags |= SDL_WINDOW_HIDDEN;
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->impl_ = std::make_unique<Impl>();
+    w->options_ = options;
     w->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height, flags);
     if (!w->impl_->window) {
@@ -64,12 +66,62 @@ SdlWindow::~SdlWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void SdlWindow::handle(const SDL_Event& e) {
+    if (hook_) hook_(e);
+    if (e.type == SDL_QUIT) quit_ = true;
+    // A system that sends the application to the background takes its window from view.
+    if (e.type == SDL_APP_WILLENTERBACKGROUND) shown_ = false;
+    if (e.type == SDL_APP_DIDENTERFOREGROUND) shown_ = true;
+    if (e.type != SDL_WINDOWEVENT) return;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            shown_ = false;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+            shown_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
 bool SdlWindow::pumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (hook_) hook_(e);
-        if (e.type == SDL_QUIT) quit_ = true;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+    while (SDL_PollEvent(&e)) handle(e);
+    return !quit_;
+}
+
+namespace {
+
+// Whether the video driver can block on its events: the others (offscreen, dummy and the like)
+// have SDL look for events every millisecond while it waits.
+bool driverWaits() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    for (const char* name : {"x11", "wayland", "windows", "cocoa"})
+        if (std::strcmp(driver, name) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+bool SdlWindow::waitEvents(double seconds) {
+    SDL_Event e;
+    if (!driverWaits()) {
+        // Asleep the whole time, then what came meanwhile.
+        sleepFor(seconds);
+        return pumpEvents();
+    }
+    if (SDL_WaitEventTimeout(&e, seconds > 0 ? int(seconds * 1000 + 0.5) : 0)) {
+        handle(e);
+        while (SDL_PollEvent(&e)) handle(e);
     }
     return !quit_;
 }
@@ -94,5 +146,7 @@ double SdlWindow::pixelsPerPoint() const {
 }
 
 void SdlWindow::swap() { SDL_GL_SwapWindow(impl_->window); }
+
+void SdlWindow::makeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }
 
 }  // namespace host

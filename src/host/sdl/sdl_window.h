@@ -30,7 +30,15 @@ public:
     void setEventHook(EventHook hook) { hook_ = std::move(hook); }
     /// Handles pending events; false once the window was asked to close.
     bool pumpEvents();
+    /// Blocks until an event comes or `seconds` have passed (the whole time where the video driver
+    /// cannot block on its events), then handles every pending event; false once the window was
+    /// asked to close. The thread sleeps meanwhile.
+    bool waitEvents(double seconds);
     bool quitRequested() const { return quit_; }
+    /// Whether anything of the window can be seen: false from its being minimised or hidden to
+    /// its being shown or restored again (the window events say so). An offscreen window counts
+    /// as shown: what it draws is read back.
+    bool shown() const { return shown_; }
 
     /// The drawable size in pixels.
     int width() const;
@@ -38,15 +46,22 @@ public:
     /// Drawable pixels per window point (mouse positions come in points); 1 without high DPI.
     double pixelsPerPoint() const;
     void swap();
+    /// What the window was opened with.
+    const WindowOptions& options() const { return options_; }
+    /// Makes the window's GL context the current one (a window taken up again by another run).
+    void makeCurrent();
     /// True when the swap waits for a 60 Hz display.
     bool vsync() const { return vsync_; }
 
 private:
     SdlWindow() = default;
+    void handle(const SDL_Event& event);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     EventHook hook_;
+    WindowOptions options_;
     bool quit_ = false;
+    bool shown_ = true;
     bool vsync_ = false;
 };
 

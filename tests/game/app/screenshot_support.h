@@ -24,6 +24,7 @@
 #include "host/image.h"
 #include "host/renderer.h"
 #include "velm/runtime/content_ex.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/director.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/ui/touch.h"
@@ -63,6 +64,7 @@ protected:
         game::rescache().setHooks({});
         game::rescache().registerAllLoaders();
         game::backspace().clear();
+        hadAudio_ = velm::context().audio != nullptr;
     }
     void TearDown() override {
         velm::director().reset();
@@ -73,6 +75,9 @@ protected:
         velm::display::removeAllStages();
         host::display().clearContentMode();
         host::setFileRoots(old);
+        // The audio wrapper that the screens' first sound made holds the backend of this
+        // moment: it goes with the test.
+        if (!hadAudio_) velm::context().audio.reset();
         std::filesystem::remove_all(dir);
     }
     /// Draws the frame, writes it to the build folder as `name` and returns it.
@@ -103,6 +108,9 @@ protected:
     host::FileRoots old;
     host::ManualLoop loop;
     host::ConsoleCapture quiet;
+
+private:
+    bool hadAudio_ = false;
 };
 
 }  // namespace testsupport

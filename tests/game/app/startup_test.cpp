@@ -12,6 +12,7 @@
 #include "host/display.h"
 #include "host/files.h"
 #include "host/recording_audio.h"
+#include "velm/runtime/context.h"
 #include "velm/runtime/director.h"
 #include "velm/runtime/display_ex.h"
 
@@ -26,6 +27,12 @@ TEST(Startup, FreshRunCreatesSavesAndLogoLeadsToLoadingAfterTwoPointTwoSeconds) 
     host::setFileRoots({fs::path(VELM_BINARY_DIR) / "src/game/app/res", dir / "data"});
     auto audio = std::make_shared<host::RecordingAudio>();
     host::setAudio(audio);
+    // The audio wrapper is made afresh over this backend (one made by an earlier test holds its
+    // own); the earlier one comes back when the test ends, however it ends.
+    struct KeepAudioWrapper {
+        std::unique_ptr<velm::AudioManager> old = std::move(velm::context().audio);
+        ~KeepAudioWrapper() { velm::context().audio = std::move(old); }
+    } keepWrapper;
     host::display().setViewSize(540, 960);
 
     host::ManualLoop loop;

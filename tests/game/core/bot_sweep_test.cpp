@@ -62,26 +62,38 @@ Outcome play(const GameData& data, std::uint64_t seed, bool pets) {
     return {h.game().phase(), h.violations(), bot.propsUsed};
 }
 
-TEST(BotSweep, EveryFeatureOnKeepsTheInvariantsAndEveryGameEnds) {
-    struct Case {
-        const char* name;
-        GameData data;
-        bool pets;
-        Phase end;  // how the bot's games end on every seed
-    };
-    const Case cases[] = {
-        {"everything, no pets", level("step 14 mission enemy 4 mission box 1" + kWaves, kEverything), false,
-         Phase::won},
-        {"everything, three pets", level("step 14 mission candy3 40 mission boom 1" + kWaves, kEverything),
-         true, Phase::outOfSteps},
-    };
-    for (const auto& c : cases)
-        for (std::uint64_t seed = 1; seed <= 3; ++seed) {
-            auto out = play(c.data, seed * 17 + 3, c.pets);
-            EXPECT_EQ(phaseName(out.end), phaseName(c.end)) << c.name << " seed " << seed;
-            EXPECT_EQ(out.violations, std::vector<std::string>{}) << c.name << " seed " << seed;
-            EXPECT_GE(out.props, 3) << c.name << " seed " << seed;
-        }
+struct SweepCase {
+    const char* name;
+    const char* label;  // the test's name
+    std::string level;
+    bool pets;
+    Phase end;  // how the bot's games end on every seed
+};
+
+const SweepCase kSweepCases[] = {
+    {"everything, no pets", "NoPets", "step 14 mission enemy 4 mission box 1" + kWaves, false, Phase::won},
+    {"everything, three pets", "ThreePets", "step 14 mission candy3 40 mission boom 1" + kWaves, true,
+     Phase::outOfSteps},
+};
+
+// Named in test listings by its label alone.
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.label; }
+
+// One test a case, so that the two sweeps run side by side.
+class BotSweep : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(BotSweep, EveryFeatureOnKeepsTheInvariantsAndEveryGameEnds) {
+    const SweepCase& c = GetParam();
+    const GameData data = level(c.level, kEverything);
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        auto out = play(data, seed * 17 + 3, c.pets);
+        EXPECT_EQ(phaseName(out.end), phaseName(c.end)) << c.name << " seed " << seed;
+        EXPECT_EQ(out.violations, std::vector<std::string>{}) << c.name << " seed " << seed;
+        EXPECT_GE(out.props, 3) << c.name << " seed " << seed;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, BotSweep, ::testing::ValuesIn(kSweepCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -127,7 +127,7 @@ void PackScreensTest::TearDown() {
     for (const auto& [file, before] : levelsBefore_) {
         std::error_code ec;
         if (before)
-            std::ofstream(file, std::ios::binary) << *before;
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << *before;
         else
             fs::remove(file, ec);
     }
@@ -172,10 +172,11 @@ void PackScreensTest::writeLevel(int level, int theme, int step,
     for (auto [code, count] : mission)
         m += (m.empty() ? "" : ", ") + ("[" + std::to_string(code) + ", " + std::to_string(count) + "]");
     const fs::path file = res / "data/levels" / ("level_" + std::to_string(level) + ".json");
-    // The pack's copy is shared by the tests of the process: what it held goes back at the end.
+    // The pack copy is shared by the program's tests: the first write of a test keeps what was
+    // there (or that nothing was), and TearDown puts it back.
     if (!levelsBefore_.count(file)) {
         std::optional<std::string> before;
-        if (std::ifstream in(file, std::ios::binary); in)
+        if (std::ifstream in{file, std::ios::binary})
             before = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         levelsBefore_.emplace(file, std::move(before));
     }

@@ -46,8 +46,8 @@ protected:
     /// The screen point of a node's origin.
     static host::Vec2 screenOf(const host::Node& node);
 
-    /// Writes "res://data/levels/level_<n>.json" with the theme, steps and [code, count] pairs; the
-    /// file is put back as it was after the test.
+    /// Writes "res://data/levels/level_<n>.json" with the theme, steps and [code, count] pairs;
+    /// the file that was there comes back after the test.
     void writeLevel(int level, int theme, int step, const std::vector<std::pair<int, int>>& mission);
     /// Marks tutorials completed so that none starts.
     void completeGuides(const std::vector<int>& ids);
@@ -75,8 +75,8 @@ private:
     host::FileRoots oldRoots_;
     host::ErrorReporter oldReporter_;
     std::unique_ptr<host::ConsoleCapture> quiet_;
+    std::map<std::filesystem::path, std::optional<std::string>> levelsBefore_;  // written by writeLevel
     double touchTime_ = 0;
-    std::map<std::filesystem::path, std::optional<std::string>> levelsBefore_;  // by writeLevel
 };
 
 }  // namespace testsupport

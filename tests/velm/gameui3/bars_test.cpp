@@ -3,7 +3,6 @@
 #include "velm/gameui3/bars.h"
 
 #include "support.h"
-#include "thirdparty.h"
 #include "velm/gfx/primitives/progress_bar.h"
 
 namespace {
@@ -77,8 +76,7 @@ TEST_F(BarsTest, OneColourBarsVerticalBarsAndAnchors) {
 }
 
 TEST_F(BarsTest, ImageBarsShowTheirFilledShareAndKeepTheirFrameColours) {
-    VELM_NEEDS_THIRDPARTY();
-    link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project/logo.png", "ani/logo.png");
+    writePicture("ani/logo.png", 332, 64, 0xffcc00ffu);
     auto bar = built(g3::BarView::newWithImage(father, "logo.png", "logo.png", 100, 20));
     EXPECT_EQ(mask(bar->containerNode), (std::vector<float>{1, 1, 1}));
     ASSERT_TRUE(bar->progress);

@@ -1,7 +1,6 @@
 // Layout builds: geometry of nested layouts, fathers and root boxes, the record cache, symbol
 // precedence, refused documents, removal, and the genuine documents built headless.
 #include "support.h"
-#include "thirdparty.h"
 #include "velm/runtime/stdlib_ex.h"
 
 namespace {
@@ -259,12 +258,11 @@ TEST_F(BuildTest, VisibilityAndBaseUris) {
 }
 
 TEST_F(BuildTest, MeasuredSizesStayOnTheWidget) {
-    VELM_NEEDS_THIRDPARTY();
     std::string kids =
         node("CCSprite", "pic",
              prop("displayFrame", "<array><string></string><string>logo.png</string></array>") +
                  prop("contentSize", nums({5, 5, 0})));
-    link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project/logo.png", "ani/logo.png");
+    writePicture("ani/logo.png", 332, 64, 0xffcc00ffu);
     auto uri = write("ani/" + unique("m.ccb"), document(top("", kids)));
     auto r = g3::newCCB(agent, {}, uri);
     EXPECT_EQ(r.symbols->at("pic")->width, 332);

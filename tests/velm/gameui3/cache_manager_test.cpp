@@ -3,7 +3,6 @@
 #include "velm/gameui3/cache_manager.h"
 
 #include "support.h"
-#include "thirdparty.h"
 #include "velm/gfx/animation.h"
 #include "velm/gfx/effect_tables.h"
 #include "velm/runtime/context.h"
@@ -93,8 +92,7 @@ TEST_F(CacheManagerTest, DataModulesAreKeptAndLaterLoadsCopyThem) {
 }
 
 TEST_F(CacheManagerTest, SheetsBecomeGroupedAnimations) {
-    VELM_NEEDS_THIRDPARTY();
-    link(fs::path(VELM_THIRDPARTY_DIR) / "spritesheet", "tp");
+    writeSheet("tp/animated_particles.plist", "coco", 5);
     std::vector<std::shared_ptr<velm::Animation>> loaded;
     bool done = false;
     auto& cm = g3::cacheManager();

@@ -1,7 +1,6 @@
 // First-generation layout documents built into widgets: child offsets in world space, the older
 // bitmap text, classes named by their widget type, and the older copy of the reader.
 #include "support.h"
-#include "thirdparty.h"
 #include "velm/gameui3/ccb_converter.h"
 #include "velm/gameui3/group.h"
 #include "velm/gameui3/lists.h"
@@ -67,11 +66,9 @@ TEST_F(FirstGenerationTest, ChildrenLandOnTheirFathersBottomLeftCornerOnce) {
 }
 
 TEST_F(FirstGenerationTest, BitmapLabelsAreTheOlderTextWithoutMaskColour) {
-    VELM_NEEDS_THIRDPARTY();
-    for (const char* f : {"markerfelt24shadow.fnt", "markerfelt24shadow.png"})
-        link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);
+    writeBitmapFont("ani/label.fnt");
     auto label = oldNode("CCLabelBMFont", "title", true, 0, 1, 50, 20, 100, 100,
-                         "<key>fontFile</key><string>markerfelt24shadow.fnt</string>"
+                         "<key>fontFile</key><string>label.fnt</string>"
                          "<key>string</key><string>Hello</string><key>color</key>" +
                              nums({255, 0, 0}) + "<key>opacity</key><integer>128</integer>");
     auto r = build(oldNode("CCLayer", "", false, 0, 0, 480, 320, 0, 0, "", label));

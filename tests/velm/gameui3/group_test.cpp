@@ -3,7 +3,6 @@
 #include "velm/gameui3/group.h"
 
 #include "support.h"
-#include "thirdparty.h"
 
 namespace {
 
@@ -46,9 +45,7 @@ class GroupTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        VELM_NEEDS_THIRDPARTY();
-        for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png"})
-            link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);
+        writeButtonLooks();
         fresh();
     }
     /// A new build of the layout, the old one's stages and touch nodes gone.

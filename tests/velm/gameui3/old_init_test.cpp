@@ -3,7 +3,6 @@
 #include "velm/gameui3/old_init.h"
 
 #include "support.h"
-#include "thirdparty.h"
 #include "velm/gameui3/widgets.h"
 #include "velm/runtime/stdlib_ex.h"
 
@@ -17,6 +16,7 @@ class OldInitTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
+        version_ = velm::getGlobal("_GAME_UI_VER");
         old::load();
         // A document with one named child: a layer "panel" at (30, 40) from the top-left corner.
         write("data/ui/x.ccb", document(node("CCLayer", "top", "",
@@ -24,6 +24,15 @@ protected:
                                                   prop("position", nums({30, 40, 1})) +
                                                       prop("contentSize", nums({10, 10, 0}))))));
     }
+    /// The old entry's version leaves with the test: the toolkit publishes its own only once.
+    void TearDown() override {
+        velm::GlobalAlertExemption exempt;
+        velm::setGlobal("_GAME_UI_VER", version_);
+        ToolkitTest::TearDown();
+    }
+
+private:
+    velm::Value version_;
 };
 
 TEST_F(OldInitTest, RelativeNamesFollowTheLastAbsoluteOne) {
@@ -109,10 +118,7 @@ TEST_F(OldInitTest, TheCacheHoldsRecordsWeaklyAndTheOldNewCCBHasNoButtonPass) {
     auto held = old::loadFromCache("res://data/ui/x.ccb");
     EXPECT_EQ(old::loadFromCache("res://data/ui/x.ccb"), held);
 
-    VELM_NEEDS_THIRDPARTY();
-
-    for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png"})
-        link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);
+    writeButtonLooks();
     auto frame = [](const char* f) {
         return "<array><string></string><string>" + std::string(f) + "</string></array>";
     };

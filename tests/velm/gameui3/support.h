@@ -1,9 +1,11 @@
-// Shared fixture of the layout toolkit tests: a resource root with the genuine documents under
-// "res://ani", a manual loop, the gesture layer and scripted touches.
+// Shared fixture of the layout toolkit tests: a resource root under "res://" (documents, pictures,
+// fonts and sheets written by the tests, or genuine files put there), a manual loop, the gesture
+// layer and scripted touches.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "host/console.h"
 #include "host/display.h"
 #include "host/files.h"
+#include "host/image.h"
 #include "velm/gameui3/gameui3.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/ui/touch.h"
@@ -109,6 +112,61 @@ protected:
         fs::create_directories((root_ / path).parent_path());
         std::ofstream(root_ / path, std::ios::binary) << text;
         return "res://" + path;
+    }
+    /// Writes a PNG of `w` by `h` pixels of one colour (0xRRGGBBAA) under "res://"; returns its URI.
+    std::string writePicture(const std::string& path, int w, int h, std::uint32_t rgba) {
+        host::Image image(w, h);
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+            for (int c = 0; c < 4; ++c) image.rgba[i + c] = std::uint8_t(rgba >> (24 - 8 * c));
+        return write(path, host::encodePng(image));
+    }
+    /// The three looks of the tests' buttons and switches, "res://ani/btn-a-0.png" (normal),
+    /// "-1" (pressed) and "-2" (disabled): 100 by 100 pixels each, each of its own colour.
+    void writeButtonLooks() {
+        const std::uint32_t colours[] = {0x3366ccffu, 0x224488ffu, 0x888888ffu};
+        for (int i = 0; i < 3; ++i)
+            writePicture("ani/btn-a-" + std::to_string(i) + ".png", 100, 100, colours[i]);
+    }
+    /// A bitmap font of printable ASCII under "res://" as `path` (NAME.fnt), its page NAME.png
+    /// beside it: cells of 8 by 12 pixels, 16 a row; returns its URI.
+    std::string writeBitmapFont(const std::string& path) {
+        const std::string stem = fs::path(path).stem().string();
+        std::string fnt =
+            "info face=\"test\" size=12 bold=0 italic=0 charset=\"\" unicode=0 stretchH=100 "
+            "smooth=1 aa=1 padding=0,0,0,0 spacing=0,0\n"
+            "common lineHeight=14 base=11 scaleW=128 scaleH=128 pages=1 packed=0\n"
+            "page id=0 file=\"" +
+            stem + ".png\"\nchars count=95\n";
+        for (int id = 32; id < 127; ++id)
+            fnt += "char id=" + std::to_string(id) + " x=" + std::to_string((id - 32) % 16 * 8) +
+                   " y=" + std::to_string((id - 32) / 16 * 12) +
+                   " width=8 height=12 xoffset=0 yoffset=0 xadvance=9 page=0 chnl=0\n";
+        writePicture((fs::path(path).parent_path() / (stem + ".png")).string(), 128, 128, 0xffffffffu);
+        return write(path, fnt);
+    }
+    /// A sprite sheet (format-2 property list `path` and its texture beside it) of the frames
+    /// NAME_1.png .. NAME_count.png, 20 by 20 pixels each, in one row; returns its URI. The sheet's
+    /// frames make one action, NAME.
+    std::string writeSheet(const std::string& path, const std::string& name, int count) {
+        const std::string texture = fs::path(path).stem().string() + ".png";
+        std::string frames;
+        for (int i = 0; i < count; ++i) {
+            frames += "<key>" + name + "_" + std::to_string(i + 1) +
+                      ".png</key><dict><key>frame</key><string>{{" + std::to_string(i * 20) +
+                      ",0},{20,20}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                      "<key>sourceColorRect</key><string>{{0,0},{20,20}}</string><key>sourceSize</key>"
+                      "<string>{20,20}</string></dict>";
+        }
+        writePicture((fs::path(path).parent_path() / texture).string(), count * 20, 20, 0xcc8844ffu);
+        return write(path,
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                     "<key>frames</key><dict>" +
+                         frames +
+                         "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+                         "<key>realTextureFileName</key><string>" +
+                         texture + "</string><key>textureFileName</key><string>" + texture +
+                         "</string><key>size</key><string>{" + std::to_string(count * 20) +
+                         ",20}</string></dict></dict></plist>\n");
     }
     /// Puts a genuine file or folder under "res://" as `path`. It is copied: the resource root
     /// refuses links that lead out of it.

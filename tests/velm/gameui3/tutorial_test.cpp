@@ -3,7 +3,6 @@
 #include "velm/gameui3/tutorial.h"
 
 #include "support.h"
-#include "thirdparty.h"
 #include "velm/gameui3/widgets.h"
 
 namespace {
@@ -31,11 +30,10 @@ class TutorialTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        VELM_NEEDS_THIRDPARTY();  // the screen's buttons are genuine images
-        for (const char* f : {"btn-a-0.png", "btn-a-1.png", "btn-a-2.png", "logo.png",
-                              "markerfelt24shadow.fnt", "markerfelt24shadow.png"})
-            link(fs::path(VELM_THIRDPARTY_DIR) / "ccb/v4_example_project" / f, std::string("ani/") + f);
-        link(fs::path(VELM_THIRDPARTY_DIR) / "spritesheet", "tp");
+        writeButtonLooks();
+        writePicture("ani/logo.png", 332, 64, 0xffcc00ffu);
+        writeBitmapFont("ani/label.fnt");
+        writeSheet("tp/animated_particles.plist", "coco", 5);
         auto top = node("CCLayer", "",
                         prop("anchorPoint", nums({0, 1})) + prop("position", nums({0, 0, 1})) +
                             prop("contentSize", nums({100, 100, 1})),
@@ -65,7 +63,7 @@ protected:
 
 TEST_F(TutorialTest, OnlyTheHoleLetsTouchesThroughUntilTheTutorialEnds) {
     start({{"setTouchMask", "res://ani/logo.png", 200, 300, 100, 100, -50, -50},
-           {"showText", "res://ani/markerfelt24shadow.fnt", "Tap here", 200, 200},
+           {"showText", "res://ani/label.fnt", "Tap here", 200, 200},
            {"waitEvent", "btt_a"},
            {"clearMask"},
            {"setScreenMask"},

@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(WidgetsTest, ButtonEventOrderAndLooks) {
-    VELM_NEEDS_THIRDPARTY();
+    writeButtonLooks();
     auto r = build(button("b", "onOk", 200, 300));
     auto b = buttonOf(r, "b");
     EXPECT_EQ(b->width, 100);  // the image's size, whatever the document says
@@ -281,25 +281,28 @@ TEST_F(WidgetsTest, SwitchWithoutNameAndWithPlainImagesFromADocument) {
 }
 
 TEST_F(WidgetsTest, PicturesLabelsAndLayers) {
-    VELM_NEEDS_THIRDPARTY();
-    auto kids =
-        node("CCSprite", "img",
-             prop("displayFrame", frame("logo.png")) + prop("contentSize", nums({5, 5, 0}))) +
-        node("CCSprite", "none", prop("displayFrame", frame("missing.png"))) +
-        node("CCLabelBMFont", "bmf",
-             prop("fntFile", str("markerfelt24shadow.fnt")) + prop("string", str("hi")) +
-                 prop("color", nums({255, 0, 0}))) +
-        node("CCLabelTTF", "ttf",
-             prop("fontName", str("comic andy.ttf")) + prop("fontSize", nums({24, 0})) +
-                 prop("dimensions", nums({200, 0, 0})) + prop("string", str("x"))) +
-        node("CCLabelBMFont", "nofont", "") +
-        node("CCLayerColor", "tint",
-             prop("color", nums({0, 255, 0})) + prop("contentSize", nums({40, 30, 0}))) +
-        node("CCLayer", "plain", "") +
-        node("CCScale9Sprite", "nine",
-             prop("spriteFrame", frame("scale-9-demo.png")) + prop("preferedSize", nums({200, 100, 0})) +
-                 prop("insetLeft", "<real>10</real>") + prop("insetTop", "<real>20</real>") +
-                 prop("insetRight", "<real>10</real>") + prop("insetBottom", "<real>20</real>"));
+    writePicture("ani/logo.png", 332, 64, 0xffcc00ffu);
+    writePicture("ani/nine.png", 94, 90, 0x44aa66ffu);
+    writeBitmapFont("ani/label.fnt");
+    // A TrueType face: the one the project's pack copies from the system's fonts.
+    link("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "ani/latin.ttf");
+    auto kids = node("CCSprite", "img",
+                     prop("displayFrame", frame("logo.png")) + prop("contentSize", nums({5, 5, 0}))) +
+                node("CCSprite", "none", prop("displayFrame", frame("missing.png"))) +
+                node("CCLabelBMFont", "bmf",
+                     prop("fntFile", str("label.fnt")) + prop("string", str("hi")) +
+                         prop("color", nums({255, 0, 0}))) +
+                node("CCLabelTTF", "ttf",
+                     prop("fontName", str("latin.ttf")) + prop("fontSize", nums({24, 0})) +
+                         prop("dimensions", nums({200, 0, 0})) + prop("string", str("x"))) +
+                node("CCLabelBMFont", "nofont", "") +
+                node("CCLayerColor", "tint",
+                     prop("color", nums({0, 255, 0})) + prop("contentSize", nums({40, 30, 0}))) +
+                node("CCLayer", "plain", "") +
+                node("CCScale9Sprite", "nine",
+                     prop("spriteFrame", frame("nine.png")) + prop("preferedSize", nums({200, 100, 0})) +
+                         prop("insetLeft", "<real>10</real>") + prop("insetTop", "<real>20</real>") +
+                         prop("insetRight", "<real>10</real>") + prop("insetBottom", "<real>20</real>"));
     auto r = build(kids);
     auto img = r.symbols->at("img");
     EXPECT_EQ(img->width, 332);
@@ -339,7 +342,7 @@ TEST_F(WidgetsTest, PicturesLabelsAndLayers) {
     EXPECT_EQ(s9->slices()[8].src, (host::Rect{84, 70, 94, 90}));
 
     try {
-        build(node("CCLabelTTF", "bad", prop("fontName", str("comic andy.ttf"))));
+        build(node("CCLabelTTF", "bad", prop("fontName", str("latin.ttf"))));
         FAIL();
     } catch (const velm::Error& e) {
         EXPECT_STREQ(e.what(), "Pixel size not given.");

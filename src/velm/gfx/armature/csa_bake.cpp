@@ -129,6 +129,12 @@ Pose poseAt(TrackCursor& c, double f, double r, std::string_view source) {
     return tween(cur, ks[c.k + 1], f, r, source);
 }
 
+/// A bone's display: its image (null when no sheet has it) and its texture index once drawn.
+struct Shown {
+    const ImageRecord* image;
+    std::optional<std::uint32_t> texture;
+};
+
 class ActionBaker {
 public:
     ActionBaker(const ArmatureData& armature, const std::vector<std::size_t>& order, const Images& images,
@@ -136,7 +142,6 @@ public:
                 std::string_view source)
         : armature_(armature),
           order_(order),
-          images_(images),
           options_(options),
           sheet_(sheet),
           triangles_(triangles),
@@ -149,6 +154,14 @@ public:
         }
         for (std::size_t i = 0; i < sheet.textures.size(); ++i)
             textureIndex_[sheet.textures[i]] = std::uint32_t(i);
+        // Every display's image, looked up once instead of in every frame.
+        shown_.resize(armature.bones.size());
+        for (std::size_t b = 0; b < armature.bones.size(); ++b) {
+            for (const DisplayData& display : armature.bones[b].displays) {
+                auto img = images.find(display.name);
+                shown_[b].push_back({img == images.end() ? nullptr : &img->second, std::nullopt});
+            }
+        }
     }
 
     BakedAction bake(const MovData& mov) {
@@ -208,9 +221,9 @@ private:
             double d = p.dI;
             if (!(d >= 0 && d < double(bone.displays.size())) || d != std::floor(d)) continue;
             const DisplayData& display = bone.displays[std::size_t(d)];
-            auto img = images_.find(display.name);
-            if (img == images_.end()) continue;
-            emitQuad(frame, img->second, display.skin, w, worldSkew_[b], bone.z + p.z, p.color);
+            Shown& shown = shown_[b][std::size_t(d)];
+            if (!shown.image) continue;
+            emitQuad(frame, shown, display.skin, w, worldSkew_[b], bone.z + p.z, p.color);
         }
         std::stable_sort(frame.begin(), frame.end(),
                          [](const Triangle& a, const Triangle& b) { return a.depth < b.depth; });
@@ -218,8 +231,9 @@ private:
         return BakedFrame(frame.begin(), frame.end());
     }
 
-    void emitQuad(BakedFrame& frame, const ImageRecord& img, const Transform& skin, const Transform& w,
-                  const Skew& wk, double z, const std::optional<Rgba>& color) {
+    void emitQuad(BakedFrame& frame, Shown& shown, const Transform& skin, const Transform& w, const Skew& wk,
+                  double z, const std::optional<Rgba>& color) {
+        const ImageRecord& img = *shown.image;
         if (triangles_ + 2 > options_.maxTriangles)
             fail(source_,
                  "the armature bakes more than " + std::to_string(options_.maxTriangles) + " triangles");
@@ -251,7 +265,10 @@ private:
             colour = Colour{float(color->r / 255 * a), float(color->g / 255 * a), float(color->b / 255 * a),
                             float(a)};
         }
-        std::uint32_t tex = texture(img.texture);
+        // Texture indices are handed out in order of first use, so a display's is taken when it
+        // first draws.
+        if (!shown.texture) shown.texture = texture(img.texture);
+        const std::uint32_t tex = *shown.texture;
         frame.push_back({{c[0], c[1], c[2]}, float(z), tex, colour});
         frame.push_back({{c[2], c[1], c[3]}, float(z), tex, colour});
     }
@@ -264,7 +281,6 @@ private:
 
     const ArmatureData& armature_;
     const std::vector<std::size_t>& order_;
-    const Images& images_;
     const BakeOptions& options_;
     ArmatureSheet& sheet_;
     std::size_t& triangles_;
@@ -274,6 +290,7 @@ private:
     std::vector<Skew> worldSkew_;  // per bone, of its world transform in the frame being built
     BakedFrame scratch_;           // the frame being built
     std::unordered_map<std::string, std::uint32_t> textureIndex_;
+    std::vector<std::vector<Shown>> shown_;  // by bone, by display index
 };
 
 }  // namespace

@@ -21,10 +21,11 @@ std::shared_ptr<CSA> CSA::create(const std::shared_ptr<host::Agent>& agent,
     std::shared_ptr<CSA> p(new CSA(agent, std::move(sheet)));
     if (action) p->changeAction(*action);
     if (agent) {
+        // The player takes its listener off the agent when it goes (detach), so the listener
+        // never outlives it; the step itself holds the player while callbacks may run.
+        CSA* self = p.get();
+        p->listener_ = agent->onFrame.add([self](double t, double dt) { self->tick(t, dt); });
         std::weak_ptr<CSA> weak = p;
-        p->listener_ = agent->onFrame.add([weak](double t, double dt) {
-            if (auto self = weak.lock()) self->tick(t, dt);
-        });
         // A player whose agent is gone never ends its one-shot: it lets go of the callbacks,
         // which may hold what holds the player.
         p->destroyListener_ = agent->onDestroy.add([weak] {
@@ -136,6 +137,7 @@ void CSA::endOneShot() {
 void CSA::tick(double, double dt) {
     if (removed_) return;
     double u = dt * 60 + carry_;
+    std::shared_ptr<CSA> keep;  // taken before the first callback, which may let go of the player
     // Each pass either settles or ends a one-shot, which uses up at least one frame's time, so
     // the loop ends; a callback that pauses or removes the player stops it at once.
     for (;;) {
@@ -150,6 +152,7 @@ void CSA::tick(double, double dt) {
         const double fi = double(fi_);
         if (isPlaying_ && fi + n > count) {
             double left = u - (count + 1 - fi) / speed;
+            if (!keep) keep = shared_from_this();
             endOneShot();
             u = left;
             carry_ = 0;
