@@ -5,8 +5,18 @@ set -e
 steps="$1"
 rm -rf repro
 mkdir repro
-sh "$steps" repro/a/res repro/a/man
-sh "$steps" repro/b/res repro/b/man
+# The two builds side by side: neither reads what the other writes.
+sh "$steps" repro/a/res repro/a/man &
+a=$!
+sh "$steps" repro/b/res repro/b/man &
+b=$!
+failed=0
+wait $a || failed=1
+wait $b || failed=1
+if [ $failed -ne 0 ]; then
+  echo "pack-reproducible: a build of the pack failed"
+  exit 1
+fi
 if ! diff -r repro/a/res repro/b/res; then
   echo "pack-reproducible: two builds of the pack differ"
   exit 1

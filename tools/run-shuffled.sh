@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 # with its share of the tests (gtest's shards), shuffled. game_levels_test and game_e2e_test
 # (several minutes of level plays and whole-game runs each) are left to ctest.
 PROGRAMS="host_test velm_runtime_test velm_ui_test velm_gfx_test velm_gameui3_test velm_net_test
-game_data_test game_services_test tools_test game_core_test game_app_test game_screens_test:3"
+game_data_test game_services_test tools_test game_rules_test game_core_test game_app_test game_screens_test:3"
 
 jobs=4
 seed=${SHUFFLE_SEED:-}

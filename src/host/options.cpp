@@ -28,6 +28,8 @@ std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, s
             o.headless = true;
         } else if (a == "--fixed-step") {
             o.fixedStep = true;
+        } else if (a == "--no-draw") {
+            o.draw = false;
         } else if (a == "--frames") {
             if (!hasValue || !parseNumber(argv[++i], o.frames) || o.frames < 0)
                 return fail("--frames needs a number of frames");

@@ -13,6 +13,7 @@ struct HostOptions {
     long frames = -1;        // -1: until the window closes
     bool fixedStep = false;  // every frame advances exactly 1/60 s
     std::string screenshot;  // PNG of the last frame, when set
+    bool draw = true;        // `--no-draw`: frames run undrawn, but for the one pictured
     int width = 540;
     int height = 960;
     /// `--size N`: the Nth emulated screen (from 1), which the game resolves; `--size list`
@@ -24,8 +25,8 @@ struct HostOptions {
     std::vector<std::string> rest;  // arguments that are not host options, in order
 };
 
-/// Parses --headless, --frames N, --fixed-step, --screenshot FILE, --size WxH (or N, or list),
-/// --seed N, --input FILE.
+/// Parses --headless, --frames N, --fixed-step, --screenshot FILE, --no-draw, --size WxH (or N,
+/// or list), --seed N, --input FILE.
 /// Other arguments are kept in `rest`; a host option with a bad or missing value is an error.
 std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, std::string* error);
 

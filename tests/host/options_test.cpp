@@ -7,11 +7,11 @@ namespace host {
 namespace {
 
 TEST(OptionsTest, ParsesEveryOptionAndKeepsTheRest) {
-    const char* argv[] = {"velmgame",     "--headless", "--frames", "12",       "--fixed-step",
-                          "--screenshot", "a.png",      "--size",   "720x1280", "--seed",
-                          "42",           "--input",    "play.txt", "level"};
+    const char* argv[] = {"velmgame",     "--headless", "--frames", "12",        "--fixed-step",
+                          "--screenshot", "a.png",      "--size",   "720x1280",  "--seed",
+                          "42",           "--input",    "play.txt", "--no-draw", "level"};
     std::string error;
-    auto o = parseHostOptions(14, argv, &error);
+    auto o = parseHostOptions(15, argv, &error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->frames, 12);
@@ -21,6 +21,7 @@ TEST(OptionsTest, ParsesEveryOptionAndKeepsTheRest) {
     EXPECT_EQ(o->height, 1280);
     EXPECT_EQ(o->seed, 42u);
     EXPECT_EQ(o->inputScript, "play.txt");
+    EXPECT_FALSE(o->draw);
     EXPECT_EQ(o->rest, std::vector<std::string>{"level"});
     auto defaults = parseHostOptions(1, argv, &error);
     ASSERT_TRUE(defaults);
@@ -31,6 +32,7 @@ TEST(OptionsTest, ParsesEveryOptionAndKeepsTheRest) {
     EXPECT_EQ(defaults->inputScript, "");
     EXPECT_FALSE(defaults->screen);
     EXPECT_FALSE(defaults->listScreens);
+    EXPECT_TRUE(defaults->draw);
 }
 
 TEST(OptionsTest, SizeNamesAnEmulatedScreenOrAsksForTheList) {

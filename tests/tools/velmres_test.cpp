@@ -200,6 +200,65 @@ TEST(Velmres, CheckReportsLinksLeadingOutOfThePackByTheirOwnNames) {
     fs::remove_all(root);
 }
 
+// A pack checked in parts: together the parts read every file once and report every fault the
+// whole check reports, whatever the number of parts.
+TEST(Velmres, CheckInPartsReadsEveryFileOnceAndReportsWhatTheWholeCheckDoes) {
+    fs::path root = fs::temp_directory_path() / ("velmres_parts_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "pack/images");
+    fs::create_directories(root / "pack/audio");
+    fs::create_directories(root / "outside");
+    for (int i = 0; i < 7; ++i)
+        std::ofstream(root / ("pack/images/good" + std::to_string(i) + ".png")) << png(2, 2);
+    std::ofstream(root / "pack/images/bad.png") << "not a picture";
+    std::ofstream(root / "pack/audio/bad.ogg") << "not a sound";
+    std::ofstream(root / "pack/audio/good.ogg", std::ios::binary) << ogg(0.1);
+    std::ofstream(root / "pack/readme.txt") << "text";
+    std::ofstream(root / "outside/far.png") << png(2, 2);
+    fs::create_symlink(root / "outside/far.png", root / "pack/images/far.png");
+    fs::create_symlink("good0.png", root / "pack/images/near.png");
+    const std::vector<std::string> required = {"res://images/good3.png", "res://images/gone.png"};
+
+    auto whole = checkPack(root / "pack", required);
+    ASSERT_EQ(whole.broken.size(), 3u) << formatReport(whole);
+    ASSERT_EQ(whole.missing.size(), 1u) << formatReport(whole);
+    std::sort(whole.broken.begin(), whole.broken.end());
+    for (int count : {1, 2, 3, 5, 13, 64}) {
+        SCOPED_TRACE(std::to_string(count) + " parts");
+        CheckReport together;
+        for (int index = 0; index < count; ++index) {
+            auto part = checkPack(root / "pack", required, {}, {index, count});
+            together.files += part.files;
+            for (const auto& [kind, n] : part.kinds) together.kinds[kind] += n;
+            together.broken.insert(together.broken.end(), part.broken.begin(), part.broken.end());
+            together.missing.insert(together.missing.end(), part.missing.begin(), part.missing.end());
+            if (index > 0) EXPECT_TRUE(part.missing.empty()) << "only the first part looks up the required";
+        }
+        std::sort(together.broken.begin(), together.broken.end());
+        EXPECT_EQ(together.files, whole.files);
+        EXPECT_EQ(together.kinds, whole.kinds);
+        EXPECT_EQ(together.broken, whole.broken);
+        EXPECT_EQ(together.missing, whole.missing);
+    }
+    fs::remove_all(root);
+}
+
+TEST(Velmres, CheckPartsAreReadAsIOfN) {
+    struct Case {
+        const char* text;
+        std::optional<std::pair<int, int>> part;  // index from 0, count
+    };
+    const Case cases[] = {{"1/1", {{0, 1}}}, {"3/4", {{2, 4}}}, {"64/64", {{63, 64}}}, {"0/4", {}},
+                          {"5/4", {}},       {"1/0", {}},       {"1/65", {}},          {"1/", {}},
+                          {"/4", {}},        {"a/4", {}},       {"1/4x", {}},          {"-1/4", {}},
+                          {"1", {}},         {"001/4", {}}};
+    for (const Case& c : cases) {
+        auto part = parseCheckPart(c.text);
+        ASSERT_EQ(part.has_value(), c.part.has_value()) << c.text;
+        if (part) EXPECT_EQ(std::make_pair(part->index, part->count), *c.part) << c.text;
+    }
+}
+
 TEST(Velmres, CheckListsEveryGuideWithItsScriptAndReadsEachStrictly) {
     fs::path root = fs::temp_directory_path() / ("velmres_guides_" + std::to_string(::getpid()));
     fs::remove_all(root);

@@ -551,10 +551,31 @@ std::vector<std::string> buildLayout(const fs::path& root, const std::string& ur
     return faults;
 }
 
+std::optional<CheckPart> parseCheckPart(std::string_view text) {
+    constexpr int kMaxParts = 64;
+    auto slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    auto number = [](std::string_view digits) -> std::optional<int> {
+        if (digits.empty() || digits.size() > 2) return std::nullopt;
+        int n = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    };
+    auto index = number(text.substr(0, slash)), count = number(text.substr(slash + 1));
+    if (!index || !count || *count < 1 || *count > kMaxParts || *index < 1 || *index > *count)
+        return std::nullopt;
+    return CheckPart{*index - 1, *count};
+}
+
 CheckReport checkPack(const fs::path& root, const std::vector<std::string>& required,
-                      const std::vector<LayoutNeeds>& layouts) {
+                      const std::vector<LayoutNeeds>& layouts, CheckPart part) {
+    const bool first = part.index == 0;
     CheckReport report;
     report.root = root;
+    report.part = part;
     std::error_code ec;
     if (!fs::is_directory(root, ec)) {
         report.broken.push_back(root.string() + ": not a folder");
@@ -572,17 +593,20 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
             std::error_code linkEc;
             const fs::path target = fs::canonical(it->path(), linkEc);
             if (linkEc) {
-                report.broken.push_back(rel + ": a link to nothing");
+                if (first) report.broken.push_back(rel + ": a link to nothing");
                 continue;
             }
             if (rootEc || !isWithin(target, realRoot)) {
-                report.broken.push_back(rel + ": a link leading out of the pack");
+                if (first) report.broken.push_back(rel + ": a link leading out of the pack");
                 continue;
             }
         }
         if (it->is_regular_file()) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
+    std::erase_if(files, [&, i = std::size_t(0)](const fs::path&) mutable {
+        return int(i++ % std::size_t(part.count)) != part.index;
+    });
     // Sheets, fonts and armatures name their other files by "res://" URIs: resolve them in root.
     struct Roots {
         host::FileRoots saved = host::fileRoots();
@@ -634,6 +658,7 @@ CheckReport checkPack(const fs::path& root, const std::vector<std::string>& requ
             if (!linked.empty()) report.broken.push_back(rel + ": " + linked);
         }
     }
+    if (!first) return report;
     for (const auto& n : layouts)
         if (!fs::is_regular_file(root / n.uri.substr(6), ec))
             report.missing.push_back(n.uri + " (a layout source)");
@@ -670,6 +695,7 @@ void checkGuides(const fs::path& root, const std::vector<GuideNeed>& guides, Che
 std::string formatReport(const CheckReport& r) {
     std::ostringstream out;
     out << "velmres: " << r.files << " files in " << r.root.string();
+    if (r.part.count > 1) out << " (part " << r.part.index + 1 << " of " << r.part.count << ")";
     const char* sep = ": ";
     for (const auto& [kind, n] : r.kinds) {
         out << sep << n << " " << kind;

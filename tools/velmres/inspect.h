@@ -24,8 +24,17 @@ namespace velmres {
 /// (what is wrong) and gives nothing.
 std::optional<nlohmann::json> describe(std::string_view name, std::string_view bytes, std::string* error);
 
+/// One of `count` parts of a pack check, from 0: the parts together check what the whole does.
+struct CheckPart {
+    int index = 0;
+    int count = 1;
+};
+/// Parses "I/N" (I from 1 to N, N at most 64) into a part; nothing for anything else.
+std::optional<CheckPart> parseCheckPart(std::string_view text);
+
 struct CheckReport {
     std::filesystem::path root;
+    CheckPart part;
     std::map<std::string, int> kinds;  // files read, by kind
     std::vector<std::string> broken;   // "path: what is wrong"
     std::vector<std::string> missing;  // required URIs that the pack lacks
@@ -53,8 +62,10 @@ nlohmann::json layoutRecordToJson(const velm::gameui3::LayoutRecord& record);
 
 /// Reads every file under `root` with its reader (and builds every layout document, checking
 /// it against `layouts`), and looks up every required "res://" URI and every layout of `layouts`.
+/// With a `part`, only the files of that part (every `count`-th of the sorted list) are read, and
+/// the links, required URIs and layouts are looked at by the first part alone.
 CheckReport checkPack(const std::filesystem::path& root, const std::vector<std::string>& required,
-                      const std::vector<LayoutNeeds>& layouts = {});
+                      const std::vector<LayoutNeeds>& layouts = {}, CheckPart part = {});
 
 /// A guide the code can ask for: its id and who asks.
 struct GuideNeed {

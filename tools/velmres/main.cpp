@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     }
     if (command == "check") {
         bool strict = false, usage = false;
+        velmres::CheckPart part;
         std::optional<std::string> root;
         std::string layouts = VELMRES_LAYOUT_LIST;
         for (int i = 2; i < argc; ++i) {
@@ -42,7 +43,14 @@ int main(int argc, char** argv) {
                 strict = true;
             else if (arg == "--layouts" && i + 1 < argc)
                 layouts = argv[++i];
-            else if (!root && arg.rfind("--", 0) != 0)
+            else if (arg == "--part" && i + 1 < argc) {
+                auto parsed = velmres::parseCheckPart(argv[++i]);
+                if (!parsed) {
+                    std::fprintf(stderr, "velmres: --part needs I/N, I from 1 to N, N from 1 to 64\n");
+                    return 2;
+                }
+                part = *parsed;
+            } else if (!root && arg.rfind("--", 0) != 0)
                 root = arg;
             else
                 usage = true;
@@ -59,7 +67,12 @@ int main(int argc, char** argv) {
             // What the code names: the required list and everything the puzzle core can ask for.
             std::vector<std::string> required = game::requiredResourceUris();
             auto core = velmres::coreCatalogue(required);
-            auto report = velmres::checkPack(*root, required, needs);
+            auto report = velmres::checkPack(*root, required, needs, part);
+            // The checks of the pack as a whole are the first part's.
+            if (part.index != 0) {
+                std::cout << velmres::formatReport(report);
+                return report.ok() ? 0 : 1;
+            }
             velmres::checkCatalogue(core, *root, true, report);
             // Every guide the code can ask for, with its script read as the runner reads it.
             std::vector<velmres::GuideNeed> guides;
@@ -88,10 +101,11 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: velmres dump FILE     print a resource in a readable form\n"
-        "       velmres check [--catalogue-strict] [--layouts LIST] [ROOT]\n"
+        "       velmres check [--catalogue-strict] [--layouts LIST] [--part I/N] [ROOT]\n"
         "                             check a resource pack (default $VELM_RES, else ./res) and the\n"
         "                             catalogue ($VELM_CATALOGUE); strict: list catalogued files it lacks;\n"
         "                             the layouts of LIST (res-src/layouts/layouts.txt) are built and\n"
-        "                             checked against their .names lists\n");
+        "                             checked against their .names lists; a part I of N reads every\n"
+        "                             Nth file, and the first part also checks the pack as a whole\n");
     return 2;
 }

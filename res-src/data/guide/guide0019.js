@@ -1,5 +1,5 @@
 [
-  ["showMask", 0.4],
+  ["showMask", 0.75],
   ["showText", "每升一级，宠物的攻击力都会提升", 360, 300, "attack"],
   ["showText", "到5级和20级还会学会更强的技能", 360, 380, "skill"],
   ["waitTap"],

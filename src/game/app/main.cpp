@@ -2,6 +2,7 @@
 // frame loop.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "game/app/game_run.h"
@@ -43,13 +44,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmgame: %s\n", error.c_str());
         return 1;
     }
+    // Undrawn, a frame costs the game's step alone: the game does not depend on its drawing.
+    run->setDrawing(options->draw);
     while (options->frames < 0 || run->frames() < options->frames) {
         bool last = options->frames >= 0 && run->frames() + 1 == options->frames;
-        bool open = run->frame([&] {
-            if (last && !options->screenshot.empty() && !run->writeScreenshot(options->screenshot))
-                std::fprintf(stderr, "velmgame: cannot write %s\n", options->screenshot.c_str());
-        });
-        if (!open) break;
+        std::function<void()> picture;
+        if (last && !options->screenshot.empty())
+            picture = [&] {
+                if (!run->writeScreenshot(options->screenshot))
+                    std::fprintf(stderr, "velmgame: cannot write %s\n", options->screenshot.c_str());
+            };
+        if (!run->frame(picture)) break;
     }
     if (auto exit = run->exitRequest()) {
         std::fprintf(stderr, "velmgame: %s\n", exit->why.c_str());

@@ -1,6 +1,7 @@
 // `Board`: construction and layers, the cell store, walls, display helpers, rounds and colours.
 #include "game/core/board.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/core/barrier.h"
@@ -89,6 +90,8 @@ void Board::build(std::optional<PetSet> petInfos) {
     boxBg = imageNode(*stage, folder + "ui_bg_down.png");
     boxBg->setAnchor(-0.5, -0.5);
     boxBg->setPosition(-5, 82);
+    boxFrame = stage->newNode();
+    drawHoles();
     linkStageDown = stage->newNode();
     linkStage = stage->newNode();
     boxStage = stage->newNode();
@@ -268,14 +271,14 @@ void toFront(const std::shared_ptr<host::Node>& node) {
 }  // namespace
 
 void Board::boxToBack() {
-    for (auto* layer :
-         {&petStage, &stone, &boxStage, &linkStage, &linkStageDown, &boxBg, &enemyStage, &mapStage})
+    for (auto* layer : {&petStage, &stone, &boxStage, &linkStage, &linkStageDown, &boxFrame, &boxBg,
+                        &enemyStage, &mapStage})
         toBack(*layer);
 }
 
 void Board::boxToFront() {
-    for (auto* layer :
-         {&boxBg, &linkStageDown, &linkStage, &stone, &boxStage, &petStage, &appraiseStage, &bonusStage})
+    for (auto* layer : {&boxBg, &boxFrame, &linkStageDown, &linkStage, &stone, &boxStage, &petStage,
+                        &appraiseStage, &bonusStage})
         toFront(*layer);
 }
 
@@ -319,6 +322,60 @@ void Board::initBox() {
             newBarrier(i, content->obstacle);
         if (content->cover) newBarrier(i, content->cover);
     }
+}
+
+namespace {
+/// A cell that never holds a piece: no code, or the obstacle with no look that nothing breaks.
+bool pieceless(int code) {
+    if (code == 0) return true;
+    auto content = decodeCell(code);
+    return content && content->kind == CellKind::obstacle && !content->cover &&
+           obstacleKind(content->obstacle) == std::optional<std::string_view>("Factory");
+}
+}  // namespace
+
+bool Board::isHole(int column, int row) const {
+    if (!onBoard(column, row) || !pieceless(gameData->box[cellIndex(column, row) - 1])) return false;
+    // Only cells among the board's pieces: beyond the outermost pieces the frame is the tray's own.
+    int left = kColumns, right = 1, top = kRows, bottom = 1;
+    for (int i = 1; i <= kCells; ++i)
+        if (!pieceless(gameData->box[i - 1])) {
+            left = std::min(left, columnOf(i)), right = std::max(right, columnOf(i));
+            top = std::min(top, rowOf(i)), bottom = std::max(bottom, rowOf(i));
+        }
+    return column >= left && column <= right && row >= top && row <= bottom;
+}
+
+void Board::drawHoles() {
+    // A hole is part of the board's frame: filled with the frame's colour over the tray's
+    // cell, and rimmed on every side that meets a cell of the board.
+    const bool winter = themeFolder(getTheme()) == "winter";
+    const host::Color fill =
+        winter ? host::Color{0.62f, 0.71f, 0.83f, 1} : host::Color{0.45f, 0.62f, 0.32f, 1};
+    const host::Color rim =
+        winter ? host::Color{0.40f, 0.49f, 0.62f, 1} : host::Color{0.30f, 0.42f, 0.21f, 1};
+    constexpr double kRim = 6;
+    auto block = [&](double x, double y, double w, double h, host::Color colour) {
+        auto node = boxFrame->newPresentationNode(velm::gfx::Rect::create(0, 0, w, h));
+        node->setAnchor(-0.5, -0.5);
+        node->setPosition(x, y);
+        node->setMaskColor(colour);
+    };
+    for (int row = 1; row <= kRows; ++row)
+        for (int column = 1; column <= kColumns; ++column) {
+            if (!isHole(column, row)) continue;
+            const Point c = cellCentre(column, row);
+            const double x0 = c.x - kCellSize / 2, y0 = c.y - kCellSize / 2;
+            block(x0, y0, kCellSize, kCellSize, fill);
+            auto piece = [&](int dc, int dr) {
+                return onBoard(column + dc, row + dr) &&
+                       !pieceless(gameData->box[cellIndex(column + dc, row + dr) - 1]);
+            };
+            if (piece(-1, 0)) block(x0, y0, kRim, kCellSize, rim);
+            if (piece(1, 0)) block(x0 + kCellSize - kRim, y0, kRim, kCellSize, rim);
+            if (piece(0, -1)) block(x0, y0, kCellSize, kRim, rim);
+            if (piece(0, 1)) block(x0, y0 + kCellSize - kRim, kCellSize, kRim, rim);
+        }
 }
 
 std::shared_ptr<Candy> Board::newCandy(int index, std::optional<int> code) {

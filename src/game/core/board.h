@@ -68,6 +68,9 @@ public:
     /// The wall between two neighbouring cells, or null.
     std::shared_ptr<Wall> getWall(int a, int b) const;
     bool isConnect(int a, int b) const { return walls_.isConnect(a, b); }
+    /// A cell that never holds a piece (no code, or the obstacle with no look) among the board's
+    /// pieces: drawn as the board's frame.
+    bool isHole(int column, int row) const;
     bool checkConnectivity(int last, int current) const { return walls_.checkConnectivity(last, current); }
     const WallGrid& wallGrid() const { return walls_; }
 
@@ -176,8 +179,8 @@ public:
     GameCore* gameCore = nullptr;
     std::shared_ptr<host::Agent> rtAgent;
     int roundIndex = 0;
-    std::shared_ptr<host::Node> stage, mapStage, enemyStage, boxBg, linkStageDown, linkStage, boxStage,
-        boxMask, stone, petStage, appraiseStage, bonusStage, controlNode;
+    std::shared_ptr<host::Node> stage, mapStage, enemyStage, boxBg, boxFrame, linkStageDown, linkStage,
+        boxStage, boxMask, stone, petStage, appraiseStage, bonusStage, controlNode;
     std::shared_ptr<velm::ui::TouchNode> touchNode;
     std::shared_ptr<Link> link;
     int boxAttackNumber = 0;
@@ -215,6 +218,7 @@ private:
     void build(std::optional<PetSet> petInfos);
     void buildLayers();
     void initBox();
+    void drawHoles();
     void initWall();
     void initPet(const std::optional<PetSet>& petInfos);
     std::vector<PetInfo> petInfosFromRecord(const std::optional<PetSet>& petInfos, bool atStart);

@@ -13,9 +13,13 @@
 
 namespace game::core {
 
+/// The position within its colour of the pet that an empty slot's egg offers.
+inline constexpr int kSlotEggPosition = 1;
+
 struct BuyPetTipsArgs {
     std::shared_ptr<host::Agent> rtAgent;
-    int index = 1;  // the pet slot, a colour 1 to 5
+    int index = 1;                 // the pet slot, a colour 1 to 5
+    int petid = kSlotEggPosition;  // the pet's position within the colour
     /// Called once when the dialog closes, with "esc" (its exit button) or "back" (the back key).
     std::function<void(const std::optional<std::string>& result)> unlock;
     /// Called after a pet was bought with gems.

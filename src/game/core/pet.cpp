@@ -128,6 +128,7 @@ void BoardPet::registerTap() {
         BuyPetTipsArgs args;
         args.rtAgent = self->rtAgent;
         args.index = self->petIndex;
+        args.petid = kSlotEggPosition;
         args.unlock = onceWith<const std::optional<std::string>&>(
             [weak](const std::optional<std::string>&) {
                 auto pet = weak.lock();

@@ -110,6 +110,8 @@ public:
     bool isOpen() const { return allVisible; }
     /// The pending and the collected wheel's values of a slot (1 full, 0 empty).
     std::pair<double, double> wheels(int i) const;
+    /// A widget of the panel's layout by symbol name, or nothing.
+    velm::gameui3::UIBase* widget(const std::string& name) const;
 
     std::vector<PetInfo> skills;
     std::array<bool, 6> skillVisible{};

@@ -1,7 +1,9 @@
 // `PetSkill`: the pet skill panel.
 #include "game/core/board.h"
+#include "game/core/buy_pet_tips.h"
 #include "game/core/looks.h"
 #include "game/core/pet.h"
+#include "game/data/shop.h"
 #include "host/console.h"
 #include "velm/gameui3/gameui3.h"
 #include "velm/gameui3/widgets.h"
@@ -33,6 +35,12 @@ std::shared_ptr<host::Node> PetSkill::symbol(const std::string& name) const {
     auto it = symbols_->find(name);
     if (it == symbols_->end() || !it->second) return nullptr;
     return it->second->getNode();
+}
+
+velm::gameui3::UIBase* PetSkill::widget(const std::string& name) const {
+    if (!symbols_) return nullptr;
+    auto it = symbols_->find(name);
+    return it == symbols_->end() ? nullptr : it->second.get();
 }
 
 void PetSkill::setVisible(const std::string& name, bool visible) {
@@ -93,7 +101,15 @@ void PetSkill::createDisplay() {
             setText("fnt_petname_" + n, std::string(info.name->name));
             setVisible("price" + n, false);
         } else {
-            setVisible("price" + n, level >= kPriceLevel);
+            // The egg's price is what its dialog charges: the same shop entry, amount and currency.
+            const data::ShopEntry* egg = data::shopTable().buyPetEntry(i, kSlotEggPosition);
+            setVisible("price" + n, egg && level >= kPriceLevel);
+            if (egg) {
+                setText("font_price" + n, std::to_string(egg->cost.num));
+                if (auto* icon = dynamic_cast<velm::gameui3::Sprite*>(widget("img_price" + n));
+                    icon && icon->sprite)
+                    icon->sprite->changeAction(std::string(data::currencyFrame(egg->cost.type)));
+            }
             for (const char* hidden :
                  {"pet", "skill_light_", "skill_", "skill_bg_", "level_bg_", "fnt_petlevel_"})
                 setVisible(hidden + n, false);

@@ -83,6 +83,10 @@ const ShopTable& shopTable() {
     return table;
 }
 
+std::string_view currencyFrame(std::string_view type) {
+    return type == "gold" ? "ui_main_chip.png" : "ui_public_gem.png";
+}
+
 const GemPrices& gemPrices() {
     static const GemPrices table{{240, 250}};
     return table;

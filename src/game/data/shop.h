@@ -48,6 +48,8 @@ struct GemPrices {
 };
 
 const ShopTable& shopTable();
+/// The frame of the interface sheet that pictures a currency of `Cost::type` ("gem" or "gold").
+std::string_view currencyFrame(std::string_view type);
 const GemPrices& gemPrices();
 
 }  // namespace game::data

@@ -63,6 +63,7 @@ void registerScreens() {
         BuyPetTips::Args args;
         args.rtAgent = a.rtAgent;
         args.index = a.index;
+        args.petid = a.petid;
         args.unlock = std::move(a.unlock);
         args.updateView = std::move(a.updateView);
         BuyPetTips::create(std::move(args));

@@ -2,8 +2,10 @@
 // run driven in-process replays in the executable to the same frame and the same saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "driven.h"
@@ -104,6 +106,33 @@ TEST(InputScriptRun, TheExecutableReplaysADrivenRunToTheSameFrameAndSaves) {
     EXPECT_EQ(progress(dir / "replayed/user.dat"), progress(dir / "driven/user.dat"));
     EXPECT_TRUE(game::decodeProgress(readText(dir / "replayed/user.dat"))->guide ==
                 std::vector<std::string>{"1"});
+}
+
+// A run with --no-draw draws only the frame it pictures: the same picture as a run drawing every frame.
+TEST(InputScriptRun, AnUndrawnRunPicturesTheSameLastFrameAsADrawnOne) {
+    fs::path dir = e2e::artifactDir("no_draw");
+    std::optional<host::Image> pictures[2];
+    for (int undrawn = 0; undrawn < 2; ++undrawn) {
+        fs::path data = dir / ("data" + std::to_string(undrawn)),
+                 png = dir / ("last" + std::to_string(undrawn) + ".png");
+        fs::remove_all(data);
+        fs::create_directories(data);
+        fs::remove(png);
+        ASSERT_EQ(runGame(data,
+                          std::string(undrawn ? "--no-draw " : "") + "--frames 40 --screenshot '" +
+                              png.string() + "'",
+                          dir / "log"),
+                  0)
+            << readText(dir / "log");
+        pictures[undrawn] = host::decodeImage(readText(png));
+        ASSERT_TRUE(pictures[undrawn]) << png;
+    }
+    ASSERT_EQ(pictures[0]->width, pictures[1]->width);
+    ASSERT_EQ(pictures[0]->height, pictures[1]->height);
+    EXPECT_TRUE(pictures[0]->rgba == pictures[1]->rgba) << "the undrawn run pictures another last frame";
+    bool blank = std::all_of(pictures[1]->rgba.begin(), pictures[1]->rgba.end(),
+                             [&](auto b) { return b == pictures[1]->rgba[0]; });
+    EXPECT_FALSE(blank) << "the pictured frame is one colour: the logo is not drawn";
 }
 
 }  // namespace

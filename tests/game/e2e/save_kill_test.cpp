@@ -3,6 +3,7 @@
 // again and again and is killed at many moments, most of them inside a save. After each kill both
 // files must read back whole, and hold a state that the run wrote at the end of a frame (never one
 // left half-way through an action) and no older than the last save the program reported done.
+// The moments are dealt out to a few tests, each playing the reference run itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -95,7 +96,8 @@ ChildLog runAndKill(const fs::path& data, const fs::path& script, long frames, i
         if (std::string_view(*e).rfind("VELM_DATA=", 0) != 0) env.emplace_back(*e);
     std::vector<const char*> argv = {binary.c_str(), "--headless", "--fixed-step",     "--seed",
                                      seed.c_str(),   "--size",     size.c_str(),       "--frames",
-                                     n.c_str(),      "--input",    scriptPath.c_str(), nullptr};
+                                     n.c_str(),      "--input",    scriptPath.c_str(), "--no-draw",
+                                     nullptr};
     std::vector<const char*> envp;
     for (const std::string& e : env) envp.push_back(e.c_str());
     envp.push_back(nullptr);
@@ -155,68 +157,108 @@ ChildLog runAndKill(const fs::path& data, const fs::path& script, long frames, i
     return log;
 }
 
-TEST(SaveKill, EverySaveSurvivesAKillAtAnyMoment) {
-    fs::path dir = e2e::artifactDir("save_kill");
-    fs::path script = dir / "run.input";
-    std::map<std::string, FileHistory> history;
+/// The reference run, played in-process: its input script, its frames and each file's states.
+struct Reference {
+    fs::path script;
     long frames = 0;
-    {
-        std::vector<Observed> observed;
-        gObserved = &observed;
-        // The first saves come with the start, before the driver is made (frame -1).
-        Driver::Start start = e2e::testStart(dir / "reference");
-        start.beforeStart = [] { host::setWriteFailHook(observe); };
-        Driver driver(start);
-        gDriver = &driver;
-        ASSERT_TRUE(e2e::playSavingRun(driver));
-        host::setWriteFailHook(nullptr);
-        gObserved = nullptr;
-        gDriver = nullptr;
-        frames = driver.run().frames();
-        std::ofstream(script) << driver.run().played().text();
-        // The state after each write: the next write's "before", or the file at the end.
-        for (std::size_t i = 0; i < observed.size(); ++i) {
-            const Observed& o = observed[i];
-            std::optional<std::string> after;
-            bool frameEnd = true;
-            for (std::size_t j = i + 1; j < observed.size(); ++j)
-                if (observed[j].file == o.file) {
-                    after = observed[j].before;
-                    frameEnd = observed[j].frame != o.frame;
-                    break;
-                }
-            if (!after) after = readText(driver.data() / o.file);
-            auto state = normalised(o.file, *after);
-            ASSERT_TRUE(state) << o.file << " after write " << i;
-            history[o.file].states.push_back(*state);
-            history[o.file].frameEnd.push_back(frameEnd);
-        }
-    }
+    std::map<std::string, FileHistory> history;
     int saves = 0;
-    for (const auto& [file, h] : history) saves += int(h.states.size());
-    ASSERT_GE(saves, 3) << "the scripted run saves too little to be worth killing";
+};
 
-    // Kills inside every save (at a few depths into it), and a few at plain moments of the run.
-    struct Kill {
-        int atSave;
-        std::chrono::microseconds delay;
-        std::optional<std::chrono::milliseconds> after;
-    };
+/// Plays the reference run once a process (it is the same run every time: fixed step, seeded), in
+/// the folder `dir` of the test that asks first.
+const Reference* reference(const fs::path& dir) {
+    static std::optional<Reference> made;
+    static bool tried = false;
+    if (tried) return made ? &*made : nullptr;
+    tried = true;
+    Reference ref;
+    ref.script = dir / "run.input";
+    std::vector<Observed> observed;
+    gObserved = &observed;
+    // The first saves come with the start, before the driver is made (frame -1).
+    Driver::Start start = e2e::testStart(dir / "reference");
+    start.beforeStart = [] { host::setWriteFailHook(observe); };
+    Driver driver(start);
+    gDriver = &driver;
+    bool played = e2e::playSavingRun(driver);
+    host::setWriteFailHook(nullptr);
+    gObserved = nullptr;
+    gDriver = nullptr;
+    if (!played) {
+        ADD_FAILURE() << "the scripted run did not play through";
+        return nullptr;
+    }
+    ref.frames = driver.run().frames();
+    std::ofstream(ref.script) << driver.run().played().text();
+    // The state after each write: the next write's "before", or the file at the end.
+    for (std::size_t i = 0; i < observed.size(); ++i) {
+        const Observed& o = observed[i];
+        std::optional<std::string> after;
+        bool frameEnd = true;
+        for (std::size_t j = i + 1; j < observed.size(); ++j)
+            if (observed[j].file == o.file) {
+                after = observed[j].before;
+                frameEnd = observed[j].frame != o.frame;
+                break;
+            }
+        if (!after) after = readText(driver.data() / o.file);
+        auto state = normalised(o.file, *after);
+        if (!state) {
+            ADD_FAILURE() << o.file << " after write " << i << " does not read back";
+            return nullptr;
+        }
+        ref.history[o.file].states.push_back(*state);
+        ref.history[o.file].frameEnd.push_back(frameEnd);
+    }
+    for (const auto& [file, h] : ref.history) ref.saves += int(h.states.size());
+    made = std::move(ref);
+    return &*made;
+}
+
+/// A moment the child is killed at: `delay` into its `atSave`-th save, or `after` of running.
+struct Kill {
+    int atSave;
+    std::chrono::microseconds delay;
+    std::optional<std::chrono::milliseconds> after;
+};
+
+/// Kills inside every save (at a few depths into it), and a few at plain moments of the run.
+std::vector<Kill> killsOf(int saves) {
     std::vector<Kill> kills;
     const std::chrono::microseconds depths[] = {std::chrono::microseconds(0), std::chrono::microseconds(200),
                                                 std::chrono::microseconds(1500)};
     for (int m = 1; m <= saves; ++m) kills.push_back({m, depths[std::size_t(m) % std::size(depths)], {}});
     for (int ms : {150, 700, 1500}) kills.push_back({0, {}, std::chrono::milliseconds(ms)});
+    return kills;
+}
 
-    // Each kill on a data folder of its own, a few children at a time: every one replays the run
-    // from its start, so one after the other they would take minutes.
+/// The kills are dealt out to this many tests (every Nth kill to one), which ctest runs side by
+/// side: every kill replays the run from its start, so one after the other they take minutes.
+constexpr int kGroups = 4;
+
+class SaveKill : public testing::TestWithParam<int> {};
+
+TEST_P(SaveKill, EverySaveSurvivesAKillAtAnyMoment) {
+    // Each group in a folder of its own: ctest runs the groups in processes side by side.
+    const fs::path dir = e2e::artifactDir("save_kill/group" + std::to_string(GetParam() + 1));
+    const Reference* ref = reference(dir);
+    ASSERT_TRUE(ref);
+    ASSERT_GE(ref->saves, 3) << "the scripted run saves too little to be worth killing";
+    const std::map<std::string, FileHistory>& history = ref->history;
+    std::vector<Kill> kills;
+    {
+        std::vector<Kill> all = killsOf(ref->saves);
+        for (std::size_t i = std::size_t(GetParam()); i < all.size(); i += kGroups) kills.push_back(all[i]);
+    }
+    // Each kill on a data folder of its own, a few children at a time.
     auto check = [&](const Kill& k, const fs::path& data) {
         SCOPED_TRACE(k.after ? "killed after " + std::to_string(k.after->count()) + " ms"
                              : "killed " + std::to_string(k.delay.count()) + " us into save " +
                                    std::to_string(k.atSave));
         fs::remove_all(data);
         fs::create_directories(data);
-        ChildLog log = runAndKill(data, script, frames + 30, k.atSave, k.delay, k.after);
+        ChildLog log = runAndKill(data, ref->script, ref->frames + 30, k.atSave, k.delay, k.after);
         if (log.exited) return;  // a plain moment after the run's end: nothing to see
         // Nothing but the two files and the temporaries of a save cut short.
         for (const auto& entry : fs::directory_iterator(data)) {
@@ -226,7 +268,9 @@ TEST(SaveKill, EverySaveSurvivesAKillAtAnyMoment) {
             EXPECT_TRUE(known) << "unexpected " << name;
         }
         for (const char* file : kFiles) {
-            const FileHistory& h = history[file];
+            static const FileHistory kNone;
+            auto written = history.find(file);
+            const FileHistory& h = written == history.end() ? kNone : written->second;
             int done = log.done[file];
             if (!fs::exists(data / file)) {
                 EXPECT_EQ(done, 0) << file << " is gone after " << done << " saves were reported";
@@ -254,5 +298,10 @@ TEST(SaveKill, EverySaveSurvivesAKillAtAnyMoment) {
         for (std::thread& t : children) t.join();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Groups, SaveKill, testing::Range(0, kGroups),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "kills" + std::to_string(info.param + 1) + "of" + std::to_string(kGroups);
+                         });
 
 }  // namespace

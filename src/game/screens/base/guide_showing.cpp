@@ -20,6 +20,8 @@ namespace {
 constexpr double kPagePause = 0.5;
 /// The pages' pictures are drawn at 3/5 of their size on the screen.
 constexpr double kPageScale = 5.0 / 3;
+/// Behind the pages and behind the clouds that close after the last one: the sky's colour.
+constexpr host::Color kSkyColour{0.49f, 0.78f, 1.0f, 1};
 
 /// `GuideShow`: one intro page; it takes no input and has no back-key handler.
 class GuideShow final : public UI {
@@ -31,7 +33,7 @@ public:
 }  // namespace
 
 velm::Value guideShowingScene(const std::shared_ptr<host::Agent>& agent, const velm::Values& args) {
-    velm::display::newBgColorStage();
+    velm::display::newBgColorStage(kSkyColour);
     auto stage = velm::display::newStage2D();
     auto node = stage->newNode();
     velm::content::fitPosition(node.get());

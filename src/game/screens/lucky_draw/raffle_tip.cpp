@@ -1,6 +1,7 @@
 // The award reveal: the award's pop out of its chest, the panel's entry, the sparkle, the close.
 #include "game/screens/lucky_draw/raffle_tip.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/data/define.h"
@@ -22,6 +23,12 @@ constexpr double kPopRise = 200;  // the award appears this far above where it w
 constexpr double kPopLift = 100;  // the award node is made this far below the chest
 constexpr double kEffectScale = 2;
 constexpr int kRevealGuideMaxLevel = 3;
+/// What an award draws around its node at scale 1 (y down): a pet's figure stands on its feet
+/// below the node, the other awards' frames around it.
+constexpr host::Rect kPetExtent{-115, -140, 115, 115};
+constexpr host::Rect kFrameExtent{-60, -60, 60, 60};
+/// The design screen around the centre where the award node's layer stands, less a margin.
+constexpr host::Rect kScreenInside{-360 + 12, -640 + 12, 360 - 12, 640 - 12};
 
 void showFrame(const ScreenLayout& layout, const std::string& name, const std::string& frame) {
     if (frame.empty()) return;
@@ -29,6 +36,14 @@ void showFrame(const ScreenLayout& layout, const std::string& name, const std::s
         sprite->sprite->changeAction(frame);
 }
 }  // namespace
+
+host::Vec2 keepInside(host::Vec2 at, const host::Rect& extent, double scale, const host::Rect& inside) {
+    auto axis = [](double v, double lo, double hi) {
+        return lo > hi ? (lo + hi) / 2 : std::clamp(v, lo, hi);
+    };
+    return {axis(at.x, inside.l - extent.l * scale, inside.r - extent.r * scale),
+            axis(at.y, inside.t - extent.t * scale, inside.b - extent.b * scale)};
+}
 
 double growScale(double p, double t0, double t1, double s0, double s1, double s2, double rest) {
     if (p < t0) return s0 + (p / t0) * (s1 - s0);
@@ -77,8 +92,14 @@ void RaffleTip::enter() {
 
 void RaffleTip::getAwardNode() {
     const RaffleAward& raff = args_.raff;
+    // The award is at its largest at the top of its pop, where it must still be whole on the screen.
+    const auto& open = data::define().action.raffle.open;
+    const host::Vec2 pop{args_.x, args_.y + kPopLift - kPopRise};
+    const host::Vec2 kept = raff.isPet() ? keepInside(pop, kPetExtent, kPetScaleGain + open.s1, kScreenInside)
+                                         : keepInside(pop, kFrameExtent, open.s1, kScreenInside);
+    shift_ = {kept.x - pop.x, kept.y - pop.y};
     awardNode_ = symbolNode(*layout.symbols, "layer_award")->newNode();
-    awardNode_->setPosition(args_.x, args_.y + kPopLift);
+    awardNode_->setPosition(args_.x + shift_.x, args_.y + kPopLift + shift_.y);
     auto effect = symbolNode(*layout.symbols, "node_effect");
     effect->setVisible(false);
     effectNode_ = effect->newNode();
@@ -102,7 +123,7 @@ void RaffleTip::getAwardNode() {
 void RaffleTip::openAwardAction(std::function<void()> next) {
     getAwardNode();
     awardNode_->setScale(0);
-    awardNode_->setPosition(args_.x, args_.y + kPopLift - kPopRise);
+    awardNode_->setPosition(args_.x + shift_.x, args_.y + kPopLift - kPopRise + shift_.y);
     const auto& open = data::define().action.raffle.open;
     const double gain = args_.raff.isPet() ? kPetScaleGain : 0;
     std::weak_ptr<RaffleTip> weak = std::static_pointer_cast<RaffleTip>(shared_from_this());
@@ -134,7 +155,7 @@ void RaffleTip::enterAction(std::function<void()> next) {
     const data::Point tippos = data::define().action.raffle.tippos;
     std::weak_ptr<host::Node> node = awardNode_, mask = symbolNode(*layout.symbols, "layer_mask"),
                               down = panel->node;
-    const double x = args_.x, y = args_.y;
+    const double x = args_.x + shift_.x, y = args_.y + shift_.y;
     velm::transition::timePeriod(
         rtAgent, enter.t0 + enter.t1,
         [node, mask, down, enter, tippos, x, y](double p, double, double) {

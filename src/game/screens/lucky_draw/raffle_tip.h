@@ -8,6 +8,7 @@
 
 #include "game/screens/base/ui.h"
 #include "game/screens/lucky_draw/raffle_draw.h"
+#include "host/geometry.h"
 #include "velm/gfx/particle.h"
 
 namespace game {
@@ -17,6 +18,10 @@ inline constexpr const char* kGemParticles = "res://ani/particle/star/gem.plist"
 /// The tutorials of the first reveals at max levels 2 and 3.
 inline constexpr int kRevealGuideLevel2 = 15;
 inline constexpr int kRevealGuideLevel3 = 28;
+
+/// `at` moved as little as it takes for what draws within `extent` around it, at `scale`, to lie
+/// within `inside`; centred between the limits on an axis where it cannot fit.
+host::Vec2 keepInside(host::Vec2 at, const host::Rect& extent, double scale, const host::Rect& inside);
 
 /// The scale of a growing award at the fraction p of its tween, the times compared with p
 /// directly: s0 to s1 before t0, s1 to s2 before t0 + t1, then `rest`.
@@ -57,6 +62,7 @@ private:
     void showEffect();
 
     Args args_;
+    host::Vec2 shift_{};  // moves the chest's point so that the popping award stays on the screen
     int level_ = 1;
     std::shared_ptr<host::Node> awardNode_, effectNode_;
     std::shared_ptr<velm::ParticleEmit> gemParticle_;

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "game/screens/base/latest.h"
 #include "game/screens/pets/pet_common.h"
 #include "game/screens/pets/pet_slots.h"
 #include "game/screens/pets/petmanager.h"
@@ -39,6 +40,7 @@ std::shared_ptr<BuyPetTips> BuyPetTips::create(Args args) {
         return nullptr;
     }
     std::shared_ptr<BuyPetTips> panel(new BuyPetTips());
+    latestOf<BuyPetTips>() = panel;
     panel->index_ = index;
     panel->petid_ = petid;
     panel->pet_ = pet;
@@ -71,6 +73,8 @@ void BuyPetTips::enter() {
                       {"btt_exit", [](BuyPetTips& b, const velm::Values&) { b.exit(std::string("esc")); }}});
              }});
 }
+
+std::weak_ptr<BuyPetTips> BuyPetTips::latest() { return latestOf<BuyPetTips>(); }
 
 void BuyPetTips::showTipInfo(int flag) {
     auto before = widgetOf(layout, "img_font_tip1"), after = widgetOf(layout, "img_font_tip2");

@@ -33,6 +33,8 @@ public:
     /// Opens the panel on a child of `args.rtAgent`. A place that holds no pet opens nothing:
     /// the opener is unlocked at once with "esc".
     static std::shared_ptr<BuyPetTips> create(Args args);
+    /// The panel opened last.
+    static std::weak_ptr<BuyPetTips> latest();
 
     /// `btt_ok`: pays the egg's shop entry with gems and hatches the pet.
     void buy();

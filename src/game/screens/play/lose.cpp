@@ -169,9 +169,11 @@ void Lose::enter() {
                   s.rtAgent->setTimeout(next);
               }),
               step<Lose>([](Lose& s, Next next) {
-                  if (s.result.level < kFirstPropLevel)
+                  if (s.result.level < kFirstPropLevel) {
+                      // The button's glow goes with it.
                       widgetOf(s.layout, "btt_petup")->hide();
-                  else
+                      widgetOf(s.layout, "action_petup")->hide();
+                  } else
                       s.openPetUp();
                   next();
               })});

@@ -349,7 +349,7 @@ TEST_F(RaffleFirstVisitTest, TheTutorialsTapsOpenAChestForThePetAndClosingItLeav
     tap(360, 900);
     loop.run(10);
     EXPECT_FALSE(game::guideManager().playing());
-    tap(360, 1010);  // the panel's close button
+    tap(360, 1092);  // the panel's close button
     loop.run(120);
     EXPECT_EQ(mainLoads, 1);
 }

@@ -11,6 +11,27 @@
 
 namespace {
 
+TEST(KeepInside, MovesAPointOnlyAsFarAsItsDrawingNeedsToStayInside) {
+    const host::Rect inside{-100, -100, 100, 100}, extent{-10, -20, 10, 5};
+    struct Case {
+        host::Vec2 at;
+        double scale;
+        host::Vec2 kept;
+    } cases[] = {
+        {{0, 0}, 1, {0, 0}},       // well inside: unmoved
+        {{95, 0}, 1, {90, 0}},     // its right side would cross the edge
+        {{-200, 0}, 2, {-80, 0}},  // twice as large, from far beyond the left edge
+        {{0, -95}, 1, {0, -80}},   // the figure reaches further up than down
+        {{0, 99}, 1, {0, 95}},
+        {{50, 0}, 20, {0, 150}},  // larger than the inside: the figure centred on it
+    };
+    for (const auto& c : cases) {
+        const host::Vec2 kept = game::keepInside(c.at, extent, c.scale, inside);
+        EXPECT_DOUBLE_EQ(kept.x, c.kept.x) << c.at.x << "," << c.at.y << " at " << c.scale;
+        EXPECT_DOUBLE_EQ(kept.y, c.kept.y) << c.at.x << "," << c.at.y << " at " << c.scale;
+    }
+}
+
 TEST(GrowScale, RisesThenSettlesAndRestsWithTheTimesComparedToTheFractionItself) {
     // The pop's table: 0.2 to 1.2 before 0.3, to 1 before 0.5, then the rest value.
     struct Case {

@@ -143,6 +143,19 @@ TEST_F(LoseTest, FromLevelFiveThePetLevelUpPanelOpensOnceForTheWeakestPet) {
     }
 }
 
+TEST_F(LoseTest, ThePetLevelUpButtonsGlowShowsOnlyWhereTheButtonDoes) {
+    for (int level : {3, 5}) {
+        SCOPED_TRACE(level);
+        setLevels(std::vector<int>(std::size_t(level), 0));
+        auto s = openLose(level);
+        EXPECT_EQ(shown(s->layout, "btt_petup"), level >= 5);
+        EXPECT_EQ(shown(s->layout, "action_petup"), shown(s->layout, "btt_petup"));
+        agent->remove();
+        agent.reset();
+        game::backspace().clear();
+    }
+}
+
 TEST_F(LoseTest, TheBackKeyOnTheLostScreenPlaysItsExitThenGoesToTheMainScreen) {
     setLevels({0});
     auto s = openLose(1);

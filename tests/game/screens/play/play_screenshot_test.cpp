@@ -9,6 +9,7 @@
 #include "bot.h"
 #include "game/core/board.h"
 #include "game/core/game.h"
+#include "game/core/pet.h"
 #include "game/screens/base/screen_widgets.h"
 #include "game/screens/play/ingame.h"
 #include "game/screens/play/lose.h"
@@ -153,6 +154,63 @@ TEST_F(PlayScreenshot, TheStepsAndLostScreensDrawTheirTitlesTargetsAndButtons) {
     shot = shoot("lose_screenshot.png");
     SCOPED_TRACE("see " + std::string(VELM_BINARY_DIR) + "/lose_screenshot.png");
     expectDrawn(shot, lost->layout, {"title_win", "txt_score", "btt_again", "btt_pass"}, {20, 1120});
+    // Below level 5 the pet level-up button is hidden, and its glow with it: the glow's place
+    // shows the panel as it stands beside it.
+    const host::Vec2 glow = at(lost->layout, "action_petup");
+    EXPECT_LT(differenceAt(shot, glow, shot, {glow.x - 60, glow.y}), 12);
+}
+
+TEST_F(PlayScreenshot, AtLevelStartEachEggShowsItsPriceInGemsOnItsPill) {
+    game::record().getOwnPets() = {};
+    auto s = startLevel(5);
+    ASSERT_TRUE(s && waitForBoard(*s));
+    host::Image shot = shoot("level_start_eggs_screenshot.png");
+    SCOPED_TRACE("see " + std::string(VELM_BINARY_DIR) + "/level_start_eggs_screenshot.png");
+    auto* panel = dynamic_cast<game::core::PetSkill*>(coreGame(*s).board().petSkillInfo());
+    ASSERT_NE(panel, nullptr);
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        auto where = [&](const std::string& name) {
+            return panel->widget(name)->getNode()->localToWorld({0, 0});
+        };
+        const host::Vec2 pill = where("price" + std::to_string(i)),
+                         gem = where("img_price" + std::to_string(i));
+        // The gem stands out of its pill, and is blue as the gems are.
+        EXPECT_GT(differenceAt(shot, gem, shot, {pill.x + 36, pill.y}), 12);
+        const std::uint8_t* p = shot.pixel(int(gem.x * kScale), int(gem.y * kScale));
+        EXPECT_GT(int(p[2]), int(p[0]) + 20) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    }
+}
+
+TEST_F(PlayScreenshot, TheHolesOfAShapedBoardAreDrawnInTheFramesColourNotAsEmptyCells) {
+    for (int level : {10, 60}) {
+        SCOPED_TRACE(level);
+        auto s = startLevel(level);
+        ASSERT_TRUE(s && waitForBoard(*s));
+        auto& board = coreGame(*s).board();
+        std::vector<host::Vec2> holes;
+        for (int row = 1; row <= game::core::kRows; ++row)
+            for (int column = 1; column <= game::core::kColumns; ++column)
+                if (board.isHole(column, row)) {
+                    game::core::Point c = game::core::cellCentre(column, row);
+                    holes.push_back(board.stage->localToWorld({c.x, c.y}));
+                }
+        ASSERT_GE(holes.size(), 4u);
+        const std::string name = "board_holes_" + std::to_string(level) + ".png";
+        host::Image shot = shoot(name);
+        SCOPED_TRACE("see " + std::string(VELM_BINARY_DIR) + "/" + name);
+        board.boxFrame->setVisible(false);
+        host::Image bare = shoot("board_holes_bare.png");
+        board.boxFrame->setVisible(true);
+        for (const host::Vec2& h : holes) {
+            // Not the tray's empty cell, and all of one colour, as one piece of the frame.
+            EXPECT_GT(differenceAt(shot, h, bare, h), 12) << h.x << "," << h.y;
+            EXPECT_LT(differenceAt(shot, h, shot, holes[0]), 6) << h.x << "," << h.y;
+        }
+        sceneAgent->remove();
+        sceneAgent.reset();
+        run(2);
+    }
 }
 
 TEST_F(PlayScreenshot, ThePauseDialogAndTheRankingDrawTheirPanels) {
