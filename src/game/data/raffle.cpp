@@ -2,6 +2,7 @@
 // 60 lists 90 (not 300), and `stuff1_4` at key 50 is 835 (not 825).
 #include "game/data/raffle.h"
 
+#include <array>
 #include <string>
 
 #include "host/console.h"
@@ -15,6 +16,24 @@ using A = Amount;
 Steps<Amount> one(std::initializer_list<std::pair<int, int>> list) {
     Steps<Amount> s;
     for (const auto& [level, n] : list) s.push_back({level, A{{n}}});
+    return s;
+}
+
+/// The level keys at which the yellow materials' amounts change.
+constexpr int kStuff1Keys[] = {3, 7, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
+
+/// One amount for each of `keys`, in their order; a list of another length does not compile.
+template <std::size_t N>
+Steps<Amount> onKeys(const int (&keys)[N], const int (&amounts)[N]) {
+    Steps<Amount> s;
+    for (std::size_t i = 0; i < N; ++i) s.push_back({keys[i], A{{amounts[i]}}});
+    return s;
+}
+/// The same with three amounts to draw from at each key.
+template <std::size_t N>
+Steps<Amount> onKeys(const int (&keys)[N], const std::array<int, 3> (&amounts)[N]) {
+    Steps<Amount> s;
+    for (std::size_t i = 0; i < N; ++i) s.push_back({keys[i], A{{amounts[i].begin(), amounts[i].end()}}});
     return s;
 }
 
@@ -83,72 +102,23 @@ RaffleTable build() {
          false, no, no},
     };
     t.numbers = {
-        {"stuff1_1",
-         {{3, A{{20, 25, 30}}},
-          {7, A{{20, 25, 30}}},
-          {10, A{{75, 90, 105}}},
-          {15, A{{90, 105, 120}}},
-          {20, A{{105, 120, 135}}},
-          {25, A{{120, 135, 150}}},
-          {30, A{{135, 150, 165}}},
-          {35, A{{150, 165, 180}}},
-          {40, A{{180, 195, 210}}},
-          {45, A{{195, 210, 240}}},
-          {50, A{{210, 240, 270}}},
-          {55, A{{240, 270, 300}}},
-          {60, A{{270, 90, 330}}}}},
-        {"stuff1_2", one({{3, 90},
-                          {7, 90},
-                          {10, 120},
-                          {15, 150},
-                          {20, 180},
-                          {25, 210},
-                          {30, 240},
-                          {35, 270},
-                          {40, 300},
-                          {45, 330},
-                          {50, 360},
-                          {55, 390},
-                          {60, 420}})},
-        {"stuff1_3", one({{3, 120},
-                          {7, 120},
-                          {10, 180},
-                          {15, 240},
-                          {20, 300},
-                          {25, 360},
-                          {30, 420},
-                          {35, 480},
-                          {40, 540},
-                          {45, 600},
-                          {50, 660},
-                          {55, 720},
-                          {60, 780}})},
-        {"stuff1_4", one({{3, 150},
-                          {7, 150},
-                          {10, 225},
-                          {15, 300},
-                          {20, 375},
-                          {25, 450},
-                          {30, 525},
-                          {35, 600},
-                          {40, 675},
-                          {45, 750},
-                          {50, 835},
-                          {55, 900},
-                          {60, 975}})},
-        {"stuff1_pack", one({{3, 50},
-                             {7, 50},
-                             {10, 100},
-                             {15, 150},
-                             {20, 200},
-                             {25, 250},
-                             {30, 300},
-                             {35, 350},
-                             {40, 400},
-                             {45, 450},
-                             {50, 500},
-                             {55, 550},
-                             {60, 600}})},
+        {"stuff1_1", onKeys(kStuff1Keys, {{20, 25, 30},
+                                          {20, 25, 30},
+                                          {75, 90, 105},
+                                          {90, 105, 120},
+                                          {105, 120, 135},
+                                          {120, 135, 150},
+                                          {135, 150, 165},
+                                          {150, 165, 180},
+                                          {180, 195, 210},
+                                          {195, 210, 240},
+                                          {210, 240, 270},
+                                          {240, 270, 300},
+                                          {270, 90, 330}})},
+        {"stuff1_2", onKeys(kStuff1Keys, {90, 90, 120, 150, 180, 210, 240, 270, 300, 330, 360, 390, 420})},
+        {"stuff1_3", onKeys(kStuff1Keys, {120, 120, 180, 240, 300, 360, 420, 480, 540, 600, 660, 720, 780})},
+        {"stuff1_4", onKeys(kStuff1Keys, {150, 150, 225, 300, 375, 450, 525, 600, 675, 750, 835, 900, 975})},
+        {"stuff1_pack", onKeys(kStuff1Keys, {50, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 550, 600})},
         {"stuff2_1",
          one({{20, 30}, {25, 45}, {30, 60}, {35, 75}, {40, 90}, {45, 105}, {50, 120}, {55, 135}, {60, 150}})},
         {"stuff2_2", one({{30, 60}, {35, 90}, {40, 120}, {45, 150}, {50, 180}, {55, 210}, {60, 240}})},

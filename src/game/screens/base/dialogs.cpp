@@ -11,11 +11,7 @@ void DialogRegistry::open(const std::string& name, const std::shared_ptr<host::A
     auto it = dialogs_.find(name);
     if (it != dialogs_.end()) return it->second(rtAgent, std::move(args));
     host::print("The dialog " + name + " is not in this build");
-    if (!args) return;
-    if (args->unlock)
-        args->unlock(std::nullopt);
-    else if (args->unlockCCB)
-        args->unlockCCB(std::nullopt);
+    if (args) unlockOpener(*args, std::nullopt);
 }
 
 DialogRegistry& dialogs() { return context().states.get<DialogRegistry>(); }

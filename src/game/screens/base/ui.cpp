@@ -26,6 +26,13 @@ void runSteps(std::vector<Step> steps, std::function<void()> done) {
     });
 }
 
+void unlockOpener(const ScreenArgs& args, const UnlockResult& result) {
+    if (args.unlock)
+        args.unlock(result);
+    else if (args.unlockCCB)
+        args.unlockCCB(result);
+}
+
 void UI::lockCCB() {
     if (layout.stage) velm::display::lock(layout.stage);
 }
@@ -37,6 +44,24 @@ void UI::unlockCCB() {
 void UI::bindToAgent() {
     // The listener holds the screen; the agent clears its destroy listeners once they ran.
     rtAgent->onDestroy.add([self = shared_from_this()] {});
+}
+
+void UI::openUnder(const std::shared_ptr<host::Agent>& opener) {
+    rtAgent = opener->createChild();
+    bindToAgent();
+}
+
+void UI::openUnder(const std::shared_ptr<host::Agent>& opener,
+                   std::function<void(const UnlockResult&)> unlock) {
+    args = std::make_shared<ScreenArgs>();
+    args->unlock = std::move(unlock);
+    openUnder(opener);
+}
+
+void UI::openUnder(const std::shared_ptr<host::Agent>& opener, std::function<void()> unlock) {
+    openUnder(opener, [unlock = std::move(unlock)](const UnlockResult&) {
+        if (unlock) unlock();
+    });
 }
 
 void UI::setBackspace(std::function<void()> fn) {
@@ -97,12 +122,7 @@ void UI::exitDialog(const UnlockResult& result) {
     closed_ = true;
     auto keep = shared_from_this();
     game::backspace().clear();
-    if (args) {
-        if (args->unlock)
-            args->unlock(result);
-        else if (args->unlockCCB)
-            args->unlockCCB(result);
-    }
+    if (args) unlockOpener(*args, result);
     if (layout.ccb) layout.ccb->remove();
     if (layout.stage) velm::display::removeStage(layout.stage.get());
     if (rtAgent) rtAgent->remove();
@@ -118,12 +138,7 @@ void UI::exitAfterDispatch(const UnlockResult& result, bool removeAgent, bool cl
         if (auto touch = velm::ui::gesture().touchNodeOf(root.get())) touch->disable();
         root->setVisible(false);
     }
-    if (args) {
-        if (args->unlock)
-            args->unlock(result);
-        else if (args->unlockCCB)
-            args->unlockCCB(result);
-    }
+    if (args) unlockOpener(*args, result);
     std::shared_ptr<host::Agent> agent = removeAgent ? rtAgent : nullptr;
     host::rootAgent()->setTimeout([keep, agent] {
         if (keep->layout.ccb) keep->layout.ccb->remove();

@@ -43,6 +43,10 @@ struct ScreenArgs {
     std::optional<int> pos_id, pet_id;
 };
 
+/// Calls the opener's unlock in `args` with `result`: `unlock`, or `unlockCCB` where only that
+/// is set; nothing without either.
+void unlockOpener(const ScreenArgs& args, const UnlockResult& result);
+
 /// One step of an enter sequence: it calls `next` when it is done.
 using Step = std::function<void(std::function<void()> next)>;
 /// Runs the steps one after another (`series`): a step that calls back at once lets the next
@@ -82,6 +86,23 @@ public:
     /// Keeps the screen alive until `rtAgent` is removed.
     void bindToAgent();
 
+    /// The opening a dialog shares, once its own fields are set: it works under a child of
+    /// `opener` and lives as long as that child (`bindToAgent`). With `unlock`, `args` holds the
+    /// opener's unlock for `exitDialog` and `exitAfterDispatch`; an unlock that takes no result
+    /// is called without one.
+    void openUnder(const std::shared_ptr<host::Agent>& opener);
+    void openUnder(const std::shared_ptr<host::Agent>& opener,
+                   std::function<void(const UnlockResult&)> unlock);
+    void openUnder(const std::shared_ptr<host::Agent>& opener, std::function<void()> unlock);
+
+    /// This screen as class `S`, held weakly, for the steps and handlers of its enter: a getter
+    /// that yields it, or null once it is gone. Unlike `step`, it still yields a closed screen.
+    template <class S>
+    auto weakSelf() {
+        std::weak_ptr<S> weak = std::static_pointer_cast<S>(shared_from_this());
+        return [weak] { return weak.lock(); };
+    }
+
     /// An enter step of screen class `S` that holds the screen weakly: it does nothing once the
     /// screen is gone or closed.
     template <class S>
@@ -89,6 +110,20 @@ public:
 
     /// Defines the back-key handler and registers it.
     void setBackspace(std::function<void()> fn);
+
+    /// What the enter of a panel on a stage of its own does, each with the panel.
+    template <class S>
+    struct PanelEnter {
+        const char* uri;                  // the layout
+        std::function<void(S&)> back;     // the back key, registered before the layout loads
+        std::function<void(S&)> loaded;   // right after the layout is built
+        std::function<void(S&)> animate;  // the in-animation, on the next frame
+        std::function<void(S&)> ready;    // fills the panel and binds its buttons, a frame later
+    };
+    /// That enter in three steps a frame apart, each holding the panel weakly (`weakSelf`): a step
+    /// that finds the panel gone does nothing and, but for the in-animation's, ends the sequence.
+    template <class S>
+    void enterPanel(PanelEnter<S> e);
 
     /// `loadCCB`: builds "res://ani/ccb/" + name + ".ccb" under `father` (on a stage of its own
     /// when empty) into `layout`, then calls back on the next frame of `rtAgent`.
@@ -143,6 +178,32 @@ Step UI::step(std::function<void(S&, std::function<void()>)> fn) {
     return [weak, fn = std::move(fn)](std::function<void()> next) {
         if (auto s = weak.lock(); s && !s->isClosed()) fn(*s, std::move(next));
     };
+}
+
+template <class S>
+void UI::enterPanel(PanelEnter<S> e) {
+    auto self = weakSelf<S>();
+    runSteps({[self, uri = e.uri, back = std::move(e.back),
+               loaded = std::move(e.loaded)](std::function<void()> next) {
+                  auto p = self();
+                  if (!p) return;
+                  if (back)
+                      p->setBackspace([self, back] {
+                          if (auto p = self()) back(*p);
+                      });
+                  p->loadCCBUri(uri, nullptr, next);
+                  if (loaded) loaded(*p);
+              },
+              [self, animate = std::move(e.animate)](std::function<void()> next) {
+                  if (auto p = self(); p && animate) animate(*p);
+                  next();
+              },
+              [self, ready = std::move(e.ready)](std::function<void()> next) {
+                  auto p = self();
+                  if (!p) return;
+                  if (ready) ready(*p);
+                  next();
+              }});
 }
 
 template <class S>

@@ -68,8 +68,7 @@ std::shared_ptr<RaffleHome> RaffleHome::create(const std::shared_ptr<host::Agent
 
 void RaffleHome::enter(const std::shared_ptr<host::Stage2D>& stage1, std::shared_ptr<StageChange> clouds) {
     clouds_ = std::move(clouds);
-    std::weak_ptr<RaffleHome> weak = std::static_pointer_cast<RaffleHome>(shared_from_this());
-    auto self = [weak] { return weak.lock(); };
+    auto self = weakSelf<RaffleHome>();
     runSteps({[self, stage1](std::function<void()> next) {
                   auto h = self();
                   if (!h) return;

@@ -53,17 +53,15 @@ double growScale(double p, double t0, double t1, double s0, double s1, double s2
 
 std::shared_ptr<RaffleTip> RaffleTip::create(Args args) {
     std::shared_ptr<RaffleTip> tip(new RaffleTip());
-    tip->rtAgent = args.rtAgent->createChild();
     tip->level_ = record().getMaxLevel();
+    tip->openUnder(args.rtAgent);
     tip->args_ = std::move(args);
-    tip->bindToAgent();
     tip->enter();
     return tip;
 }
 
 void RaffleTip::enter() {
-    std::weak_ptr<RaffleTip> weak = std::static_pointer_cast<RaffleTip>(shared_from_this());
-    auto self = [weak] { return weak.lock(); };
+    auto self = weakSelf<RaffleTip>();
     runSteps({[self](std::function<void()> next) {
                   auto t = self();
                   if (!t) return;

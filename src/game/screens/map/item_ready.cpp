@@ -21,12 +21,11 @@ double* balance(std::string_view type) { return infoField(record().getUserInfos(
 
 std::shared_ptr<ItemReady> ItemReady::create(Args args) {
     auto b = std::make_shared<ItemReady>();
-    b->rtAgent = args.rtAgent->createChild();
     b->shopIndex = args.id;
     const auto& offers = data::itemTable().getItemReady();
     if (args.id >= 1 && args.id <= int(offers.size())) b->shopcfg = &offers[args.id - 1];
+    b->openUnder(args.rtAgent);
     b->itemArgs = std::move(args);
-    b->bindToAgent();
     b->enter();
     return b;
 }

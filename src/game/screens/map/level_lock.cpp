@@ -14,11 +14,10 @@ namespace game {
 std::shared_ptr<LevelLock> LevelLock::create(const std::shared_ptr<host::Agent>& rtAgent, int level,
                                              std::function<void()> goReady) {
     auto d = std::make_shared<LevelLock>();
-    d->rtAgent = rtAgent->createChild();
     d->level = level;
     d->goReady = std::move(goReady);
     d->levelData = loadLevelSummary(level);
-    d->bindToAgent();
+    d->openUnder(rtAgent);
     d->enter();
     return d;
 }
@@ -82,9 +81,8 @@ void LevelLock::unlockCCB() { setTouchable(*rootWidget(layout), true); }
 
 std::shared_ptr<LevelLockReduced> LevelLockReduced::create(std::shared_ptr<ScreenArgs> args) {
     auto d = std::make_shared<LevelLockReduced>();
-    d->rtAgent = args->rtAgent->createChild();
+    d->openUnder(args->rtAgent);
     d->args = std::move(args);
-    d->bindToAgent();
     std::weak_ptr<LevelLockReduced> weak = d;
     d->loadCCB(kLevelLockLayout, nullptr, [weak] {
         auto s = weak.lock();
@@ -104,9 +102,8 @@ std::shared_ptr<LevelLockReduced> LevelLockReduced::create(std::shared_ptr<Scree
 
 std::shared_ptr<Tips> Tips::create(std::function<void()> callback) {
     auto t = std::make_shared<Tips>();
-    t->rtAgent = host::rootAgent()->createChild();
+    t->openUnder(host::rootAgent());
     t->callback = std::move(callback);
-    t->bindToAgent();
     t->layout = newCCB(t->rtAgent, nullptr, std::string("res://ani/ccb/") + kTipsLayout + ".ccb");
     t->registerEvent<Tips>(*t->layout.selectors, {});
     return t;

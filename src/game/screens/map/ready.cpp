@@ -35,13 +35,12 @@ int ownedCount(int colour) {
 std::shared_ptr<Ready> Ready::create(const std::shared_ptr<host::Agent>& rtAgent,
                                      std::shared_ptr<ScreenArgs> args) {
     auto r = std::make_shared<Ready>();
-    r->rtAgent = rtAgent->createChild();
     r->level = args->level.value_or(1);
     r->args = std::move(args);
     r->gemeData = loadLevelSummary(r->level);
     const int* cost = data::energyTable().at(r->level);
     r->uselifenum = cost ? *cost : 0;
-    r->bindToAgent();
+    r->openUnder(rtAgent);
     r->enter();
     return r;
 }
@@ -90,18 +89,7 @@ void Ready::enter() {
                   if (hasWidget(r.layout, "theme_" + n(r.gemeData.theme)))
                       widgetOf(r.layout, "theme_" + n(r.gemeData.theme))->show();
                   r.registerEvent<Ready>(*r.layout.selectors,
-                                         {{"btt_start",
-                                           [](Ready& s, const velm::Values&) {
-                                               if (s.starting) return;
-                                               s.starting = true;
-                                               std::weak_ptr<Ready> w =
-                                                   std::static_pointer_cast<Ready>(s.shared_from_this());
-                                               s.rtAgent->setTimeout(
-                                                   [w] {
-                                                       if (auto p = w.lock()) p->start();
-                                                   },
-                                                   kStartDelay);
-                                           }},
+                                         {{"btt_start", [](Ready& s, const velm::Values&) { tapStart(s); }},
                                           {"btt_exit", [](Ready& s, const velm::Values&) { s.exit(); }}});
                   if (r.level == 1) guideManager().check(2);
                   if (r.level == 5 && !record().isGuideCompleted(31)) guideManager().check(31);

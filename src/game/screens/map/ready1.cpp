@@ -42,13 +42,12 @@ std::optional<double> startAnchor(double now, double life, double lifetime, doub
 
 std::shared_ptr<Ready1> Ready1::create(std::shared_ptr<ScreenArgs> args) {
     auto r = std::make_shared<Ready1>();
-    r->rtAgent = args->rtAgent->createChild();
     r->level = args->level.value_or(1);
     r->args = std::move(args);
     r->gemeData = loadLevelSummary(r->level);
     const int* cost = data::energyTable().at(r->level);
     r->uselifenum = cost ? *cost : 0;
-    r->bindToAgent();
+    r->openUnder(r->args->rtAgent);
     latestOf<Ready1>() = r;
     r->enter();
     return r;
@@ -98,17 +97,7 @@ void Ready1::initScene() {
     setLabel(layout, "font_level_num", threeDigits(level));
     setLabel(layout, "font_life", uselifenum);
     UI::Handlers<Ready1> handlers{
-        {"btt_start",
-         [](Ready1& r, const velm::Values&) {
-             if (r.starting) return;
-             r.starting = true;
-             std::weak_ptr<Ready1> weak = std::static_pointer_cast<Ready1>(r.shared_from_this());
-             r.rtAgent->setTimeout(
-                 [weak] {
-                     if (auto p = weak.lock()) p->start();
-                 },
-                 kStartDelay);
-         }},
+        {"btt_start", [](Ready1& r, const velm::Values&) { tapStart(r); }},
         {"btt_exit", [](Ready1& r, const velm::Values&) { r.exit(); }},
         {"btt_touch", [](Ready1& r, const velm::Values&) { r.closePicker(); }},
     };

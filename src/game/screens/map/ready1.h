@@ -71,6 +71,19 @@ void drawMissionView(const ScreenLayout& layout, const LevelSummary& level);
 /// with the bought props; when the energy is short, nothing is spent: `screen` locks itself and
 /// opens the shop's energy tab, whose closing runs `redraw` and unlocks the screen. False then.
 bool startOrShop(UI& screen, int level, int cost, const velm::Value& props, std::function<void()> redraw);
+/// The start button of both level-start screens: the first tap while no start is under way sets
+/// `starting` and calls `start` after `kStartDelay`, unless the screen is gone by then.
+template <class S>
+void tapStart(S& screen) {
+    if (screen.starting) return;
+    screen.starting = true;
+    std::weak_ptr<S> weak = std::static_pointer_cast<S>(screen.shared_from_this());
+    screen.rtAgent->setTimeout(
+        [weak] {
+            if (auto p = weak.lock()) p->start();
+        },
+        kStartDelay);
+}
 
 /// Spends `cost` points at the start of a level at `now` (whole seconds): the new energy anchor,
 /// or nothing when fewer points are held. Energy above the maximum is not kept: from full, a whole

@@ -10,9 +10,8 @@ namespace game {
 std::shared_ptr<Setting> Setting::create(const std::shared_ptr<host::Agent>& rtAgent,
                                          std::shared_ptr<ScreenArgs> args) {
     auto s = std::make_shared<Setting>();
-    s->rtAgent = rtAgent->createChild();
     s->args = std::move(args);
-    s->bindToAgent();
+    s->openUnder(rtAgent);
     s->enter();
     return s;
 }

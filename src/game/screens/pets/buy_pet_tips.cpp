@@ -41,49 +41,37 @@ std::shared_ptr<BuyPetTips> BuyPetTips::create(Args args) {
     }
     std::shared_ptr<BuyPetTips> panel(new BuyPetTips());
     latestOf<BuyPetTips>() = panel;
-    panel->rtAgent = args.rtAgent->createChild();
     panel->index_ = index;
     panel->petid_ = petid;
     panel->pet_ = pet;
     panel->entry_ = entry;
-    panel->args = std::make_shared<ScreenArgs>();
-    panel->args->unlock = args.unlock;
+    panel->openUnder(args.rtAgent, args.unlock);
     panel->args_ = std::move(args);
-    panel->bindToAgent();
     panel->enter();
     return panel;
 }
 
 void BuyPetTips::enter() {
-    std::weak_ptr<BuyPetTips> weak = std::static_pointer_cast<BuyPetTips>(shared_from_this());
-    auto self = [weak] { return weak.lock(); };
-    runSteps({[self](std::function<void()> next) {
-                  auto p = self();
-                  if (!p) return;
-                  p->setBackspace([self] {
-                      if (auto p = self()) p->exit(std::string("back"));
-                  });
-                  p->loadCCBUri(kBuyPetTipsLayout, nullptr, next);
-                  p->showTipInfo(1);
-                  auto holder = symbolNode(*p->layout.symbols, "action_pet")->newNode();
-                  holder->setScale(kEggScale);
-                  showEgg(*holder, p->rtAgent, p->index_);
-                  p->figure_ = holder;
-              },
-              [self](std::function<void()> next) {
-                  if (auto p = self()) p->playAction("shakeAction", "fin");
-                  next();
-              },
-              [self](std::function<void()> next) {
-                  auto p = self();
-                  if (!p) return;
-                  setLabel(p->layout, "pet_price", eggPriceLabel(p->petid_));
-                  p->registerEvent<BuyPetTips>(
-                      *p->layout.selectors,
-                      {{"btt_ok", [](BuyPetTips& b, const velm::Values&) { b.buy(); }},
-                       {"btt_exit", [](BuyPetTips& b, const velm::Values&) { b.exit(std::string("esc")); }}});
-                  next();
-              }});
+    enterPanel<BuyPetTips>(
+        {.uri = kBuyPetTipsLayout,
+         .back = [](BuyPetTips& p) { p.exit(std::string("back")); },
+         .loaded =
+             [](BuyPetTips& p) {
+                 p.showTipInfo(1);
+                 auto holder = symbolNode(*p.layout.symbols, "action_pet")->newNode();
+                 holder->setScale(kEggScale);
+                 showEgg(*holder, p.rtAgent, p.index_);
+                 p.figure_ = holder;
+             },
+         .animate = [](BuyPetTips& p) { p.playAction("shakeAction", "fin"); },
+         .ready =
+             [](BuyPetTips& p) {
+                 setLabel(p.layout, "pet_price", eggPriceLabel(p.petid_));
+                 p.registerEvent<BuyPetTips>(
+                     *p.layout.selectors,
+                     {{"btt_ok", [](BuyPetTips& b, const velm::Values&) { b.buy(); }},
+                      {"btt_exit", [](BuyPetTips& b, const velm::Values&) { b.exit(std::string("esc")); }}});
+             }});
 }
 
 std::weak_ptr<BuyPetTips> BuyPetTips::latest() { return latestOf<BuyPetTips>(); }

@@ -18,51 +18,34 @@ std::shared_ptr<petinfo> petinfo::create(const std::shared_ptr<host::Agent>& rtA
         return nullptr;
     }
     std::shared_ptr<petinfo> panel(new petinfo());
-    panel->rtAgent = rtAgent->createChild();
     panel->level_ = owned->level;
     panel->pet_ = petRecordAt(args.pos_id, args.pet_id);
     panel->form_ = panel->pet_->formForLevel(owned->level);
-    panel->args = std::make_shared<ScreenArgs>();
-    panel->args->unlockCCB = [unlock = args.unlockCCB](const UnlockResult&) {
-        if (unlock) unlock();
-    };
+    panel->openUnder(rtAgent, args.unlockCCB);
     panel->args_ = std::move(args);
-    panel->bindToAgent();
     panel->enter();
     return panel;
 }
 
 void petinfo::enter() {
-    std::weak_ptr<petinfo> weak = std::static_pointer_cast<petinfo>(shared_from_this());
-    auto self = [weak] { return weak.lock(); };
-    runSteps({[self](std::function<void()> next) {
-                  auto p = self();
-                  if (!p) return;
-                  p->setBackspace([self] {
-                      if (auto p = self()) p->close();
-                  });
-                  p->loadCCBUri(kPetInfoLayout, nullptr, next);
-              },
-              [self](std::function<void()> next) {
-                  if (auto p = self()) {
-                      // The dialogs' "shake" animates layer_bg; this panel's is layer_levelup.
-                      velm::Value table = velm::loadEffectTable("shakeAction");
-                      auto symbols = std::make_shared<velm::KeyframeTargets>(*p->layout.symbols);
-                      (*symbols)["layer_bg"] = (*p->layout.symbols)["layer_levelup"];
-                      velm::setSymbols(table, symbols);
-                      velm::Action::create(p->rtAgent, nullptr, table)->playAction("shake");
-                  }
-                  next();
-              },
-              [self](std::function<void()> next) {
-                  auto p = self();
-                  if (!p) return;
-                  p->fill();
-                  p->registerEvent<petinfo>(
-                      *p->layout.selectors,
-                      {{"btt_exit", [](petinfo& i, const velm::Values&) { i.close(); }}});
-                  next();
-              }});
+    enterPanel<petinfo>({.uri = kPetInfoLayout,
+                         .back = [](petinfo& p) { p.close(); },
+                         .animate =
+                             [](petinfo& p) {
+                                 // The dialogs' "shake" animates layer_bg; this panel's is layer_levelup.
+                                 velm::Value table = velm::loadEffectTable("shakeAction");
+                                 auto symbols = std::make_shared<velm::KeyframeTargets>(*p.layout.symbols);
+                                 (*symbols)["layer_bg"] = (*p.layout.symbols)["layer_levelup"];
+                                 velm::setSymbols(table, symbols);
+                                 velm::Action::create(p.rtAgent, nullptr, table)->playAction("shake");
+                             },
+                         .ready =
+                             [](petinfo& p) {
+                                 p.fill();
+                                 p.registerEvent<petinfo>(
+                                     *p.layout.selectors,
+                                     {{"btt_exit", [](petinfo& i, const velm::Values&) { i.close(); }}});
+                             }});
 }
 
 void petinfo::fill() {

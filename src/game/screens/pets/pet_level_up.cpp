@@ -30,49 +30,35 @@ std::shared_ptr<Levelup> Levelup::create(const std::shared_ptr<host::Agent>& rtA
         return nullptr;
     }
     std::shared_ptr<Levelup> panel(new Levelup());
-    panel->rtAgent = rtAgent->createChild();
     panel->column_ = args.pos_id;
     panel->position_ = args.pet_id;
     panel->level_ = owned->level;
     panel->grade_ = owned->grade;
     panel->pet_ = petRecordAt(args.pos_id, args.pet_id);
     panel->sheet_ = petSheet(*panel->pet_, owned->grade);
+    panel->openUnder(rtAgent);
     panel->args_ = std::move(args);
-    panel->bindToAgent();
     panel->enter();
     return panel;
 }
 
 void Levelup::enter() {
-    std::weak_ptr<Levelup> weak = std::static_pointer_cast<Levelup>(shared_from_this());
-    auto self = [weak] { return weak.lock(); };
-    runSteps({[self](std::function<void()> next) {
-                  auto p = self();
-                  if (!p) return;
-                  p->setBackspace([self] {
-                      if (auto p = self()) p->close();
-                  });
-                  p->loadCCBUri(kPetLevelUpLayout, nullptr, next);
-                  p->newFigure();
-              },
-              [self](std::function<void()> next) {
-                  if (auto p = self()) p->playAction("shakeAction", "shake");
-                  next();
-              },
-              [self](std::function<void()> next) {
-                  auto p = self();
-                  if (!p) return;
-                  symbolNode(*p->layout.symbols, "img_pet_bg")->setMaskColor(pageColor(p->column_));
-                  setLabel(p->layout, "fnt_petname", p->pet_->name);
-                  showSkillIcon(*symbolNode(*p->layout.symbols, "img_skill"), p->rtAgent, *p->pet_);
-                  showAttackIcon(*symbolNode(*p->layout.symbols, "img_atk"), p->rtAgent, *p->pet_);
-                  p->levelView();
-                  p->registerEvent<Levelup>(
-                      *p->layout.selectors,
-                      {{"btt_up", [](Levelup& l, const velm::Values&) { l.up(); }},
-                       {"btt_exit", [](Levelup& l, const velm::Values&) { l.close(); }}});
-                  next();
-              }});
+    enterPanel<Levelup>(
+        {.uri = kPetLevelUpLayout,
+         .back = [](Levelup& p) { p.close(); },
+         .loaded = [](Levelup& p) { p.newFigure(); },
+         .animate = [](Levelup& p) { p.playAction("shakeAction", "shake"); },
+         .ready =
+             [](Levelup& p) {
+                 symbolNode(*p.layout.symbols, "img_pet_bg")->setMaskColor(pageColor(p.column_));
+                 setLabel(p.layout, "fnt_petname", p.pet_->name);
+                 showSkillIcon(*symbolNode(*p.layout.symbols, "img_skill"), p.rtAgent, *p.pet_);
+                 showAttackIcon(*symbolNode(*p.layout.symbols, "img_atk"), p.rtAgent, *p.pet_);
+                 p.levelView();
+                 p.registerEvent<Levelup>(*p.layout.selectors,
+                                          {{"btt_up", [](Levelup& l, const velm::Values&) { l.up(); }},
+                                           {"btt_exit", [](Levelup& l, const velm::Values&) { l.close(); }}});
+             }});
 }
 
 void Levelup::newFigure() {

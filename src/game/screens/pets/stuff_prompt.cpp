@@ -45,48 +45,31 @@ StuffShortfall stuffShortfall(const data::PetRecord& pet, int level) {
 std::shared_ptr<StuffPrompt> StuffPrompt::create(const std::shared_ptr<host::Agent>& rtAgent, Args args) {
     std::shared_ptr<StuffPrompt> prompt(new StuffPrompt());
     prompt->openerAgent_ = rtAgent;
-    prompt->rtAgent = rtAgent->createChild();
-    prompt->args_ = std::move(args);
     // The opener's unlock reaches it when the prompt closes by paying or by the back key; the
     // close button hands it on to the packs, so the opener stays locked until they close.
-    prompt->args = std::make_shared<ScreenArgs>();
-    prompt->args->unlock = [unlock = prompt->args_.unlock](const UnlockResult&) {
-        if (unlock) unlock();
-    };
-    prompt->bindToAgent();
+    prompt->openUnder(rtAgent, args.unlock);
+    prompt->args_ = std::move(args);
     prompt->enter();
     return prompt;
 }
 
 void StuffPrompt::enter() {
-    std::weak_ptr<StuffPrompt> weak = std::static_pointer_cast<StuffPrompt>(shared_from_this());
-    auto self = [weak] { return weak.lock(); };
-    runSteps({[self](std::function<void()> next) {
-                  auto p = self();
-                  if (!p) return;
-                  p->setBackspace([self] {
-                      if (auto p = self()) p->exitAfterDispatch({"back"});
-                  });
-                  p->loadCCBUri(kStuffPromptLayout, nullptr, next);
-              },
-              [self](std::function<void()> next) {
-                  if (auto p = self()) p->playAction("pauseAction", "shake");
-                  next();
-              },
-              [self](std::function<void()> next) {
-                  auto p = self();
-                  if (!p) return;
-                  p->show();
-                  p->registerEvent<StuffPrompt>(
-                      *p->layout.selectors,
-                      {{"btt_ok", [](StuffPrompt& s, const velm::Values&) { s.pay(); }},
-                       {"btt_exit", [](StuffPrompt& s, const velm::Values&) { s.closeToPacks(); }}});
-                  if (!record().isGuideCompleted(kStuffGuide)) {
-                      registerGuideSymbols(p->rtAgent, "duihuan", p->layout);
-                      guideManager().check(kStuffGuide);
-                  }
-                  next();
-              }});
+    enterPanel<StuffPrompt>(
+        {.uri = kStuffPromptLayout,
+         .back = [](StuffPrompt& p) { p.exitAfterDispatch({"back"}); },
+         .animate = [](StuffPrompt& p) { p.playAction("pauseAction", "shake"); },
+         .ready =
+             [](StuffPrompt& p) {
+                 p.show();
+                 p.registerEvent<StuffPrompt>(
+                     *p.layout.selectors,
+                     {{"btt_ok", [](StuffPrompt& s, const velm::Values&) { s.pay(); }},
+                      {"btt_exit", [](StuffPrompt& s, const velm::Values&) { s.closeToPacks(); }}});
+                 if (!record().isGuideCompleted(kStuffGuide)) {
+                     registerGuideSymbols(p.rtAgent, "duihuan", p.layout);
+                     guideManager().check(kStuffGuide);
+                 }
+             }});
 }
 
 void StuffPrompt::show() {
@@ -127,44 +110,29 @@ void StuffPrompt::closeToPacks() {
 
 std::shared_ptr<BuyStuffTips> BuyStuffTips::create(Args args) {
     std::shared_ptr<BuyStuffTips> packs(new BuyStuffTips());
-    packs->rtAgent = args.rtAgent->createChild();
-    packs->args = std::make_shared<ScreenArgs>();
-    packs->args->unlock = args.unlock;
+    packs->openUnder(args.rtAgent, args.unlock);
     packs->args_ = std::move(args);
-    packs->bindToAgent();
     packs->enter();
     return packs;
 }
 
 void BuyStuffTips::enter() {
-    std::weak_ptr<BuyStuffTips> weak = std::static_pointer_cast<BuyStuffTips>(shared_from_this());
-    auto self = [weak] { return weak.lock(); };
-    runSteps({[self](std::function<void()> next) {
-                  auto p = self();
-                  if (!p) return;
-                  p->setBackspace([self] {
-                      if (auto p = self()) p->close({"back"});
-                  });
-                  p->loadCCBUri(kStuffPacksLayout, nullptr, next);
-              },
-              [self](std::function<void()> next) {
-                  if (auto p = self()) p->playAction("shakeAction", "fin");
-                  next();
-              },
-              [self](std::function<void()> next) {
-                  auto p = self();
-                  if (!p) return;
-                  p->refresh();
-                  UI::Handlers<BuyStuffTips> handlers{
-                      {"btt_exit", [](BuyStuffTips& b, const velm::Values&) { b.close({"esc"}); }}};
-                  for (int i = 1; i <= 6; ++i)
-                      handlers[kPackSelectors[i - 1]] = [i](BuyStuffTips& b, const velm::Values&) {
-                          b.buy(i);
-                      };
-                  p->registerEvent<BuyStuffTips>(*p->layout.selectors, handlers);
-                  if (!record().isGuideCompleted(kStuffGuide)) guideManager().check(kStuffGuide);
-                  next();
-              }});
+    enterPanel<BuyStuffTips>(
+        {.uri = kStuffPacksLayout,
+         .back = [](BuyStuffTips& p) { p.close({"back"}); },
+         .animate = [](BuyStuffTips& p) { p.playAction("shakeAction", "fin"); },
+         .ready =
+             [](BuyStuffTips& p) {
+                 p.refresh();
+                 UI::Handlers<BuyStuffTips> handlers{
+                     {"btt_exit", [](BuyStuffTips& b, const velm::Values&) { b.close({"esc"}); }}};
+                 for (int i = 1; i <= 6; ++i)
+                     handlers[kPackSelectors[i - 1]] = [i](BuyStuffTips& b, const velm::Values&) {
+                         b.buy(i);
+                     };
+                 p.registerEvent<BuyStuffTips>(*p.layout.selectors, handlers);
+                 if (!record().isGuideCompleted(kStuffGuide)) guideManager().check(kStuffGuide);
+             }});
 }
 
 void BuyStuffTips::refresh() {

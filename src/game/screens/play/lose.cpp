@@ -61,9 +61,8 @@ std::shared_ptr<OutOfSteps> OutOfSteps::create(const std::shared_ptr<host::Agent
                                                core::ResultScreenArgs args) {
     auto s = std::make_shared<OutOfSteps>();
     latestOf<OutOfSteps>() = s;
-    s->rtAgent = rtAgent->createChild();
+    s->openUnder(rtAgent);
     s->result = std::move(args);
-    s->bindToAgent();
     s->enter();
     return s;
 }

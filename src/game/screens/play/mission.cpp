@@ -14,9 +14,8 @@ constexpr int kRows = 3;
 
 std::shared_ptr<Mission> Mission::create(Args args) {
     auto m = std::make_shared<Mission>();
-    m->rtAgent = args.rtAgent->createChild();
+    m->openUnder(args.rtAgent);
     m->args_ = std::move(args);
-    m->bindToAgent();
     m->registerEvent<Mission>(m->evs, {{"enter", [](Mission& p, const velm::Values&) { p.enter(); }}});
     return m;
 }

@@ -16,10 +16,9 @@ namespace game {
 std::shared_ptr<Pause> Pause::create(const std::shared_ptr<host::Agent>& rtAgent, Args args, bool endless) {
     auto p = std::make_shared<Pause>();
     p->fatherAgent_ = rtAgent;
-    p->rtAgent = rtAgent->createChild();
+    p->openUnder(rtAgent);
     p->args_ = std::move(args);
     p->endless = endless;
-    p->bindToAgent();
     p->registerEvent<Pause>(p->evs, {{"enter", [](Pause& d, const velm::Values&) { d.enter(); }}});
     return p;
 }

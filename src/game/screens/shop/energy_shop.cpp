@@ -21,6 +21,16 @@ struct EnergyPricesShown {
     bool printed = false;
 };
 
+/// Takes the price of offer `k` (0 or 1) from the gems; false, and nothing taken, for a player
+/// who holds no more than it.
+bool payOffer(std::size_t k) {
+    Record& r = record();
+    const double price = data::gemPrices().prices[k];
+    if (!(r.getgem() > price)) return false;
+    r.addgem(-price);
+    return true;
+}
+
 /// Prints the price table the first time the dialog opens in this game context.
 void printPrices() {
     auto& shown = context().states.get<EnergyPricesShown>();
@@ -36,16 +46,14 @@ std::shared_ptr<Enargy> Enargy::create(const std::shared_ptr<host::Agent>& rtAge
                                        std::shared_ptr<ScreenArgs> args) {
     printPrices();
     std::shared_ptr<Enargy> dialog(new Enargy());
-    dialog->rtAgent = rtAgent->createChild();
     dialog->args = args ? std::move(args) : std::make_shared<ScreenArgs>();
-    dialog->bindToAgent();
+    dialog->openUnder(rtAgent);
     dialog->enter();
     return dialog;
 }
 
 void Enargy::enter() {
-    std::weak_ptr<Enargy> weak = std::static_pointer_cast<Enargy>(shared_from_this());
-    auto self = [weak] { return weak.lock(); };
+    auto self = weakSelf<Enargy>();
     runSteps({[self](std::function<void()> next) {
                   if (auto d = self()) d->loadCCBUri(kEnergyShopLayout, nullptr, next);
               },
@@ -76,21 +84,15 @@ void Enargy::enter() {
 void Enargy::buyRefill() {
     if (isClosed()) return;
     host::print("体力够满");
+    if (!payOffer(0)) return;
     Record& r = record();
-    const double price = data::gemPrices().prices[0];
-    if (!(r.getgem() > price)) return;
-    r.addgem(-price);
     r.setTime(energy::fullAnchor(r.now(), r.getlife()));
 }
 
 void Enargy::buyMaximum() {
     if (isClosed()) return;
     host::print("加5体力上限");
-    Record& r = record();
-    const double price = data::gemPrices().prices[1];
-    if (!(r.getgem() > price)) return;
-    r.addgem(-price);
-    r.addlife(kMaximumStep);
+    if (payOffer(1)) record().addlife(kMaximumStep);
 }
 
 void Enargy::exit() {

@@ -52,20 +52,18 @@ std::shared_ptr<Proplevel> Proplevel::create(Args args) {
     const data::ItemRecord* item = data::itemTable().getItemFromIndex(entry->info->itemid);
     if (!item) throw velm::Error("shop: the offer at position " + std::to_string(args.id) + " sells no prop");
     std::shared_ptr<Proplevel> card(new Proplevel());
-    card->rtAgent = args.rtAgent->createChild();
     card->shopIndex_ = args.id;
     card->shopInfo_ = entry;
     card->itemid_ = entry->info->itemid;
     card->itemInfo_ = item;
+    card->openUnder(args.rtAgent);
     card->args_ = std::move(args);
-    card->bindToAgent();
     card->enter();
     return card;
 }
 
 void Proplevel::enter() {
-    std::weak_ptr<Proplevel> weak = std::static_pointer_cast<Proplevel>(shared_from_this());
-    auto self = [weak] { return weak.lock(); };
+    auto self = weakSelf<Proplevel>();
     runSteps({[self](std::function<void()> next) {
                   auto c = self();
                   if (!c) return;
@@ -134,21 +132,15 @@ std::shared_ptr<PropBuy> PropBuy::create(Args args) {
         return nullptr;
     }
     std::shared_ptr<PropBuy> panel(new PropBuy());
-    panel->rtAgent = args.rtAgent->createChild();
     panel->shopInfo_ = entry;
-    panel->args = std::make_shared<ScreenArgs>();
-    panel->args->unlock = [unlock = args.unlock](const UnlockResult&) {
-        if (unlock) unlock();
-    };
+    panel->openUnder(args.rtAgent, args.unlock);
     panel->args_ = std::move(args);
-    panel->bindToAgent();
     panel->enter();
     return panel;
 }
 
 void PropBuy::enter() {
-    std::weak_ptr<PropBuy> weak = std::static_pointer_cast<PropBuy>(shared_from_this());
-    auto self = [weak] { return weak.lock(); };
+    auto self = weakSelf<PropBuy>();
     runSteps({[self](std::function<void()> next) {
                   if (auto p = self()) p->loadCCBUri(kPropBuyLayout, nullptr, next);
               },

@@ -28,12 +28,11 @@ const char* energyIconUri(double now, double life, double lifetime) {
 std::shared_ptr<Gem> Gem::create(const std::shared_ptr<host::Agent>& rtAgent,
                                  std::shared_ptr<ScreenArgs> args) {
     std::shared_ptr<Gem> shop(new Gem());
-    shop->rtAgent = rtAgent->createChild();
     shop->args = args ? std::move(args) : std::make_shared<ScreenArgs>();
     const std::string name = shop->args->name.value_or(kItemTab);
     if (name != kItemTab && name != kEnergyTab) host::print("shop: no tab " + name + ", opening " + kItemTab);
     shop->name_ = name == kEnergyTab ? kEnergyTab : kItemTab;
-    shop->bindToAgent();
+    shop->openUnder(rtAgent);
     latestOf<Gem>() = shop;
     shop->enter();
     return shop;
@@ -42,30 +41,15 @@ std::shared_ptr<Gem> Gem::create(const std::shared_ptr<host::Agent>& rtAgent,
 std::weak_ptr<Gem> Gem::latest() { return latestOf<Gem>(); }
 
 void Gem::enter() {
-    std::weak_ptr<Gem> weak = std::static_pointer_cast<Gem>(shared_from_this());
-    auto self = [weak] { return weak.lock(); };
-    runSteps({[self](std::function<void()> next) {
-                  auto s = self();
-                  if (!s) return;
-                  s->setBackspace([self] {
-                      if (auto s = self()) s->exit();
-                  });
-                  s->loadCCBUri(kShopLayout, nullptr, next);
-                  s->loadPropCCB();
-              },
-              [self](std::function<void()> next) {
-                  if (auto s = self()) {
-                      s->btinAction(s->name_);
-                      s->mode_action_ = s->playAction("shopAction", "shake");
-                  }
-                  next();
-              },
-              [self](std::function<void()> next) {
-                  auto s = self();
-                  if (!s) return;
-                  s->initScene();
-                  next();
-              }});
+    enterPanel<Gem>({.uri = kShopLayout,
+                     .back = [](Gem& s) { s.exit(); },
+                     .loaded = [](Gem& s) { s.loadPropCCB(); },
+                     .animate =
+                         [](Gem& s) {
+                             s.btinAction(s.name_);
+                             s.mode_action_ = s.playAction("shopAction", "shake");
+                         },
+                     .ready = [](Gem& s) { s.initScene(); }});
 }
 
 void Gem::loadPropCCB() {
