@@ -43,13 +43,25 @@ TEST(StableAgent, ChildAgentsRunAtTheFixedStep) {
     EXPECT_EQ(host::rootAgent(), loop.root());
 }
 
+/// A fresh folder under the temporary directory as both file roots (the data root one level down
+/// when asked), put back and removed at the end.
+struct LogFolder {
+    explicit LogFolder(const std::string& name, bool dataBelow = false)
+        : dir(std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dataBelow ? dir / "data" : dir);
+        host::setFileRoots({dir, dataBelow ? dir / "data" : dir});
+    }
+    ~LogFolder() {
+        host::setFileRoots(old);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+    host::FileRoots old = host::fileRoots();
+};
+
 TEST(ErrorLog, AppendsAndReportsRepeatedPlacesOnce) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("velm_log_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    auto old = host::fileRoots();
-    host::setFileRoots({dir, dir});
+    LogFolder folder("velm_log_");
     {
         velm::Log log;
         host::ConsoleCapture cap;
@@ -63,17 +75,10 @@ TEST(ErrorLog, AppendsAndReportsRepeatedPlacesOnce) {
     EXPECT_NE(text.find("---------start:"), std::string::npos);
     EXPECT_NE(text.find("    ERROR:  bad thing"), std::string::npos);
     EXPECT_EQ(text.find("frame loop: bad thing"), text.rfind("frame loop: bad thing"));
-    host::setFileRoots(old);
-    fs::remove_all(dir);
 }
 
 TEST(ErrorLog, ClearEmptiesTheFileAndTheNextWriteStartsItAgain) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("velm_logclear_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    auto old = host::fileRoots();
-    host::setFileRoots({dir, dir});
+    LogFolder folder("velm_logclear_");
     {
         velm::Log log;
         host::ConsoleCapture cap;
@@ -87,29 +92,21 @@ TEST(ErrorLog, ClearEmptiesTheFileAndTheNextWriteStartsItAgain) {
         EXPECT_NE(text.find("    new thing"), std::string::npos) << text;
         EXPECT_EQ(text.find("---------start:"), std::string::npos) << "the log was loaded already";
     }
-    host::setFileRoots(old);
-    fs::remove_all(dir);
 }
 
 TEST(ErrorLog, NeverAppendsOrClearsThroughALinkInTheDataFolder) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("velm_loglink_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
+    LogFolder folder("velm_loglink_", true);
+    const auto& dir = folder.dir;
     std::ofstream(dir / "outside") << "keep";
-    fs::create_symlink(dir / "outside", dir / "data/velmlog.log");
-    auto old = host::fileRoots();
-    host::setFileRoots({dir, dir / "data"});
+    std::filesystem::create_symlink(dir / "outside", dir / "data/velmlog.log");
     {
         velm::Log log;
         host::ConsoleCapture cap;
         log.error("bad thing", "frame loop: bad thing");
         log.clear();  // empties the name, never what a link there names
     }
-    host::setFileRoots(old);
     std::ifstream in(dir / "outside");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
-    fs::remove_all(dir);
 }
 
 }  // namespace
