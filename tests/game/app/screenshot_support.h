@@ -74,6 +74,8 @@ protected:
         velm::ui::gesture().reset();
         velm::display::removeAllStages();
         host::display().clearContentMode();
+        // The content mode's camera for later stages goes too: a test of another size would get it.
+        velm::display::setStage2DDecorator({});
         host::setFileRoots(old);
         // The audio wrapper that the screens' first sound made holds the backend of this
         // moment: it goes with the test.
