@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -82,35 +83,49 @@ e2e::Driver::Start benchStart(benchmark::State& state, const std::string& name, 
     return s;
 }
 
-/// The frame figures of a run: the median, the 99th percentile and the worst (ms), and how many
-/// frames went over the 16.7 ms of a frame at 60 a second.
-void frameCounters(benchmark::State& state, std::vector<double> frames) {
+/// The frame figures of a run under a prefix: the median, the 99th percentile and the worst (ms),
+/// and how many frames went over the 16.7 ms of a frame at 60 a second.
+void frameCounters(benchmark::State& state, const std::string& prefix, std::vector<double> frames) {
     if (frames.empty()) return;
     std::sort(frames.begin(), frames.end());
     auto at = [&](double q) {
         return frames[std::min(frames.size() - 1, std::size_t(q * double(frames.size())))];
     };
-    state.counters["frames"] = double(frames.size());
-    state.counters["over_16ms"] =
+    state.counters[prefix + "over_16ms"] =
         double(frames.end() - std::upper_bound(frames.begin(), frames.end(), 1.0 / 60));
-    state.counters["median_ms"] = at(0.5) * 1e3;
-    state.counters["p99_ms"] = at(0.99) * 1e3;
-    state.counters["worst_ms"] = frames.back() * 1e3;
+    state.counters[prefix + "median_ms"] = at(0.5) * 1e3;
+    state.counters[prefix + "p99_ms"] = at(0.99) * 1e3;
+    state.counters[prefix + "worst_ms"] = frames.back() * 1e3;
 }
 
-/// The driven run from a first start, every frame timed in the process's CPU time (the software
-/// renderer's threads included); drawn (every frame) or not (none but the pictured ones: none).
+/// The driven run from a first start, every frame timed in CPU time three ways: the game's own
+/// work (its thread without the renderer's own work on it: inside the GL driver's calls and the
+/// swap), the game's whole thread (`thread_`), and the whole process with the software
+/// renderer's threads (`process_`); drawn (every frame) or not (none).
 void BM_WholeRun(benchmark::State& state) {
     bool drawn = state.range(0) != 0;
     QuietConsole quiet;
     for (auto _ : state) {
         resetPeakResident();
-        std::vector<double> frames;
+        std::vector<double> own, thread, process;
         e2e::Driver d(benchStart(state, "bench_whole_run", drawn));
         if (!d.started()) return;
-        d.setFrameTimer([&frames](double cpu) { frames.push_back(cpu); });
+        // BENCH_SLOW_FRAME_MS lists the frames whose thread took longer (to find what to profile).
+        const char* slowMs = std::getenv("BENCH_SLOW_FRAME_MS");
+        double slow = slowMs ? std::atof(slowMs) / 1e3 : 0;
+        d.setFrameTimer([&](e2e::Driver::FrameCost cost) {
+            own.push_back(cost.thread - cost.renderer);
+            thread.push_back(cost.thread);
+            process.push_back(cost.process);
+            if (slow > 0 && cost.thread > slow)
+                std::fprintf(stderr, "frame %zu: own %.1f ms, thread %.1f ms, process %.1f ms\n", own.size(),
+                             own.back() * 1e3, cost.thread * 1e3, cost.process * 1e3);
+        });
         if (!e2e::playThrough(d)) return;
-        frameCounters(state, frames);
+        state.counters["frames"] = double(own.size());
+        frameCounters(state, "", std::move(own));
+        frameCounters(state, "thread_", std::move(thread));
+        frameCounters(state, "process_", std::move(process));
         state.counters["peak_rss_mb"] = peakResidentMb();
     }
 }

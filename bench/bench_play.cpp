@@ -170,7 +170,8 @@ void BM_ChainOverNestedBombsFrames(benchmark::State& state) {
     for (int c = 3; c <= 8; ++c) path.push_back(level.cellPoint(cellIndex(c, 5)));
     for (auto _ : state) {
         std::vector<double> frames;
-        level.driver.setFrameTimer([&frames](double cpu) { frames.push_back(cpu); });
+        level.driver.setFrameTimer(
+            [&frames](e2e::Driver::FrameCost cost) { frames.push_back(cost.process); });
         level.driver.drag(path, 1);
         level.driver.frames(2);
         level.driver.until([&] { return level.boardOpen(); }, 1200, "the board to open after the chain");

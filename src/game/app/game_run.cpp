@@ -1,6 +1,8 @@
 // The game's frame loop and what it owns.
 #include "game/app/game_run.h"
 
+#include <time.h>
+
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -30,6 +32,12 @@ constexpr double kFixedStep = 1.0 / 60;
 // How long a frame of a hidden window sleeps on the window's events: a window that comes back
 // is drawn again within this at the latest, and the sleeping loop wakes ten times a second.
 constexpr double kHiddenWait = 0.1;
+
+double threadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 // Windows of ended runs: see ~GameRun.
 std::vector<std::unique_ptr<host::SdlWindow>>& keptWindows() {
@@ -72,6 +80,8 @@ struct GameRun::Impl {
     host::ManualClock manual;
     std::unique_ptr<host::Scheduler> scheduler;
     host::FramePacer pacer;
+    bool timingRenderer = false;
+    double swapSeconds = 0;
 };
 
 std::unique_ptr<GameRun> GameRun::open(const host::HostOptions& options, const std::filesystem::path& exeDir,
@@ -178,11 +188,24 @@ bool GameRun::frame(const std::function<void()>& beforeSwap) {
     if (drawing_ || beforeSwap) {
         host::runGuarded("drawing", [&] { m.platform->display.renderFrame(*m.renderer); });
         if (beforeSwap) beforeSwap();
-        m.window->swap();
+        if (m.timingRenderer) {
+            double start = threadCpuSeconds();
+            m.window->swap();
+            m.swapSeconds += threadCpuSeconds() - start;
+        } else {
+            m.window->swap();
+        }
     }
     ++frames_;
     return true;
 }
+
+void GameRun::timeRenderer(bool on) {
+    impl_->timingRenderer = on;
+    impl_->gl->timeDriver(on);
+}
+
+double GameRun::rendererSeconds() const { return impl_->gl->driverSeconds() + impl_->swapSeconds; }
 
 std::optional<game::ExitRequest> GameRun::exitRequest() const { return impl_->services->exitRequest; }
 

@@ -42,6 +42,12 @@ public:
     /// Whether frames are drawn (default yes). Whole-game tests that only picture some frames
     /// leave the others undrawn: the game's state does not depend on the drawing.
     void setDrawing(bool on) { drawing_ = on; }
+    /// Counts, from now on, the CPU time the game's thread spends in the renderer's own work:
+    /// inside the GL driver's heavy calls and the swap (a software renderer copies, sets up
+    /// vertices and waits for its threads there). Off by default.
+    void timeRenderer(bool on);
+    /// The CPU seconds counted so far.
+    double rendererSeconds() const;
     /// The game's request to end the run, once it made one; `frame` then runs nothing more.
     std::optional<game::ExitRequest> exitRequest() const;
     /// Frames run so far: the number of the next frame.

@@ -1,7 +1,10 @@
 // The GL ES 2.0 backend: one streamed vertex buffer per list, programs per technique, lazy uploads.
 #include "host/gl/gl_backend.h"
 
-#include <epoxy/gl.h>
+// The core entry points straight from the GL ES 2 library: a resolver that looks each one up on
+// its first call probes for other GL libraries every time, a few hundred microseconds a call.
+#include <GLES2/gl2.h>
+#include <time.h>
 
 #include <cstring>
 #include <vector>
@@ -11,6 +14,12 @@
 namespace host {
 
 namespace {
+
+double threadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 const char* kDefaultVs = R"(
 attribute vec4 a_position;
@@ -138,6 +147,21 @@ struct GlBackend::Impl {
     std::vector<GlVertex> staging;
     std::vector<std::uint8_t> rowBuffer;
     int width = 0, height = 0;
+    bool timingDriver = false;
+    double driverSeconds = 0;
+
+    /// Makes one call into the driver, its CPU time on this thread counted as the driver's when
+    /// that is asked for.
+    template <class Call>
+    void driver(Call&& call) {
+        if (!timingDriver) {
+            call();
+            return;
+        }
+        double start = threadCpuSeconds();
+        call();
+        driverSeconds += threadCpuSeconds() - start;
+    }
 
     struct TextureObject final : BackendHandle {
         std::shared_ptr<bool> alive;
@@ -185,8 +209,10 @@ struct GlBackend::Impl {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             tex.ensurePixels();
             GLenum format = glFormat(px.format);
-            glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), px.width, px.height, 0, format, GL_UNSIGNED_BYTE,
-                         px.bytes.data());
+            driver([&] {
+                glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), px.width, px.height, 0, format,
+                             GL_UNSIGNED_BYTE, px.bytes.data());
+            });
             applySampler(made->id, made->sampler, sampler, true);
             obj = made.get();
             tex.setHandle(std::move(made));
@@ -201,8 +227,10 @@ struct GlBackend::Impl {
                 std::memcpy(rowBuffer.data() + std::size_t(y) * rowBytes, px.pixel(r.x, r.y + y), rowBytes);
             glBindTexture(GL_TEXTURE_2D, obj->id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, glFormat(px.format), GL_UNSIGNED_BYTE,
-                            rowBuffer.data());
+            driver([&] {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, glFormat(px.format), GL_UNSIGNED_BYTE,
+                                rowBuffer.data());
+            });
             tex.clearDirty();
         }
         glBindTexture(GL_TEXTURE_2D, obj->id);
@@ -217,7 +245,11 @@ struct GlBackend::Impl {
             fresh->alive = alive;
             fresh->owner = this;
             std::string why;
-            if (!linkProgram(t.pass().vs, t.pass().ps, t.target().streams, fresh->program, &why)) {
+            bool linked = false;
+            driver([&] {
+                linked = linkProgram(t.pass().vs, t.pass().ps, t.target().streams, fresh->program, &why);
+            });
+            if (!linked) {
                 fresh->failed = true;
                 print("Render technique failed: " + why);
                 if (error) *error = why;
@@ -284,7 +316,7 @@ void GlBackend::beginFrame(int width, int height) {
 void GlBackend::clear(Color c) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    impl_->driver([] { glClear(GL_COLOR_BUFFER_BIT); });
 }
 
 void GlBackend::render(const DrawList& list) {
@@ -298,8 +330,10 @@ void GlBackend::render(const DrawList& list) {
         m.staging[i] = GlVertex{v.x * sx - 1.0f, v.y * sy + 1.0f, v.u, v.v, v.r, v.g, v.b, v.a};
     }
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.staging.size() * sizeof(GlVertex)), m.staging.data(),
-                 GL_STREAM_DRAW);
+    m.driver([&] {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.staging.size() * sizeof(GlVertex)), m.staging.data(),
+                     GL_STREAM_DRAW);
+    });
     glActiveTexture(GL_TEXTURE0);
 
     const Program* bound = nullptr;
@@ -337,12 +371,18 @@ void GlBackend::render(const DrawList& list) {
             m.bindTexture(*st.texture, st.sampler);
         else
             glBindTexture(GL_TEXTURE_2D, m.white);
-        glDrawArrays(GL_TRIANGLES, GLint(cmd.first), GLsizei(cmd.count));
+        m.driver([&] { glDrawArrays(GL_TRIANGLES, GLint(cmd.first), GLsizei(cmd.count)); });
     }
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlBackend::endFrame() { glFlush(); }
+void GlBackend::endFrame() {
+    impl_->driver([] { glFlush(); });
+}
+
+void GlBackend::timeDriver(bool on) { impl_->timingDriver = on; }
+
+double GlBackend::driverSeconds() const { return impl_->driverSeconds; }
 
 bool GlBackend::prepare(const Technique& technique, std::string* error) {
     return impl_->techniqueProgram(technique, error) != nullptr;

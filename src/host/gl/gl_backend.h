@@ -28,6 +28,13 @@ public:
     /// The surface's pixels (rows from the top), colours divided back by alpha when `straight`.
     Image readPixels(bool straight = true) const;
 
+    /// Counts, from now on, the CPU time this thread spends inside the driver's heavy calls
+    /// (uploads, program builds, buffer data, draws, clears, the frame's flush): a software
+    /// renderer does its copies and vertex work there. Off by default (it reads a clock per call).
+    void timeDriver(bool on);
+    /// The CPU seconds counted so far.
+    double driverSeconds() const;
+
     struct Impl;
 
 private:

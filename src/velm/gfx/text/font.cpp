@@ -29,6 +29,31 @@ std::shared_ptr<Font> Font::newWithUri(std::string_view uri) { return fromUri(ur
 
 std::shared_ptr<Font> Font::newWithXml(std::string_view uri) { return fromUri(uri, true); }
 
+std::shared_ptr<const Font::Glyphs> Font::glyphsOf(const std::shared_ptr<const BmFontData>& data,
+                                                   double scale) {
+    // Every label makes a font of its own; the fonts of one descriptor at one scale share the
+    // table built from it while any of them lives (a descriptor can hold thousands of glyphs).
+    static std::map<std::pair<const BmFontData*, double>, std::weak_ptr<const Glyphs>> built;
+    std::erase_if(built, [](const auto& e) { return e.second.expired(); });
+    std::weak_ptr<const Glyphs>& slot = built[{data.get(), scale}];
+    if (auto live = slot.lock()) return live;
+    auto glyphs = std::make_shared<Glyphs>();
+    for (const std::string& uri : data->pages)
+        glyphs->pages.push_back(uri.empty() ? nullptr : host::Texture::fromUri(uri));
+    for (const auto& [id, g] : data->chars) {
+        Glyph glyph;
+        bool declared = g.page >= 0 && std::size_t(g.page) < glyphs->pages.size() && glyphs->pages[g.page];
+        glyph.page = declared ? g.page + 1 : 0;
+        glyph.texture = {g.x, g.y, g.x + g.width, g.y + g.height};
+        glyph.rect = {g.xoffset / scale, g.yoffset / scale, (g.xoffset + g.width) / scale,
+                      (g.yoffset + g.height) / scale};
+        glyph.advance = g.xadvance / scale;
+        glyphs->chars[char32_t(id)] = glyph;
+    }
+    slot = glyphs;
+    return glyphs;
+}
+
 std::shared_ptr<Font> Font::new_(std::shared_ptr<const BmFontData> data, double scale) {
     std::shared_ptr<Font> f(new Font());
     if (!(scale > 0)) scale = 1;
@@ -38,18 +63,7 @@ std::shared_ptr<Font> Font::new_(std::shared_ptr<const BmFontData> data, double 
     f->lineHeight_ = data->lineHeight / scale;
     f->base_ = data->base / scale;
     f->pageCount_ = data->pageCount;
-    for (const std::string& uri : data->pages)
-        f->pages_.push_back(uri.empty() ? nullptr : host::Texture::fromUri(uri));
-    for (const auto& [id, g] : data->chars) {
-        Glyph glyph;
-        bool declared = g.page >= 0 && std::size_t(g.page) < f->pages_.size() && f->pages_[g.page];
-        glyph.page = declared ? g.page + 1 : 0;
-        glyph.texture = {g.x, g.y, g.x + g.width, g.y + g.height};
-        glyph.rect = {g.xoffset / scale, g.yoffset / scale, (g.xoffset + g.width) / scale,
-                      (g.yoffset + g.height) / scale};
-        glyph.advance = g.xadvance / scale;
-        f->chars_[char32_t(id)] = glyph;
-    }
+    f->glyphs_ = glyphsOf(data, scale);
     return f;
 }
 
@@ -59,8 +73,8 @@ TextRenderer Font::generateRenderer(std::string_view text, std::optional<double>
     bool warn = !getGlobal("IGNORE_FONT_CHAR_WARNING").truthy();
     auto steps = std::make_shared<std::vector<Step>>();
     for (char32_t cp : utf8_2_unicode(text)) {
-        auto it = chars_.find(cp);
-        if (it != chars_.end())
+        auto it = glyphs_->chars.find(cp);
+        if (it != glyphs_->chars.end())
             steps->push_back({&it->second});
         else if (cp == 10)
             steps->push_back({nullptr});
@@ -73,8 +87,9 @@ TextRenderer Font::generateRenderer(std::string_view text, std::optional<double>
     r.render = [self, steps, lh](host::DrawContext& dc, double x0, double y0) {
         int passes = std::max(self->pageCount_, 1);
         for (int p = 1; p <= passes; ++p) {
-            if (std::size_t(p) > self->pages_.size() || !self->pages_[p - 1]) continue;
-            const auto& texture = self->pages_[p - 1];
+            const auto& pages = self->glyphs_->pages;
+            if (std::size_t(p) > pages.size() || !pages[p - 1]) continue;
+            const auto& texture = pages[p - 1];
             if (!texture->ready()) continue;
             double x = x0, y = y0;
             for (const Step& s : *steps) {

@@ -61,8 +61,8 @@ public:
                                   std::optional<double> maxWidth = std::nullopt) override;
 
     /// Page textures; page id p of the descriptor is entry p (page number p + 1); null where none was named.
-    const std::vector<std::shared_ptr<host::Texture>>& pages() const { return pages_; }
-    const std::map<char32_t, Glyph>& chars() const { return chars_; }
+    const std::vector<std::shared_ptr<host::Texture>>& pages() const { return glyphs_->pages; }
+    const std::map<char32_t, Glyph>& chars() const { return glyphs_->chars; }
     double lineHeight() const { return lineHeight_; }
     double base() const { return base_; }
     int pageCount() const { return pageCount_; }
@@ -72,8 +72,14 @@ public:
 private:
     Font() = default;
     std::shared_ptr<const BmFontData> data_;
-    std::vector<std::shared_ptr<host::Texture>> pages_;
-    std::map<char32_t, Glyph> chars_;
+    /// The page textures and glyph table of one descriptor at one scale, shared by its fonts.
+    struct Glyphs {
+        std::vector<std::shared_ptr<host::Texture>> pages;
+        std::map<char32_t, Glyph> chars;
+    };
+    static std::shared_ptr<const Glyphs> glyphsOf(const std::shared_ptr<const BmFontData>& data,
+                                                  double scale);
+    std::shared_ptr<const Glyphs> glyphs_;
     double lineHeight_ = 0;
     double base_ = 0;
     int pageCount_ = 0;

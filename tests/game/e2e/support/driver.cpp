@@ -87,18 +87,26 @@ void Driver::fail(const std::string& what) {
 }
 
 namespace {
-double processCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    ::clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 }  // namespace
 
 void Driver::frame(const std::function<void()>& beforeSwap) {
     if (!run_ || failed_) return;
-    double start = timer_ ? processCpuSeconds() : 0;
+    if (!timer_) {
+        run_->frame(beforeSwap);
+        return;
+    }
+    run_->timeRenderer(true);
+    double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    double renderer = run_->rendererSeconds();
     run_->frame(beforeSwap);
-    if (timer_) timer_(processCpuSeconds() - start);
+    timer_({cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process, cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread,
+            run_->rendererSeconds() - renderer});
 }
 
 void Driver::frames(int n) {

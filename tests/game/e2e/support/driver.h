@@ -63,8 +63,17 @@ public:
     void frames(int n);
     /// Runs one frame (`beforeSwap` sees it drawn); every frame of the driver goes through here.
     void frame(const std::function<void()>& beforeSwap = {});
-    /// Is told the process's CPU time of every frame from now on (seconds).
-    void setFrameTimer(std::function<void(double cpuSeconds)> timer) { timer_ = std::move(timer); }
+    /// A frame's CPU time (seconds): the whole process's (the software renderer's threads
+    /// included), the game's thread's, and the part of that spent in the renderer's own work
+    /// (inside the GL driver's calls and the swap).
+    struct FrameCost {
+        double process = 0;
+        double thread = 0;
+        double renderer = 0;
+    };
+    /// Is told the CPU time of every frame from now on (the renderer's share counted once a
+    /// timer is set).
+    void setFrameTimer(std::function<void(FrameCost)> timer) { timer_ = std::move(timer); }
     /// Runs frames until `done` holds (checked after each frame); fails, naming `what`, when it
     /// has not after `maxFrames`.
     bool until(const std::function<bool()>& done, int maxFrames, const std::string& what);
@@ -120,7 +129,7 @@ private:
     Fail fail_;
     bool failed_ = false;
     std::unique_ptr<game::GameRun> run_;
-    std::function<void(double)> timer_;
+    std::function<void(FrameCost)> timer_;
     game::ScreenLayoutBuilder previous_;
     std::shared_ptr<std::vector<Built>> built_ = std::make_shared<std::vector<Built>>();
 };

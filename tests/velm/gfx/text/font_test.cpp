@@ -157,7 +157,8 @@ TEST_F(BitmapFontFiles, SharedDataScaleXmlSwitchAndOtherExtensions) {
     write("ff/s.fnt", kFont);
     auto a = Font::newWithUri("ff/a.fnt");
     auto b = Font::newWithUri("res://ff/a.fnt");
-    EXPECT_EQ(a->data(), b->data());  // two fonts of one URI share the loaded glyphs
+    EXPECT_EQ(a->data(), b->data());      // two fonts of one URI share the loaded glyphs
+    EXPECT_EQ(&a->chars(), &b->chars());  // and the table built from them
     EXPECT_NE(a, b);
 
     auto x = Font::newWithUri("ff/x.fnt");
