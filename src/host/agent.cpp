@@ -18,12 +18,12 @@ double epochSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-Agent::Agent(Scheduler* scheduler, Agent* parent) : scheduler_(scheduler), parent_(parent) {}
+Agent::Agent(Key, Scheduler* scheduler, Agent* parent) : scheduler_(scheduler), parent_(parent) {}
 
 Agent::~Agent() = default;
 
 std::shared_ptr<Agent> Agent::createChild() {
-    std::shared_ptr<Agent> child(new Agent(scheduler_, this));
+    auto child = std::make_shared<Agent>(Key{}, scheduler_, this);
     if (removed_) {
         child->removed_ = true;  // a child of a removed agent never runs
         return child;
@@ -84,6 +84,7 @@ void Agent::remove() {
     if (removed_) return;
     removed_ = true;
     auto keep = shared_from_this();  // stays alive until the end of this call
+    if (!scheduler_->walks_.empty()) scheduler_->keepWhileWalked(keep);
     timers_.clear();
     onFrame.clear();
     auto children = children_;
@@ -97,29 +98,36 @@ void Agent::remove() {
     onDestroy.clear();
 }
 
-void Agent::advance(double dt, std::vector<DueTimer>* due) {
+void Agent::advance(double dt, std::vector<DueTimer>* due, std::vector<Agent*>* running) {
     const double childDt = paused_ ? 0 : dt * rate_;
     step_ = childDt;
     time_ += step_;
-    if (paused_) due = nullptr;  // a paused subtree neither ticks nor fires timers
+    if (paused_) {  // a paused subtree neither ticks nor fires timers
+        due = nullptr;
+        running = nullptr;
+    }
+    if (running) running->push_back(this);
     if (due) {
         for (auto& t : timers_)
             if (t.due <= time_ + kEps) due->push_back(DueTimer{weak_from_this(), t.id, t.due, t.seq});
     }
     // No callback runs while times advance, so the children cannot change under the walk.
-    for (auto& c : children_) c->advance(childDt, due);
+    for (auto& c : children_) c->advance(childDt, due, running);
 }
 
-void Agent::collectRunning(std::vector<std::shared_ptr<Agent>>& order) const {
+void Agent::collectRunning(std::vector<Agent*>& order) {
     for (auto& c : children_) {
         if (c->paused_) continue;
-        order.push_back(c);
+        order.push_back(c.get());
         c->collectRunning(order);
     }
 }
 
 Scheduler::Scheduler(const Clock& clock, bool makeCurrent)
-    : clock_(clock), root_(new Agent(this, nullptr)), previous_(g_current), lastTime_(clock.now()) {
+    : clock_(clock),
+      root_(std::make_shared<Agent>(Agent::Key{}, this, nullptr)),
+      previous_(g_current),
+      lastTime_(clock.now()) {
     if (makeCurrent) g_current = this;
 }
 
@@ -142,20 +150,33 @@ void Scheduler::frame() {
     frameWithStep(dt);
 }
 
+void Scheduler::keepWhileWalked(const std::shared_ptr<Agent>& agent) {
+    // The outermost walk that lists the agent is the last to end.
+    for (auto& walk : walks_) {
+        if (std::find(walk.order->begin(), walk.order->end(), agent.get()) != walk.order->end()) {
+            walk.kept.push_back(agent);
+            return;
+        }
+    }
+}
+
 void Scheduler::frameWithStep(double dt) {
     ++frames_;
     lastStep_ = dt;
     // The walks' lists are taken out of the scheduler for the frame, so that a frame run from
     // inside a callback works on lists of its own.
     std::vector<Agent::DueTimer> due = std::move(due_);
+    std::vector<Agent*> order = std::move(order_);
     due.clear();
-    root_->advance(dt, &due);
+    order.clear();
+    root_->advance(dt, &due, &order);
 
     // Due timers, over the whole tree, by due time and then by creation.
     std::stable_sort(due.begin(), due.end(), [](const Agent::DueTimer& a, const Agent::DueTimer& b) {
         if (a.due != b.due) return a.due < b.due;
         return a.seq < b.seq;
     });
+    bool ran = false;
     for (auto& timer : due) {
         auto agent = timer.agent.lock();
         if (!agent || agent->removed_) continue;
@@ -169,19 +190,33 @@ void Scheduler::frameWithStep(double dt) {
         } else {
             agent->timers_.erase(it);
         }
+        ran = true;
         (*fn)();
     }
     due.clear();
     due_ = std::move(due);
 
-    // Per-frame listeners, parents before children.
-    std::vector<std::shared_ptr<Agent>> order = std::move(order_);
-    order.clear();
-    if (!root_->paused_) {
-        order.push_back(root_);
-        root_->collectRunning(order);
+    // Per-frame listeners, parents before children, of the tree as the timers left it: the walk
+    // that advanced the times listed it already unless a timer ran.
+    if (ran) {
+        order.clear();
+        if (!root_->paused_) {
+            order.push_back(root_.get());
+            root_->collectRunning(order);
+        }
     }
-    for (auto& agent : order) {
+    // The list holds the agents by address: one removed during the walk is kept alive by the walk
+    // until the walk ends, and skipped.
+    walks_.push_back(Walk{&order, {}});
+    struct EndWalk {
+        std::vector<Walk>& walks;
+        ~EndWalk() {
+            // The kept agents go once the walk is off the list: their ends may remove others.
+            auto kept = std::move(walks.back().kept);
+            walks.pop_back();
+        }
+    } endWalk{walks_};
+    for (Agent* agent : order) {
         if (agent->removed_) continue;
         agent->onFrame.dispatch(agent->time_, agent->step_);
     }

@@ -19,6 +19,23 @@ using TimerId = std::uint64_t;
 /// while it or an ancestor is paused. Removing an agent cancels its timers and listeners,
 /// removes its children first and then fires `onDestroy`.
 class Agent : public std::enable_shared_from_this<Agent> {
+    struct Timer {
+        TimerId id;
+        double due;
+        double interval;  // 0 for a one-shot timer
+        std::uint64_t seq;
+        std::shared_ptr<std::function<void()>> fn;
+    };
+
+    // What every frame's walk reads and writes comes first, next to the frame listeners.
+    double time_ = 0;
+    double step_ = 0;
+    double rate_ = 1;
+    bool paused_ = false;
+    bool removed_ = false;
+    std::vector<std::shared_ptr<Agent>> children_;
+    std::vector<Timer> timers_;
+
 public:
     /// Per-frame event: (agent time, agent step), both in seconds.
     Signal<double, double> onFrame;
@@ -63,13 +80,6 @@ public:
 
 private:
     friend class Scheduler;
-    struct Timer {
-        TimerId id;
-        double due;
-        double interval;  // 0 for a one-shot timer
-        std::uint64_t seq;
-        std::shared_ptr<std::function<void()>> fn;
-    };
 
     /// A timer found due in a frame, before any timer of the frame runs.
     struct DueTimer {
@@ -79,22 +89,23 @@ private:
         std::uint64_t seq;
     };
 
-    Agent(Scheduler* scheduler, Agent* parent);
-    /// Advances the subtree's times by `dt` and adds the timers then due to `due` (null inside a
-    /// paused subtree, whose timers do not fire).
-    void advance(double dt, std::vector<DueTimer>* due);
+    /// Lets only the scheduler and createChild make agents (through make_shared).
+    struct Key {
+        explicit Key() = default;
+    };
+
+    /// Advances the subtree's times by `dt`, adds the timers then due to `due` and the running
+    /// agents, parents before children, to `running` (each null inside a paused subtree, whose
+    /// timers do not fire and whose listeners do not run).
+    void advance(double dt, std::vector<DueTimer>* due, std::vector<Agent*>* running);
     /// Adds the running (unpaused) children of the subtree, parents before children.
-    void collectRunning(std::vector<std::shared_ptr<Agent>>& order) const;
+    void collectRunning(std::vector<Agent*>& order);
 
     Scheduler* scheduler_;
     Agent* parent_;
-    std::vector<std::shared_ptr<Agent>> children_;
-    std::vector<Timer> timers_;
-    double time_ = 0;
-    double step_ = 0;
-    double rate_ = 1;
-    bool paused_ = false;
-    bool removed_ = false;
+
+public:
+    Agent(Key, Scheduler* scheduler, Agent* parent);
 };
 
 /// The frame loop's scheduler: owns the root agent and runs one frame at a time.
@@ -126,6 +137,14 @@ private:
     friend class Agent;
     std::uint64_t nextSeq() { return ++seq_; }
 
+    /// The frame listeners' walk of one frame; frames run from inside a callback nest.
+    struct Walk {
+        const std::vector<Agent*>* order;
+        std::vector<std::shared_ptr<Agent>> kept;  // agents of `order` removed during the walk
+    };
+    /// Keeps a removed agent alive while a walk in progress still lists it.
+    void keepWhileWalked(const std::shared_ptr<Agent>& agent);
+
     const Clock& clock_;
     std::shared_ptr<Agent> root_;
     Scheduler* previous_;
@@ -135,7 +154,8 @@ private:
     std::uint64_t seq_ = 0;
     // Kept between frames so that a frame allocates nothing for its walks.
     std::vector<Agent::DueTimer> due_;
-    std::vector<std::shared_ptr<Agent>> order_;
+    std::vector<Agent*> order_;
+    std::vector<Walk> walks_;  // the walks in progress, outermost first
 };
 
 /// The root agent of the current scheduler.

@@ -27,12 +27,23 @@ public:
 
     ListenerId add(Fn fn) {
         ListenerId id = ++lastId_;
-        entries_.push_back(Entry{id, std::make_shared<Fn>(std::move(fn))});
+        // The first slot takes a listener only when it would come first in order, and once the
+        // callable it held (removed during its own call) has gone.
+        if (!firstId_ && !first_ && entries_.empty()) {
+            first_ = std::move(fn);
+            firstId_ = id;
+        } else {
+            entries_.push_back(Entry{id, std::make_shared<Fn>(std::move(fn))});
+        }
         return id;
     }
 
     /// Removes the listener; false when it was not (or no longer) added.
     bool remove(ListenerId id) {
+        if (id && id == firstId_) {
+            dropFirst();
+            return true;
+        }
         for (auto& e : entries_) {
             if (e.id == id && e.fn) {
                 drop(e);
@@ -45,12 +56,14 @@ public:
     }
 
     bool contains(ListenerId id) const {
+        if (id && id == firstId_) return true;
         for (auto& e : entries_)
             if (e.id == id && e.fn) return true;
         return false;
     }
 
     void clear() {
+        if (firstId_) dropFirst();
         for (auto& e : entries_)
             if (e.fn) drop(e);
         holes_ = true;
@@ -58,7 +71,7 @@ public:
     }
 
     std::size_t size() const {
-        std::size_t n = 0;
+        std::size_t n = firstId_ ? 1 : 0;
         for (auto& e : entries_)
             if (e.fn) ++n;
         return n;
@@ -76,6 +89,10 @@ public:
                 s->compact();
             }
         } guard{this};
+        if (firstId_) {
+            Running running(this, &first_);
+            first_(args...);
+        }
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             if (entries_[i].id > last) break;
             Fn* fn = entries_[i].fn.get();
@@ -101,25 +118,43 @@ private:
     /// during its own call, until the call returns.
     struct Running {
         Running(Signal* s, const Fn* f) : signal(s), fn(f), outer(s->running_) { s->running_ = this; }
-        ~Running() { signal->running_ = outer; }
+        ~Running() {
+            signal->running_ = outer;
+            if (endsFirst) signal->first_ = nullptr;
+        }
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
         Signal* signal;
         const Fn* fn;
         Running* outer;
         std::shared_ptr<Fn> kept;
+        bool endsFirst = false;  // lets go of the first slot's callable when the call returns
     };
 
-    /// Lets go of an entry's callable, or hands it to its outermost call in progress (a listener
-    /// that dispatches its own signal runs inside its own call).
-    void drop(Entry& e) {
+    /// The outermost call in progress of `fn` (a listener that dispatches its own signal runs
+    /// inside its own call), or nullptr.
+    Running* outermostCall(const Fn* fn) const {
         Running* holder = nullptr;
         for (Running* r = running_; r; r = r->outer)
-            if (r->fn == e.fn.get()) holder = r;
-        if (holder)
+            if (r->fn == fn) holder = r;
+        return holder;
+    }
+
+    /// Lets go of an entry's callable, or hands it to its outermost call in progress.
+    void drop(Entry& e) {
+        if (Running* holder = outermostCall(e.fn.get()))
             holder->kept = std::move(e.fn);
         else
             e.fn.reset();
+    }
+
+    /// The same for the first slot, whose callable stays in place until its call returns.
+    void dropFirst() {
+        firstId_ = 0;
+        if (Running* holder = outermostCall(&first_))
+            holder->endsFirst = true;
+        else
+            first_ = nullptr;
     }
 
     // Runs after every outermost dispatch: only a removal since the last one leaves holes.
@@ -129,6 +164,10 @@ private:
         holes_ = false;
     }
 
+    // The first listener in order of addition lives in place, so that a signal with one listener
+    // calls it without going through the heap; the others follow in `entries_`.
+    ListenerId firstId_ = 0;  // 0: the slot holds no listener
+    Fn first_;
     std::vector<Entry> entries_;
     ListenerId lastId_ = 0;
     int depth_ = 0;

@@ -87,6 +87,45 @@ TEST(Signal, RemovedListenersLetGoOfWhatTheyHoldBeforeTheNextListenerRuns) {
     EXPECT_EQ(sig.size(), 1u);
 }
 
+// The first listener added is kept apart from the rest: removed during its own call and replaced
+// there, it still lets the listeners added before its replacement run first.
+TEST(Signal, ListenerReplacingItselfRunsAfterTheListenersAlreadyAdded) {
+    host::Signal<> sig;
+    std::vector<std::string> log;
+    host::ListenerId first = 0;
+    first = sig.add([&] {
+        log.push_back("first");
+        sig.remove(first);
+        sig.add([&] { log.push_back("replacement"); });
+    });
+    sig.add([&] { log.push_back("second"); });
+    sig.dispatch();
+    sig.dispatch();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "second", "replacement"}));
+    EXPECT_FALSE(sig.contains(first));
+    EXPECT_FALSE(sig.contains(0));
+    EXPECT_EQ(sig.size(), 2u);
+}
+
+TEST(Signal, ListenerAddedAfterAllWereRemovedRunsAlone) {
+    host::Signal<> sig;
+    int old = 0, fresh = 0;
+    auto a = sig.add([&] { ++old; });
+    auto b = sig.add([&] { ++old; });
+    EXPECT_TRUE(sig.remove(a));
+    EXPECT_FALSE(sig.remove(a));
+    EXPECT_TRUE(sig.remove(b));
+    auto c = sig.add([&] { ++fresh; });
+    sig.dispatch();
+    EXPECT_EQ(old, 0);
+    EXPECT_EQ(fresh, 1);
+    EXPECT_TRUE(sig.contains(c));
+    sig.clear();
+    sig.dispatch();
+    EXPECT_EQ(fresh, 1);
+    EXPECT_TRUE(sig.empty());
+}
+
 TEST(Agent, TimersBeforeFrameListenersParentsBeforeChildren) {
     host::ManualLoop loop;
     auto a = loop.root()->createChild();
@@ -162,6 +201,70 @@ TEST(Agent, RemoveFromOwnFrameListenerAndNextTick) {
     a.reset();
     loop.run(3);
     EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(weak.expired());
+}
+
+// The frame listeners run on the tree as the frame's timers leave it.
+TEST(Agent, TimersThatPauseOrAddAgentsChangeTheListenersOfTheSameFrame) {
+    host::ManualLoop loop;
+    auto paused = loop.root()->createChild();
+    std::shared_ptr<host::Agent> added;
+    std::vector<std::string> log;
+    paused->onFrame.add([&](double, double) { log.push_back("paused"); });
+    loop.root()->setTimeout([&] {
+        paused->pause();
+        added = loop.root()->createChild();
+        added->onFrame.add([&](double, double) { log.push_back("added"); });
+    });
+    loop.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"added"}));
+}
+
+// An agent removed by an earlier agent's listener is skipped, and lives until the frame's walk
+// is over; one removed by its own listener runs its other listeners no more.
+TEST(Agent, AgentRemovedDuringTheFrameIsSkippedAndGoesAtTheFrameEnd) {
+    host::ManualLoop loop;
+    auto first = loop.root()->createChild();
+    auto second = loop.root()->createChild();
+    std::weak_ptr<host::Agent> weak = second;
+    int secondFrames = 0;
+    bool aliveInWalk = false;
+    first->onFrame.add([&](double, double) {
+        second->remove();
+        second.reset();
+        aliveInWalk = !weak.expired();
+    });
+    second->onFrame.add([&](double, double) { ++secondFrames; });
+    loop.step();
+    EXPECT_TRUE(aliveInWalk);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(secondFrames, 0);
+}
+
+// A frame run from a listener walks a list of its own; an agent removed in it and listed by the
+// outer walk still lives until the outer walk is over.
+TEST(Agent, FrameRunFromAListenerKeepsTheOuterWalksAgentsAlive) {
+    host::ManualLoop loop;
+    auto outer = loop.root()->createChild();
+    auto victim = loop.root()->createChild();
+    std::weak_ptr<host::Agent> weak = victim;
+    std::vector<std::string> log;
+    bool nested = false, aliveAfterInner = false;
+    outer->onFrame.add([&](double, double) {
+        log.push_back("outer");
+        if (nested) return;
+        nested = true;
+        loop.scheduler().frameWithStep(0.01);
+        aliveAfterInner = !weak.expired();
+    });
+    victim->onFrame.add([&](double, double) {
+        log.push_back("victim");
+        victim->remove();
+        victim.reset();
+    });
+    loop.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"outer", "outer", "victim"}));
+    EXPECT_TRUE(aliveAfterInner);
     EXPECT_TRUE(weak.expired());
 }
 
