@@ -158,7 +158,10 @@ void CSA::tick(double, double dt) {
             carry_ = 0;
             continue;
         }
-        double next = std::fmod(fi + n - 1, count);
+        // Whole numbers: fmod would return a frame already in range unchanged, so only a step
+        // that wraps pays for it.
+        double next = fi + n - 1;
+        if (!(next >= 0 && next < count)) next = std::fmod(next, count);
         if (next < 0) next += count;
         fi_ = std::size_t(next) + 1;
         frame_ = &action_->frames[fi_ - 1];

@@ -76,21 +76,23 @@ private:
     void detach();
     void dropCallbacks();
 
-    std::weak_ptr<host::Agent> agent_;
-    host::ListenerId listener_ = 0;
-    host::ListenerId destroyListener_ = 0;
-    std::shared_ptr<const ArmatureSheet> sheet_;
+    // What the step reads and writes every frame, side by side.
     const BakedAction* action_ = nullptr;
-    std::string actionName_;
+    const BakedFrame* frame_ = nullptr;
     std::size_t fi_ = 0;
     double carry_ = 0;
     bool paused_ = false;
     bool isPlaying_ = false;
     bool removed_ = false;
+
+    std::weak_ptr<host::Agent> agent_;
+    host::ListenerId listener_ = 0;
+    host::ListenerId destroyListener_ = 0;
+    std::shared_ptr<const ArmatureSheet> sheet_;
+    std::string actionName_;
     std::optional<std::string> back_;
     Callback onOver_;
     Callback onCancel_;
-    const BakedFrame* frame_ = nullptr;
 
     std::vector<std::shared_ptr<host::Texture>> textures_;  // by sheet texture index, on first use
     std::vector<host::TexVertex> scratch_;

@@ -15,28 +15,31 @@ namespace {
 constexpr std::array<int, 8> kDirections = {1, 12, 11, 10, -1, -12, -11, -10};
 
 /// The board as the search reads it, taken once per search: the colour a cell can join a chain
-/// with (0 for none) and which of its eight neighbours it reaches.
+/// with (0 for none) and the neighbours of its colour it reaches, in the order of kDirections.
 struct Snapshot {
     std::array<int, kCells + 1> colour{};
-    std::array<std::array<bool, 8>, kCells + 1> reaches{};
+    std::array<std::array<int, 8>, kCells + 1> mates{};
+    std::array<int, kCells + 1> mateCount{};
 
     explicit Snapshot(Board& board) {
         for (int i = 1; i <= kCells; ++i) {
             auto box = board.getBox(i);
             if (box && box->getCandyType() && box->canBeConnect()) colour[i] = *box->getCandyType();
         }
-        for (int i = 1; i <= kCells; ++i)
-            for (std::size_t d = 0; d < kDirections.size(); ++d) {
-                int n = i + kDirections[d];
-                reaches[i][d] = n >= 1 && n <= kCells && board.checkConnectivity(i, n);
+        for (int i = 1; i <= kCells; ++i) {
+            if (!colour[i]) continue;
+            for (int d : kDirections) {
+                int n = i + d;
+                if (n >= 1 && n <= kCells && colour[n] == colour[i] && board.checkConnectivity(i, n))
+                    mates[i][mateCount[i]++] = n;
             }
+        }
     }
 };
 
 struct Search {
-    Search(const Snapshot& s, int c) : snap(s), colour(c) {}
+    explicit Search(const Snapshot& s) : snap(s) {}
     const Snapshot& snap;
-    int colour;
     std::vector<int> path, best;
     std::array<bool, kCells + 1> used{};
     int budget = 4000;  // steps of the search from one start
@@ -47,11 +50,8 @@ struct Search {
         used[cell] = true;
         if (path.size() > best.size()) best = path;
         if (path.size() < 24)
-            for (std::size_t d = 0; d < kDirections.size(); ++d) {
-                int n = cell + kDirections[d];
-                if (!snap.reaches[cell][d] || used[n] || snap.colour[n] != colour) continue;
-                walk(n);
-            }
+            for (int i = 0; i < snap.mateCount[cell]; ++i)
+                if (int n = snap.mates[cell][i]; !used[n]) walk(n);
         used[cell] = false;
         path.pop_back();
     }
@@ -65,10 +65,11 @@ std::vector<int> longestChain(Board& board, std::optional<int> colour) {
     for (int start = kColumns + 1; start <= kCells; ++start) {
         auto box = board.getBox(start);
         if (!snap.colour[start] || !box->canBeStartCandy()) continue;
-        Search s(snap, snap.colour[start]);
+        Search s(snap);
         s.walk(start);
         if (s.best.size() > best.size()) best = s.best;
-        if (colour && s.colour == *colour && s.best.size() > bestOfColour.size()) bestOfColour = s.best;
+        if (colour && snap.colour[start] == *colour && s.best.size() > bestOfColour.size())
+            bestOfColour = s.best;
     }
     if (bestOfColour.size() >= 3) return bestOfColour;
     if (best.size() >= 3) return best;
