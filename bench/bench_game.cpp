@@ -3,9 +3,9 @@
 // laps of the run's input script replayed in one process; the time from the start of a process to
 // its first frame drawn beside a bare SDL and GL ES 2 program; the CPU a minimised window takes;
 // and the building of every screen's layout document of the pack.
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
@@ -161,12 +161,14 @@ void BM_ThreeLaps(benchmark::State& state) {
                 state.SkipWithError(("the game did not start: " + error).c_str());
                 return;
             }
+            if (std::getenv("BENCH_LAPS_UNDRAWN")) run->setDrawing(false);
             while (run->frames() < lapFrames) run->frame();
             double end = residentMb();
             state.counters["lap" + std::to_string(lap) + "_heap_mb"] = heapInUseMb();
             run.reset();
             std::string n = std::to_string(lap);
             state.counters["lap" + n + "_end_mb"] = end;
+            if (std::getenv("BENCH_LAPS_TRIM")) malloc_trim(0);
             state.counters["lap" + n + "_closed_mb"] = residentMb();
             state.counters["lap" + n + "_peak_mb"] = peakResidentMb();
             if (lap == 1) firstEnd = end;

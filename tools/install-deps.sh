@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, or names them.
 set -e
 PKGS="cmake ninja-build clang lld make pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev
-libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 libcairo2-dev libvorbis-dev libogg-dev libfreetype-dev libpugixml-dev zlib1g-dev libpng-dev libjpeg-dev
 nlohmann-json3-dev lua5.4 liblua5.4-dev libplist-dev nginx fonts-droid-fallback fonts-dejavu-core clang-format"
 missing=""

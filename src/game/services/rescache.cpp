@@ -1,10 +1,13 @@
 // The preloader: textures, layouts and armature rows spread over frames, with progress.
 #include "game/services/rescache.h"
 
+#include <utility>
+
 #include "game/data/reslist.h"
 #include "game/services/context.h"
 #include "host/console.h"
 #include "velm/gfx/armature/csa_player.h"
+#include "velm/gfx/armature/csb.h"
 #include "velm/runtime/async.h"
 #include "velm/runtime/loading.h"
 
@@ -23,15 +26,18 @@ struct Counter {
     }
 };
 
-/// Runs `body(i)` for i = 0..n-1, one per frame of `agent`, then calls `done` on the next frame.
-void perFrame(const std::shared_ptr<host::Agent>& agent, std::size_t n, std::function<void(std::size_t)> body,
+/// Runs `body(i)` for i = 0..n-1, one call per frame of `agent`, then calls `done` on the next
+/// frame. A body that returns false is called for the same i on the next frame; one that raises
+/// goes on with the next i.
+void perFrame(const std::shared_ptr<host::Agent>& agent, std::size_t n, std::function<bool(std::size_t)> body,
               std::function<void()> done) {
     auto next = std::make_shared<std::size_t>(0);
     auto id = std::make_shared<host::ListenerId>(0);
     std::weak_ptr<host::Agent> weak = agent;
     *id = agent->onFrame.add([weak, next, id, n, body, done](double, double) {
         if (*next < n) {
-            body((*next)++);
+            std::size_t i = (*next)++;
+            if (!body(i)) *next = i;
             return;
         }
         if (auto a = weak.lock()) a->onFrame.remove(*id);
@@ -47,17 +53,18 @@ int Rescache::total() {
                             data::reslistCsb().size());
 }
 
-Rescache::Rescache() {
-    hooks_.loadArmature = [](const std::string& uri) {
-        return velm::csa::load(uri, velm::csa::viewBakeOptions());
-    };
-}
+Rescache::Rescache() { setHooks({}); }
 
 void Rescache::setHooks(Hooks hooks) {
-    if (!hooks.loadArmature)
+    if (!hooks.loadArmature) {
         hooks.loadArmature = [](const std::string& uri) {
             return velm::csa::load(uri, velm::csa::viewBakeOptions());
         };
+        hooks.readArmature = [](const std::string& uri) { return velm::csb::load(uri); };
+        hooks.bakeArmature = [](const velm::Value& tree, const std::string& uri) {
+            return velm::csa::loadTree(tree, uri, velm::csa::viewBakeOptions());
+        };
+    }
     hooks_ = std::move(hooks);
 }
 
@@ -65,23 +72,33 @@ Rescache& rescache() { return context().rescache; }
 
 void Rescache::reset() { cache_.clear(); }
 
-void Rescache::registerRow(std::size_t index, bool loadNow) {
+namespace {
+
+/// The rows the preload loads at once; the others wait for their first request.
+bool loadsEarly(const data::CsbRow& row) {
+    return !row.index &&
+           (row.type == "candy" || row.type == "barrier" || row.type == "level" || row.type == "appraise");
+}
+
+/// The row's own armature of its file's sheets.
+std::shared_ptr<CsaSheet> sheetOfRow(velm::csa::ArmatureSheets sheets, const data::CsbRow& row) {
+    auto it = sheets.find(row.name);
+    if (it == sheets.end()) throw velm::Error(row.uri + ": no armature named " + row.name);
+    auto sheet = std::make_shared<CsaSheet>();
+    sheet->sheet = std::move(it->second);
+    return sheet;
+}
+
+}  // namespace
+
+void Rescache::registerRow(std::size_t index, bool loadNow, const velm::Value* tree) {
     const data::CsbRow& row = data::reslistCsb()[index];
     std::string key = row.index ? std::to_string(*row.index) : row.name;
     auto loadArmature = hooks_.loadArmature;
     Entry entry;
-    entry.loader = [row, loadArmature]() -> std::shared_ptr<CsaSheet> {
-        velm::csa::ArmatureSheets sheets = loadArmature(row.uri);
-        auto it = sheets.find(row.name);
-        if (it == sheets.end()) throw velm::Error(row.uri + ": no armature named " + row.name);
-        auto sheet = std::make_shared<CsaSheet>();
-        sheet->sheet = std::move(it->second);
-        return sheet;
-    };
-    bool early = !row.index && (row.type == "candy" || row.type == "barrier" || row.type == "level" ||
-                                row.type == "appraise");
-    if (loadNow && early) {
-        entry.sheet = entry.loader();
+    entry.loader = [row, loadArmature]() { return sheetOfRow(loadArmature(row.uri), row); };
+    if (loadNow && loadsEarly(row)) {
+        entry.sheet = tree ? sheetOfRow(hooks_.bakeArmature(*tree, row.uri), row) : entry.loader();
         entry.loader = nullptr;
     }
     cache_[row.type][key] = std::move(entry);
@@ -134,6 +151,7 @@ void Rescache::startLoad(Progress progress, std::shared_ptr<host::Agent> rtAgent
                                     [this, counter](std::size_t i) {
                                         if (hooks_.loadCCBFile) hooks_.loadCCBFile(data::reslistCcb()[i]);
                                         counter->step();
+                                        return true;
                                     },
                                     [done] { done({}, {}); });
                             },
@@ -141,11 +159,23 @@ void Rescache::startLoad(Progress progress, std::shared_ptr<host::Agent> rtAgent
                                 auto agent = weakAgent.lock();
                                 if (!agent || agent->isRemoved())
                                     return;  // the armature stage stops with its agent
+                                // A row loaded at once takes two frames where its file can be
+                                // read in one and baked in the next: for the candies' file, each
+                                // half is most of a frame's time.
+                                auto tree = std::make_shared<std::optional<velm::Value>>();
                                 perFrame(
                                     agent, data::reslistCsb().size(),
-                                    [this, counter](std::size_t i) {
-                                        registerRow(i, true);
+                                    [this, counter, tree](std::size_t i) {
+                                        const data::CsbRow& row = data::reslistCsb()[i];
+                                        bool halves = hooks_.readArmature && hooks_.bakeArmature;
+                                        if (!*tree && halves && loadsEarly(row)) {
+                                            *tree = hooks_.readArmature(row.uri);
+                                            return false;
+                                        }
+                                        auto read = std::exchange(*tree, std::nullopt);
+                                        registerRow(i, true, read ? &*read : nullptr);
                                         counter->step();
+                                        return true;
                                     },
                                     [done] { done({}, {}); });
                             },

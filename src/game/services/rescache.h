@@ -27,6 +27,12 @@ public:
     struct Hooks {
         std::function<void(const std::string& uri)> loadCCBFile;
         std::function<velm::csa::ArmatureSheets(const std::string& uri)> loadArmature;
+        /// loadArmature's two halves (the file read and decoded; its tree baked), which the preload
+        /// spreads over two frames for the rows it loads at once; without both it calls
+        /// loadArmature in one frame.
+        std::function<velm::Value(const std::string& uri)> readArmature;
+        std::function<velm::csa::ArmatureSheets(const velm::Value& tree, const std::string& uri)>
+            bakeArmature;
     };
     using Progress = std::function<void(std::optional<double> percent)>;
 
@@ -57,7 +63,9 @@ private:
         std::function<std::shared_ptr<CsaSheet>()> loader;  // a new sheet on each call; empty once loaded
         CsaSheetPtr sheet;
     };
-    void registerRow(std::size_t row, bool loadNow);
+    /// Puts a row in the cache; loadNow loads a row of the preload's early types at once, from
+    /// `tree` (the row's file read by readArmature) where given.
+    void registerRow(std::size_t row, bool loadNow, const velm::Value* tree = nullptr);
 
     Hooks hooks_;
     std::map<std::string, std::map<std::string, Entry>> cache_;

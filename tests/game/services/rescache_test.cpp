@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "host/console.h"
@@ -70,6 +71,52 @@ TEST_F(RescacheTest, ProgressValuesPacingAndEnd) {
     ASSERT_TRUE(candy);
     EXPECT_FALSE(candy->csaSheetName);
     EXPECT_EQ(reads["res://ani/game/box/xiaochuwu/xiaochuwu.csb"], 1);
+}
+
+TEST_F(RescacheTest, EarlyRowsReadInOneFrameAndBakeInTheNextWithTheSameProgress) {
+    // Where the armature reader comes in halves, each early row spends a frame on each.
+    std::vector<std::string> events;  // "read <uri>", "bake <uri>", "frame"
+    game::Rescache::Hooks hooks;
+    hooks.loadArmature = [this](const std::string& uri) {
+        ++reads[uri];
+        return velm::csa::ArmatureSheets{};
+    };
+    hooks.readArmature = [&](const std::string& uri) {
+        events.push_back("read " + uri);
+        return velm::Value(uri);
+    };
+    hooks.bakeArmature = [&](const velm::Value& tree, const std::string& uri) {
+        EXPECT_EQ(tree.asString(), uri) << "the tree read for the row";
+        events.push_back("bake " + uri);
+        velm::csa::ArmatureSheets sheets;
+        std::string name = uri.substr(uri.rfind('/') + 1);
+        sheets[name.substr(0, name.size() - 4)].textures.push_back(uri);
+        return sheets;
+    };
+    game::rescache().setHooks(hooks);
+    std::size_t progressCalls = 0;
+    int ends = 0;
+    host::ConsoleCapture quiet;
+    game::rescache().startLoad([&](std::optional<double> p) { p ? ++progressCalls : ++ends; },
+                               loop.root()->createChild());
+    for (int i = 0; i < 400 && !ends; ++i) {
+        loop.step();
+        events.push_back("frame");
+    }
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(progressCalls, 65u);
+    const std::string candy = "res://ani/game/box/xiaochuwu/xiaochuwu.csb";
+    auto read = std::find(events.begin(), events.end(), "read " + candy);
+    ASSERT_NE(read, events.end());
+    ASSERT_LT(read + 2, events.end());
+    EXPECT_EQ(*(read + 1), "frame");
+    EXPECT_EQ(*(read + 2), "bake " + candy);
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](auto& e) { return e.rfind("bake ", 0) == 0; }),
+              4);
+    EXPECT_TRUE(reads.empty()) << "the early rows went through the halves only";
+    auto sheet = game::rescache().getCsaSheet("candy", "xiaochuwu");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->sheet.textures, std::vector<std::string>{candy});
 }
 
 TEST_F(RescacheTest, SheetsLoadOnceOnFirstRequestWithTheirKey) {

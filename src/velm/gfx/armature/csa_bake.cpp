@@ -409,7 +409,11 @@ SheetImages readPlistSheet(const std::string& plistUri) {
 }
 
 ArmatureSheets load(std::string_view fileUri, const BakeOptions& options, const SheetReader& readSheet) {
-    velm::Value tree = csb::load(fileUri);
+    return loadTree(csb::load(fileUri), fileUri, options, readSheet);
+}
+
+ArmatureSheets loadTree(const velm::Value& tree, std::string_view fileUri, const BakeOptions& options,
+                        const SheetReader& readSheet) {
     ArmatureFile file = readArmatureFile(tree, fileUri);
     Images images;
     std::string folder = uri::dirname(fileUri);

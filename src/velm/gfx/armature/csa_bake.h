@@ -124,4 +124,9 @@ SheetImages readPlistSheet(const std::string& plistUri);
 ArmatureSheets load(std::string_view uri, const BakeOptions& options = {},
                     const SheetReader& readSheet = readPlistSheet);
 
+/// The second half of `load`, for a caller that spreads a large file over two frames: the tree
+/// that csb::load read from uri, its sheets read through readSheet, baked.
+ArmatureSheets loadTree(const velm::Value& tree, std::string_view uri, const BakeOptions& options = {},
+                        const SheetReader& readSheet = readPlistSheet);
+
 }  // namespace velm::csa

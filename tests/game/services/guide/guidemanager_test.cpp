@@ -61,17 +61,16 @@ protected:
         velm::ui::gesture().reset();
         velm::ui::gesture().resetListeners();
         game::rescache().reset();
-        game::rescache().setHooks(
-            {nullptr, [](const std::string& uri) {
-                 std::string name = uri.substr(uri.rfind('/') + 1);
-                 velm::csa::ArmatureSheets sheets;
-                 auto& sheet = sheets[name.substr(0, name.size() - 4)];
-                 sheet.textures.push_back(uri);
-                 // Half a second each at one baked frame per 1/60 s.
-                 for (const char* action : {"stand", "attack"})
-                     sheet.actions[action] = {std::vector<velm::csa::BakedFrame>(30), 1};
-                 return sheets;
-             }});
+        game::rescache().setHooks({.loadArmature = [](const std::string& uri) {
+            std::string name = uri.substr(uri.rfind('/') + 1);
+            velm::csa::ArmatureSheets sheets;
+            auto& sheet = sheets[name.substr(0, name.size() - 4)];
+            sheet.textures.push_back(uri);
+            // Half a second each at one baked frame per 1/60 s.
+            for (const char* action : {"stand", "attack"})
+                sheet.actions[action] = {std::vector<velm::csa::BakedFrame>(30), 1};
+            return sheets;
+        }});
         game::rescache().registerAllLoaders();
         game::resetGuideManager();
         gm().setHooks(hooks());
