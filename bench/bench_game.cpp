@@ -132,11 +132,16 @@ void BM_WholeRun(benchmark::State& state) {
 BENCHMARK(BM_WholeRun)->ArgName("drawn")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// The play-through's input script (recorded by a driven run, undrawn), replayed three times in
-/// a row in this process, each lap a new game on an empty data folder, every frame drawn: the
-/// resident set at the end of each lap (the game on its last frame) and after it closed, and the
-/// peak of each lap. The first figures are the growth a long session shows; the driven run that
-/// records the script comes first, so the first lap already finds the process warmed up.
+/// a row in this process, each lap a new game on an empty data folder, every frame drawn or none:
+/// the resident set at the end of each lap (the game on its last frame) and after it closed, the
+/// heap in use at its end, and the peak of each lap. The first figures are the growth a long
+/// session shows; the driven run that records the script comes first, so the first lap already
+/// finds the process warmed up. With BENCH_LAPS_TRIM set, the C library gives its free pages back
+/// to the system after each lap's game closed (and before the closed figure is taken), which
+/// tells the memory it keeps for reuse apart from the memory still held.
 void BM_ThreeLaps(benchmark::State& state) {
+    bool drawn = state.range(0) != 0;
+    bool trim = std::getenv("BENCH_LAPS_TRIM") != nullptr;
     QuietConsole quiet;
     for (auto _ : state) {
         host::InputScript script;
@@ -161,14 +166,20 @@ void BM_ThreeLaps(benchmark::State& state) {
                 state.SkipWithError(("the game did not start: " + error).c_str());
                 return;
             }
-            if (std::getenv("BENCH_LAPS_UNDRAWN")) run->setDrawing(false);
+            run->setDrawing(drawn);
             while (run->frames() < lapFrames) run->frame();
             double end = residentMb();
             state.counters["lap" + std::to_string(lap) + "_heap_mb"] = heapInUseMb();
             run.reset();
             std::string n = std::to_string(lap);
             state.counters["lap" + n + "_end_mb"] = end;
-            if (std::getenv("BENCH_LAPS_TRIM")) malloc_trim(0);
+            if (trim) {
+                auto start = std::chrono::steady_clock::now();
+                malloc_trim(0);
+                state.counters["lap" + n + "_trim_ms"] =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count();
+            }
             state.counters["lap" + n + "_closed_mb"] = residentMb();
             state.counters["lap" + n + "_peak_mb"] = peakResidentMb();
             if (lap == 1) firstEnd = end;
@@ -177,7 +188,7 @@ void BM_ThreeLaps(benchmark::State& state) {
         state.counters["frames_per_lap"] = double(lapFrames);
     }
 }
-BENCHMARK(BM_ThreeLaps)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ThreeLaps)->ArgName("drawn")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The start to the first frame, in a process of its own: this program started again with
 // VELM_BENCH_FIRST_FRAME set to "game" (the game's start, its first frame drawn and read back) or

@@ -1,4 +1,5 @@
 // The GL backend offscreen: clearing, blending of premultiplied colours, scissor and texture uploads.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -105,6 +106,52 @@ TEST_F(GlBackendTest, CompactTexturesDrawAsTheRgbaTheyStandFor) {
                 differing += std::memcmp(img.pixel(x, y), img.pixel(x + 32, y), 4) != 0;
         EXPECT_EQ(differing, 0);
     }
+}
+
+// A backend ends on a context that may live on (a window kept for the next run): what it made and
+// a handle still holds (a technique kept in a static, a texture kept past it) goes with it, and
+// the next backend makes its own.
+TEST_F(GlBackendTest, AnEndingBackendDeletesWhatItsHandlesStillHoldAndTheNextMakesItsOwn) {
+    TechniqueDescription d;
+    d.targets[Technique::renderTarget] = {
+        {{"position", 0, "a_position"}, {"texcoord", 0, "a_texcoord"}},
+        {{"attribute vec4 a_position; attribute vec2 a_texcoord; varying vec2 v_uv;"
+          "void main() { v_uv = a_texcoord; gl_Position = a_position; }",
+          "precision mediump float; varying vec2 v_uv; uniform sampler2D u_texture0;"
+          "void main() { gl_FragColor = texture2D(u_texture0, v_uv).bgra; }",
+          {}}}};
+    auto technique = Technique::load(d);
+    ASSERT_TRUE(technique);
+    auto tex = Texture::create(2, 2);
+    const std::uint8_t red[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    tex->upload({0, 0, 2, 2}, red, 8);
+
+    // Draws the texture through the technique on `backend`; gives the program and texture it used.
+    auto draw = [&](GlBackend& backend) {
+        Renderer r(backend);
+        r.beginFrame(8, 8);
+        r.clear({0, 0, 0, 1});
+        DrawContext dc(r);
+        dc.setTechnique(technique);
+        dc.texturedRect(tex, {0, 0, 8, 8}, {0, 0, 2, 2});
+        r.endFrame();
+        GLint program = 0, texture = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        EXPECT_EQ(backend.readPixels().pixel(4, 4)[2], 255) << "drawn through the technique";
+        return std::pair{GLuint(program), GLuint(texture)};
+    };
+    auto [program, texture] = [&] {
+        GlBackend first;
+        return draw(first);
+    }();
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_FALSE(glIsProgram(program));
+    EXPECT_FALSE(glIsTexture(texture));
+
+    GlBackend second;
+    draw(second);
 }
 
 }  // namespace

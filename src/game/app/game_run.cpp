@@ -16,6 +16,7 @@
 #include "host/frame_pacer.h"
 #include "host/gl/gl_backend.h"
 #include "host/guard.h"
+#include "host/heap.h"
 #include "host/renderer.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl_audio/sdl_audio.h"
@@ -87,6 +88,7 @@ struct GameRun::Impl {
 std::unique_ptr<GameRun> GameRun::open(const host::HostOptions& options, const std::filesystem::path& exeDir,
                                        std::optional<host::InputScript> script, std::string* error,
                                        const std::function<void()>& beforeStart) {
+    host::mapLargeBlocksApart();
     auto size = windowSize(options, error);
     if (!size) return nullptr;
     // The game's own arguments are checked before a window opens.

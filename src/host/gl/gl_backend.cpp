@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "host/console.h"
@@ -141,6 +142,9 @@ bool linkProgram(const std::string& vs, const std::string& ps, const std::vector
 struct GlBackend::Impl {
     // Shared with handles, so a handle outliving the backend (or its context) deletes nothing.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // The textures and programs of live handles: those a handle still holds when the backend
+    // ends (a technique kept in a static) are deleted then, as the context may live on.
+    std::unordered_set<GLuint> textures, programs;
     Program defaultProgram;
     GLuint white = 0;
     GLuint vbo = 0;
@@ -165,21 +169,25 @@ struct GlBackend::Impl {
 
     struct TextureObject final : BackendHandle {
         std::shared_ptr<bool> alive;
-        const Impl* owner;
+        Impl* owner;
         GLuint id = 0;
         PixelFormat format = PixelFormat::rgba;
         SamplerState sampler;
         ~TextureObject() override {
-            if (*alive) glDeleteTextures(1, &id);
+            if (!*alive) return;
+            glDeleteTextures(1, &id);
+            owner->textures.erase(id);
         }
     };
     struct ProgramObject final : BackendHandle {
         std::shared_ptr<bool> alive;
-        const Impl* owner;
+        Impl* owner;
         Program program;
         bool failed = false;
         ~ProgramObject() override {
-            if (*alive && program.id) glDeleteProgram(program.id);
+            if (!*alive || !program.id) return;
+            glDeleteProgram(program.id);
+            owner->programs.erase(program.id);
         }
     };
 
@@ -205,6 +213,7 @@ struct GlBackend::Impl {
             made->owner = this;
             made->format = px.format;
             glGenTextures(1, &made->id);
+            textures.insert(made->id);
             glBindTexture(GL_TEXTURE_2D, made->id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             tex.ensurePixels();
@@ -240,7 +249,7 @@ struct GlBackend::Impl {
     /// The program of a technique, compiled on first use; nullptr when it failed.
     const Program* techniqueProgram(const Technique& t, std::string* error) {
         auto* obj = dynamic_cast<ProgramObject*>(t.handle());
-        if (!obj || obj->owner != this) {
+        if (!obj || obj->owner != this || !*obj->alive) {
             auto fresh = std::make_unique<ProgramObject>();
             fresh->alive = alive;
             fresh->owner = this;
@@ -249,7 +258,9 @@ struct GlBackend::Impl {
             driver([&] {
                 linked = linkProgram(t.pass().vs, t.pass().ps, t.target().streams, fresh->program, &why);
             });
-            if (!linked) {
+            if (linked) {
+                programs.insert(fresh->program.id);
+            } else {
                 fresh->failed = true;
                 print("Render technique failed: " + why);
                 if (error) *error = why;
@@ -300,6 +311,8 @@ GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {
 
 GlBackend::~GlBackend() {
     *impl_->alive = false;
+    for (GLuint id : impl_->textures) glDeleteTextures(1, &id);
+    for (GLuint id : impl_->programs) glDeleteProgram(id);
     glDeleteBuffers(1, &impl_->vbo);
     glDeleteTextures(1, &impl_->white);
     if (impl_->defaultProgram.id) glDeleteProgram(impl_->defaultProgram.id);
