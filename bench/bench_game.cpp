@@ -10,7 +10,6 @@
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 
 #include "driver.h"
 #include "flows.h"
+#include "host/clock.h"
 #include "host/console.h"
 #include "host/display.h"
 #include "host/files.h"
@@ -54,11 +54,6 @@ double heapInUseMb() {
     return double(m.uordblks + m.hblkhd) / (1024 * 1024);
 }
 
-double processCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -347,10 +342,10 @@ void BM_MinimisedWindowCpu(benchmark::State& state) {
             return;
         }
         auto share = [&](double seconds) {
-            double cpu = processCpuSeconds(), wall = wallSeconds();
+            double cpu = host::processCpuSeconds(), wall = wallSeconds();
             long frames = run->frames();
             while (wallSeconds() - wall < seconds) run->frame();
-            return std::pair{100 * (processCpuSeconds() - cpu) / (wallSeconds() - wall),
+            return std::pair{100 * (host::processCpuSeconds() - cpu) / (wallSeconds() - wall),
                              double(run->frames() - frames) / (wallSeconds() - wall)};
         };
         share(1);  // the logos begin

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +18,7 @@
 #include "game/core/rules/level_data.h"
 #include "game/screens/play/ingame.h"
 #include "game/services/record/record.h"
+#include "host/clock.h"
 #include "host/console.h"
 #include "velm/runtime/director.h"
 
@@ -34,12 +34,6 @@ std::string readText(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 /// The 60 level files as the pack holds them, decoded, converted and checked by the core's
@@ -146,13 +140,13 @@ void BM_HudUpdateViewBurst(benchmark::State& state) {
     auto screen = level.screen();
     double burst = 0;
     for (auto _ : state) {
-        const double begin = cpuSeconds();
+        const double begin = host::processCpuSeconds();
         for (int i = 0; i < 150; ++i)
             screen->updateView(i % 2 ? std::optional<std::string_view>("candy2") : std::nullopt);
-        const double calls = cpuSeconds();
+        const double calls = host::processCpuSeconds();
         level.driver.frame();
         burst += calls - begin;
-        state.SetIterationTime(cpuSeconds() - begin);
+        state.SetIterationTime(host::processCpuSeconds() - begin);
     }
     state.counters["burst_us"] = burst / double(state.iterations()) * 1e6;
 }

@@ -66,4 +66,9 @@ private:
 /// Seconds since the epoch and the local date, for the energy clock and the daily check.
 double epochSeconds();
 
+/// CPU seconds used so far by the calling thread, and by the whole process (every thread), for
+/// measuring work rather than waiting.
+double threadCpuSeconds();
+double processCpuSeconds();
+
 }  // namespace host

@@ -1,8 +1,6 @@
 // The game's frame loop and what it owns.
 #include "game/app/game_run.h"
 
-#include <time.h>
-
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -33,12 +31,6 @@ constexpr double kFixedStep = 1.0 / 60;
 // How long a frame of a hidden window sleeps on the window's events: a window that comes back
 // is drawn again within this at the latest, and the sleeping loop wakes ten times a second.
 constexpr double kHiddenWait = 0.1;
-
-double threadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // Windows of ended runs: see ~GameRun.
 std::vector<std::unique_ptr<host::SdlWindow>>& keptWindows() {
@@ -190,13 +182,9 @@ bool GameRun::frame(const std::function<void()>& beforeSwap) {
     if (drawing_ || beforeSwap) {
         host::runGuarded("drawing", [&] { m.platform->display.renderFrame(*m.renderer); });
         if (beforeSwap) beforeSwap();
-        if (m.timingRenderer) {
-            double start = threadCpuSeconds();
-            m.window->swap();
-            m.swapSeconds += threadCpuSeconds() - start;
-        } else {
-            m.window->swap();
-        }
+        double start = m.timingRenderer ? host::threadCpuSeconds() : 0;
+        m.window->swap();
+        if (m.timingRenderer) m.swapSeconds += host::threadCpuSeconds() - start;
     }
     ++frames_;
     return true;

@@ -4,23 +4,17 @@
 // The core entry points straight from the GL ES 2 library: a resolver that looks each one up on
 // its first call probes for other GL libraries every time, a few hundred microseconds a call.
 #include <GLES2/gl2.h>
-#include <time.h>
 
 #include <cstring>
 #include <unordered_set>
 #include <vector>
 
+#include "host/clock.h"
 #include "host/console.h"
 
 namespace host {
 
 namespace {
-
-double threadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 const char* kDefaultVs = R"(
 attribute vec4 a_position;

@@ -1,8 +1,6 @@
 // The whole-game driver.
 #include "driver.h"
 
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "game/screens/map/map_widgets.h"
 #include "game/screens/map/mode_main.h"
 #include "game/services/guide/guidemanager.h"
+#include "host/clock.h"
 #include "host/display.h"
 #include "host/input_script.h"
 #include "velm/runtime/content_ex.h"
@@ -86,14 +85,6 @@ void Driver::fail(const std::string& what) {
     if (run_ && !failureShot_.empty()) run_->frame([&] { run_->writeScreenshot(failureShot_.string()); });
 }
 
-namespace {
-double cpuSeconds(clockid_t clock) {
-    timespec t{};
-    ::clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-}  // namespace
-
 void Driver::frame(const std::function<void()>& beforeSwap) {
     if (!run_ || failed_) return;
     if (!timer_) {
@@ -101,11 +92,11 @@ void Driver::frame(const std::function<void()>& beforeSwap) {
         return;
     }
     run_->timeRenderer(true);
-    double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    double process = host::processCpuSeconds();
+    double thread = host::threadCpuSeconds();
     double renderer = run_->rendererSeconds();
     run_->frame(beforeSwap);
-    timer_({cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process, cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread,
+    timer_({host::processCpuSeconds() - process, host::threadCpuSeconds() - thread,
             run_->rendererSeconds() - renderer});
 }
 
