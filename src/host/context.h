@@ -96,6 +96,7 @@ struct Context {
     Context& operator=(const Context&) = delete;
 
     FileRoots fileRoots;
+    RealRoots realRoots;
     WriteFailHook writeFail = nullptr;
     Signal<const ResourceInfo&> resourceLoaded;
     Signal<const ResourceInfo&> resourceReleased;

@@ -115,13 +115,30 @@ std::optional<std::string> realOfOpened(int fd, const fs::path& opened) {
     return realPath(opened);  // without /proc
 }
 
+// The real location of a root, or null when it is not there. It is kept while the root names
+// the folder it was found for: a root whose link now leads elsewhere is looked up again.
+const std::string* realRoot(const fs::path& root) {
+    struct stat now {};
+    if (::stat(root.c_str(), &now) != 0) return nullptr;
+    auto& entries = context().realRoots.entries;
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const RealRoots::Entry& e) { return e.root == root.native(); });
+    if (it != entries.end() && it->device == now.st_dev && it->inode == now.st_ino) return &it->real;
+    auto real = realPath(root);
+    struct stat found {};
+    if (!real || ::stat(real->c_str(), &found) != 0) return nullptr;
+    if (it == entries.end()) it = entries.insert(entries.end(), RealRoots::Entry{root.native(), {}, 0, 0});
+    *it = {root.native(), std::move(*real), std::uint64_t(found.st_dev), std::uint64_t(found.st_ino)};
+    return &it->real;
+}
+
 // True when what is open at `fd` (opened as `opened`) really lies inside `root`. The kernel's
 // name of the open file is used, so a link swapped after the check cannot move it outside.
 bool openedInside(int fd, const fs::path& root, const fs::path& opened) {
-    auto realRoot = realPath(root);
-    if (!realRoot) return false;
-    auto real = realOfOpened(fd, opened);
-    return real && within(*real, *realRoot);
+    const std::string* real = realRoot(root);
+    if (!real) return false;
+    auto where = realOfOpened(fd, opened);
+    return where && within(*where, *real);
 }
 
 // Opens a located file (links followed) and keeps it only when it lies inside its root.
@@ -244,7 +261,10 @@ FileRoots FileRoots::fromEnvironment(const fs::path& exeDir) {
     return r;
 }
 
-void setFileRoots(FileRoots roots) { context().fileRoots = std::move(roots); }
+void setFileRoots(FileRoots roots) {
+    context().fileRoots = std::move(roots);
+    context().realRoots.entries.clear();
+}
 const FileRoots& fileRoots() { return context().fileRoots; }
 
 bool isDataUri(std::string_view uri) { return uri.substr(0, kData.size()) == kData; }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -22,6 +23,20 @@ struct FileRoots {
     static FileRoots fromEnvironment(const std::filesystem::path& exeDir);
 };
 
+/// The real locations of the roots, each looked up once and kept while its root names the same
+/// folder (the same device and inode): a check of a file against its root then takes one stat of
+/// the root, not a walk of every folder on its path.
+struct RealRoots {
+    struct Entry {
+        std::string root;
+        std::string real;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
+    std::vector<Entry> entries;
+};
+
+/// Sets the roots (and forgets their real locations).
 void setFileRoots(FileRoots roots);
 const FileRoots& fileRoots();
 

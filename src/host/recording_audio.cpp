@@ -1,7 +1,7 @@
 // The recording audio backend.
 #include "host/recording_audio.h"
 
-#include <sstream>
+#include <cstdio>
 #include <utility>
 
 namespace host {
@@ -10,10 +10,11 @@ namespace {
 
 using Record = RecordingAudio::Record;
 
+// As a stream writes a double by default: six significant digits, %g's form.
 std::string number(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
+    char buf[32];
+    int n = std::snprintf(buf, sizeof buf, "%g", v);
+    return std::string(buf, n > 0 ? std::size_t(n) : 0);
 }
 
 class Pool final : public SoundPool {

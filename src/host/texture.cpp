@@ -183,6 +183,12 @@ std::shared_ptr<Texture> Texture::held(Texture* t) {
     return std::shared_ptr<Texture>(t, [](Texture* released) { context().recentTextures.retire(released); });
 }
 
+std::shared_ptr<Texture> Texture::findHeld(std::string_view uri) {
+    auto& c = cache();
+    auto it = c.find(uri);
+    return it == c.end() ? nullptr : it->second.lock();
+}
+
 std::shared_ptr<Texture> Texture::fromUri(std::string_view uri) {
     auto& c = cache();
     auto it = c.find(uri);

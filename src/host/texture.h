@@ -71,6 +71,8 @@ class Texture {
 public:
     /// The texture of a URI, shared while anyone holds it; nothing is read yet.
     static std::shared_ptr<Texture> fromUri(std::string_view uri);
+    /// The texture of a URI when someone holds it now, else null; reads and makes nothing.
+    static std::shared_ptr<Texture> findHeld(std::string_view uri);
     /// A new transparent texture of the given size that keeps the format (its pixels are
     /// made on the first change or upload): changes are converted to it (grey and alpha keep
     /// the red channel and alpha; RGB has no transparency, so cleared pixels are black).

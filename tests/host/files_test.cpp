@@ -213,6 +213,24 @@ TEST_F(PlantedLinksTest, LinksThatStayInsideTheRootAndLinkedRootsStillWork) {
     EXPECT_EQ(host::readBytes("@data://link/secret"), std::nullopt);
 }
 
+TEST_F(PlantedLinksTest, ARootLinkLedElsewhereConfinesToWhereItLeadsNow) {
+    put(dir_ / "res/r.txt", "old");
+    fs::create_directories(dir_ / "other");
+    put(dir_ / "other/o.txt", "new");
+    fs::create_symlink(dir_ / "res/r.txt", dir_ / "other/back");
+    fs::create_symlink(dir_ / "res", dir_ / "reslink");
+    host::setFileRoots({dir_ / "reslink", dir_ / "data"});
+    EXPECT_EQ(host::readBytes("res://r.txt"), "old");
+    EXPECT_EQ(host::readBytes("res://o.txt"), std::nullopt);
+
+    fs::remove(dir_ / "reslink");
+    fs::create_symlink(dir_ / "other", dir_ / "reslink");
+    EXPECT_EQ(host::readBytes("res://o.txt"), "new");
+    EXPECT_TRUE(host::exists("res://o.txt"));
+    EXPECT_EQ(host::readBytes("res://back"), std::nullopt);  // the folder it led to before is outside now
+    EXPECT_EQ(host::readBytes("res://r.txt"), std::nullopt);
+}
+
 // Runs `f`, which must not wait on the FIFO; if it does, both ends are opened once to free it.
 template <class F>
 auto withoutBlocking(const fs::path& fifo, F f) {

@@ -88,6 +88,9 @@ std::shared_ptr<ParticleEmit> ParticleEmit::create(host::Node& on, ParticleDesc 
     }
     emit->desc_ = std::move(desc);
     emit->setRate(rate);
+    // About this many live at once: room for them up front, within a bound the file cannot raise.
+    const double alive = emit->desc_.maxParticles;
+    emit->particleTable.reserve(alive > 0 ? std::size_t(std::min(alive, 128.0)) : 0);
     emit->srcX_ = emit->desc_.sourcePositionx;
     emit->srcY_ = emit->desc_.sourcePositiony;
     emit->gravX_ = emit->desc_.gravityx;
@@ -104,8 +107,10 @@ std::shared_ptr<ParticleEmit> ParticleEmit::create(host::Node& on, ParticleDesc 
     else
         emit->parent_ = on.shared_from_this();
 
-    if (!texture.empty() && host::exists(texture)) {
-        emit->texture_ = host::Texture::fromUri(texture);
+    // A texture that someone holds came from a file that was there; only a new one is looked for.
+    std::shared_ptr<host::Texture> known = texture.empty() ? nullptr : host::Texture::findHeld(texture);
+    if (known || (!texture.empty() && host::exists(texture))) {
+        emit->texture_ = known ? std::move(known) : host::Texture::fromUri(texture);
         emit->probe_ = emit->newPresentationNode(std::make_shared<host::ImageRect>(emit->texture_));
         emit->probeTexture(rtAgent);
     }

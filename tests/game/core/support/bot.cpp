@@ -42,20 +42,34 @@ struct Search {
     const Snapshot& snap;
     std::vector<int> path, best;
     std::array<bool, kCells + 1> used{};
-    int budget = 4000;  // steps of the search from one start
+    static constexpr int kLongest = 24;  // cells of the longest chain looked for
+    int budget = 4000;                   // steps of the search from one start
 
     void walk(int cell) {
         if (--budget < 0) return;
         path.push_back(cell);
         used[cell] = true;
         if (path.size() > best.size()) best = path;
-        if (path.size() < 24)
+        if (path.size() < std::size_t(kLongest))
             for (int i = 0; i < snap.mateCount[cell]; ++i)
                 if (int n = snap.mates[cell][i]; !used[n]) walk(n);
         used[cell] = false;
         path.pop_back();
     }
 };
+
+/// The cells a chain from `start` can reach at all, itself included: none of its chains is longer.
+int reachable(const Snapshot& snap, int start) {
+    std::array<bool, kCells + 1> seen{};
+    std::array<int, kCells + 1> queue{};
+    int n = 0;
+    queue[n++] = start;
+    seen[start] = true;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < snap.mateCount[queue[k]]; ++j)
+            if (int m = snap.mates[queue[k]][j]; !seen[m]) seen[m] = true, queue[n++] = m;
+    return n;
+}
 
 }  // namespace
 
@@ -65,6 +79,11 @@ std::vector<int> longestChain(Board& board, std::optional<int> colour) {
     for (int start = kColumns + 1; start <= kCells; ++start) {
         auto box = board.getBox(start);
         if (!snap.colour[start] || !box->canBeStartCandy()) continue;
+        // A chain never outgrows the cells it can reach (nor the search's length cap): a start
+        // that could not beat either best is not searched.
+        const std::size_t reach = std::size_t(std::min(reachable(snap, start), Search::kLongest));
+        const bool ofColour = colour && snap.colour[start] == *colour;
+        if (reach <= best.size() && (!ofColour || reach <= bestOfColour.size())) continue;
         Search s(snap);
         s.walk(start);
         if (s.best.size() > best.size()) best = s.best;
