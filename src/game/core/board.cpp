@@ -225,13 +225,16 @@ std::shared_ptr<Wall> Board::getWall(int a, int b) const {
 
 // ---- display
 
+// Brightness changes only the pieces' looks: the cells are read in place, without a copy of them.
 void Board::setBrightness(int colour) {
-    for (auto& box : occupants())
-        if (box->canMove() && box->getCandyType() != colour) box->setBrightness();
+    for (int i = 1; i <= kCells; ++i)
+        if (Box* box = store_[i].get(); box && box->canMove() && box->getCandyType() != colour)
+            box->setBrightness();
 }
 
 void Board::unsetBrightness() {
-    for (auto& box : occupants()) box->unsetBrightness();
+    for (int i = 1; i <= kCells; ++i)
+        if (Box* box = store_[i].get()) box->unsetBrightness();
 }
 
 void Board::setGrayness() {

@@ -20,6 +20,10 @@
 #include "host/agent.h"
 #include "host/scene.h"
 
+namespace velm {
+class Font;
+}  // namespace velm
+
 namespace velm::ui {
 class TouchNode;
 }
@@ -240,6 +244,7 @@ private:
     bool dragging_ = false;
     host::TimerId releaseTimer_ = 0;
     std::size_t made_ = 0;
+    std::shared_ptr<velm::Font> pointFont_;  // the score numbers' font, held while the board lives
 };
 
 }  // namespace game::core

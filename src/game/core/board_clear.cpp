@@ -147,7 +147,10 @@ void Board::ignite(int from, int to) {
 
 void Board::addPoint(Box& piece, int points) {
     Point at = piece.getPosition();
-    auto node = velm::newText(*boxStage, pointFont(), velm::Value("+" + std::to_string(points)));
+    // Points pop one after another all through a level: their font (its glyph table and page)
+    // is kept rather than built again for each.
+    if (!pointFont_) pointFont_ = pointFont();
+    auto node = velm::newText(*boxStage, pointFont_, velm::Value("+" + std::to_string(points)));
     node->setPosition(at.x, at.y);
     node->setMaskColor({243 / 255.0f, 152 / 255.0f, 0, 1});
     node->setScale(0.6);
@@ -170,7 +173,8 @@ void Board::addAward(std::string_view name, int num, double x, double y) {
     } catch (const velm::Error& e) {
         host::print(e.what());
     }
-    auto text = velm::newText(*node, pointFont(), velm::Value("X" + std::to_string(num)));
+    if (!pointFont_) pointFont_ = pointFont();
+    auto text = velm::newText(*node, pointFont_, velm::Value("X" + std::to_string(num)));
     text->setPosition(80, 0);
     pointAction(node);
 }

@@ -3,12 +3,25 @@
 
 #include <any>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "host/display.h"
 #include "velm/runtime/value.h"
 
 namespace velm::csa {
+
+namespace {
+
+// std::floor, without the call into the maths library that the baseline instruction set needs
+// for it: the step takes one for every player on every frame. Exact for every double.
+double floorOf(double x) {
+    if (!(std::fabs(x) < 0x1p52)) return std::floor(x);  // already whole, or not finite
+    double t = double(std::int64_t(x));
+    return t > x ? t - 1 : t;
+}
+
+}  // namespace
 
 CSA::CSA(const std::shared_ptr<host::Agent>& agent, std::shared_ptr<const ArmatureSheet> sheet)
     : agent_(agent), sheet_(std::move(sheet)) {
@@ -147,7 +160,7 @@ void CSA::tick(double, double dt) {
             return;
         }
         const double speed = action_->speed;
-        const double n = std::floor(u * speed);
+        const double n = floorOf(u * speed);
         const double count = double(action_->frames.size());
         const double fi = double(fi_);
         if (isPlaying_ && fi + n > count) {
