@@ -14,8 +14,10 @@ namespace velm::csa {
 namespace {
 
 // std::floor, without the call into the maths library that the baseline instruction set needs
-// for it: the step takes one for every player on every frame. Exact for every double.
+// for it: the step takes one for every player on every frame, and most steps advance by none or
+// one frame, which a comparison tells. Exact for every double.
 double floorOf(double x) {
+    if (x >= 0 && x < 2) return x >= 1 ? 1.0 : 0.0;
     if (!(std::fabs(x) < 0x1p52)) return std::floor(x);  // already whole, or not finite
     double t = double(std::int64_t(x));
     return t > x ? t - 1 : t;
@@ -161,8 +163,10 @@ void CSA::tick(double, double dt) {
         }
         const double speed = action_->speed;
         const double n = floorOf(u * speed);
-        const double count = double(action_->frames.size());
-        const double fi = double(fi_);
+        // Counts and frame numbers go through signed integers, whose conversions to and from
+        // double are single instructions (the unsigned ones are not); all of them are small.
+        const double count = double(std::int64_t(action_->frames.size()));
+        const double fi = double(std::int64_t(fi_));
         if (isPlaying_ && fi + n > count) {
             double left = u - (count + 1 - fi) / speed;
             if (!keep) keep = shared_from_this();
@@ -176,7 +180,7 @@ void CSA::tick(double, double dt) {
         double next = fi + n - 1;
         if (!(next >= 0 && next < count)) next = std::fmod(next, count);
         if (next < 0) next += count;
-        fi_ = std::size_t(next) + 1;
+        fi_ = std::size_t(std::int64_t(next)) + 1;
         frame_ = &action_->frames[fi_ - 1];
         carry_ = u - n / speed;
         return;
