@@ -20,6 +20,10 @@
 #include "host/agent.h"
 #include "host/scene.h"
 
+namespace host {
+class Texture;
+}  // namespace host
+
 namespace velm {
 class Font;
 }  // namespace velm
@@ -245,6 +249,7 @@ private:
     host::TimerId releaseTimer_ = 0;
     std::size_t made_ = 0;
     std::shared_ptr<velm::Font> pointFont_;  // the score numbers' font, held while the board lives
+    std::vector<std::shared_ptr<host::Texture>> burstImages_;  // the break bursts' images, likewise
 };
 
 }  // namespace game::core

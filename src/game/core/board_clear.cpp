@@ -1,5 +1,6 @@
 // `Board`: clearing a released chain, scoring, awards, the refill, and the glue of the round's
 // skill steps to the pets, the enemy and the occupants.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -214,6 +215,11 @@ void Board::barrierBomb(Box& occupant) {
         Point at = occupant.getPosition();
         auto emit = velm::newParticleEmitWithPlist(*boxStage, kBrokenParticles, rtAgent,
                                                    kBrokenFolder + brokenImage(occupant.displayName()));
+        // Every cleared piece bursts with one of a few images: held, they are not looked for and
+        // opened again for each burst.
+        if (const auto& image = emit->texture();
+            image && std::find(burstImages_.begin(), burstImages_.end(), image) == burstImages_.end())
+            burstImages_.push_back(image);
         emit->setPosition(at.x, at.y);
         std::weak_ptr<velm::ParticleEmit> weak = emit;
         rtAgent->setTimeout(

@@ -87,6 +87,8 @@ public:
     double preHeatTime() const { return preHeat_; }
     /// Particles born so far.
     std::size_t bornCount() const { return born_; }
+    /// The particles' image; null when they are squares (no image given, or its file is missing).
+    const std::shared_ptr<host::Texture>& texture() const { return texture_; }
     /// Birth is on: not stopped, not waiting to be removed, duration not over.
     bool emitting() const { return !stopped_ && !removing_ && !durationOver_; }
 
