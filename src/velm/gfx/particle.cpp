@@ -107,8 +107,10 @@ std::shared_ptr<ParticleEmit> ParticleEmit::create(host::Node& on, ParticleDesc 
     else
         emit->parent_ = on.shared_from_this();
 
-    // A texture that someone holds came from a file that was there; only a new one is looked for.
+    // A texture that someone holds and that did not fail came from a file that was there; only
+    // another is looked for.
     std::shared_ptr<host::Texture> known = texture.empty() ? nullptr : host::Texture::findHeld(texture);
+    if (known && !known->error().empty()) known.reset();
     if (known || (!texture.empty() && host::exists(texture))) {
         emit->texture_ = known ? std::move(known) : host::Texture::fromUri(texture);
         emit->probe_ = emit->newPresentationNode(std::make_shared<host::ImageRect>(emit->texture_));

@@ -12,7 +12,9 @@
 #include "host/console.h"
 #include "host/image.h"
 #include "host/random.h"
+#include "host/texture.h"
 #include "thirdparty.h"
+#include "velm/gfx/resource.h"
 
 namespace {
 
@@ -176,16 +178,22 @@ TEST_F(ParticleTest, SizeDivisorTable) {
 }
 
 TEST_F(ParticleTest, WithoutImageParticlesAreSquares) {
-    for (const char* tex : {"", "missing.png"}) {
+    // The missing image a second time while a texture of it, which failed to load, is held.
+    std::shared_ptr<host::Texture> failed;
+    for (const char* tex : {"", "missing.png", "missing.png"}) {
         auto e = emit(record({{"maxParticles", 100}, {"particleLifespan", 2}}), tex);
         EXPECT_EQ(e->sizeDivisor(), 40);
         loop.step(0.1);
         loop.step(0.1);
         ASSERT_FALSE(e->particleTable.empty()) << tex;
         auto& pres = e->particleTable.front().node->presentation();
-        ASSERT_NE(pres, nullptr);
+        ASSERT_NE(pres, nullptr) << tex << (failed ? " (held)" : "");
         EXPECT_EQ(pres->size()->x, 40);
         e->clearEmit();
+        if (*tex && !failed) {
+            failed = host::Texture::fromUri(velm::gfx::absoluteUri(tex));
+            EXPECT_FALSE(failed->ready());
+        }
     }
 }
 
