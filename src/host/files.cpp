@@ -127,8 +127,10 @@ const std::string* realRoot(const fs::path& root) {
     auto real = realPath(root);
     struct stat found {};
     if (!real || ::stat(real->c_str(), &found) != 0) return nullptr;
-    if (it == entries.end()) it = entries.insert(entries.end(), RealRoots::Entry{root.native(), {}, 0, 0});
-    *it = {root.native(), std::move(*real), std::uint64_t(found.st_dev), std::uint64_t(found.st_ino)};
+    RealRoots::Entry entry{root.native(), std::move(*real), std::uint64_t(found.st_dev),
+                           std::uint64_t(found.st_ino)};
+    if (it == entries.end()) return &entries.emplace_back(std::move(entry)).real;
+    *it = std::move(entry);
     return &it->real;
 }
 
