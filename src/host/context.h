@@ -116,6 +116,8 @@ struct Context {
     /// Node removals waiting for the outermost SceneLock to end.
     int sceneLockDepth = 0;
     std::vector<std::shared_ptr<Node>> pendingRemovals;
+    /// A scene change asked the frame loop to give the allocator's free memory back.
+    bool freeMemoryWanted = false;
     Display display;
 };
 

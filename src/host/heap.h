@@ -1,4 +1,4 @@
-// How the process's allocator treats large blocks.
+// How the process's allocator treats large blocks, and giving its free pages back.
 #pragma once
 
 namespace host {
@@ -10,5 +10,16 @@ namespace host {
 /// holes, not with what the game holds. Call once at start; nothing where the C library has no
 /// such setting.
 void mapLargeBlocksApart();
+
+/// Asks the frame loop to give the allocator's free memory back on one of its next light frames:
+/// a scene change asks, once the old scene is gone, while the cloud transition covers the screen.
+void returnFreeMemorySoon();
+/// Whether a return was asked and has not run since.
+bool freeMemoryWanted();
+/// Gives the pages of the allocator's free blocks back to the system, those between blocks in use
+/// too (which the C library otherwise keeps resident for reuse), and clears the request. It takes
+/// milliseconds, so the frame loop runs it on a light frame. Only the request is cleared where the
+/// C library has no such call.
+void returnFreeMemory();
 
 }  // namespace host

@@ -31,6 +31,10 @@ constexpr double kFixedStep = 1.0 / 60;
 // How long a frame of a hidden window sleeps on the window's events: a window that comes back
 // is drawn again within this at the latest, and the sleeping loop wakes ten times a second.
 constexpr double kHiddenWait = 0.1;
+// A frame whose thread took less CPU time than this gives the allocator's free memory back, when
+// a scene change asked for it: the trim's few milliseconds then still leave the frame well within
+// its 16.7.
+constexpr double kLightFrame = 0.004;
 
 // Windows of ended runs: see ~GameRun.
 std::vector<std::unique_ptr<host::SdlWindow>>& keptWindows() {
@@ -175,6 +179,7 @@ bool GameRun::frame(const std::function<void()>& beforeSwap) {
         if (!m.window->shown()) return true;
     }
     m.held.release();
+    double frameStart = host::threadCpuSeconds();
     m.player->deliver(frames_);
     m.platform->display.setViewSize(m.window->width(), m.window->height());
     if (m.options.fixedStep) m.manual.advance(kFixedStep);
@@ -186,6 +191,9 @@ bool GameRun::frame(const std::function<void()>& beforeSwap) {
         m.window->swap();
         if (m.timingRenderer) m.swapSeconds += host::threadCpuSeconds() - start;
     }
+    // A trim asked for by a scene change runs at the end of a light frame.
+    if (host::freeMemoryWanted() && host::threadCpuSeconds() - frameStart < kLightFrame)
+        host::returnFreeMemory();
     ++frames_;
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "host/heap.h"
 #include "velm/gfx/effect_tables.h"
 #include "velm/runtime/display_ex.h"
 #include "velm/runtime/value.h"
@@ -27,6 +28,8 @@ void StageChange::fin(const std::shared_ptr<host::Agent>& rtAgent, std::function
             agent->remove();
             velm::display::removeStage(stage.get());
             if (callback) callback();
+            // The old scene is gone and the clouds still cover the screen.
+            host::returnFreeMemorySoon();
         });
     });
 }

@@ -10,6 +10,7 @@
 #include "game/screens/screens_support.h"
 #include "game/services/helpers.h"
 #include "host/display.h"
+#include "host/heap.h"
 #include "velm/runtime/director.h"
 
 namespace {
@@ -34,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(StageChangeTest, FinClosesOverTheSceneSwallowingTapsThenRemovesItself) {
+TEST_F(StageChangeTest, FinClosesOverTheSceneSwallowingTapsThenRemovesItselfAndAsksForFreeMemoryBack) {
     auto agent = loop.root()->createChild();
     auto screen = std::make_shared<game::UI>();
     screen->rtAgent = agent;
@@ -48,7 +49,11 @@ TEST_F(StageChangeTest, FinClosesOverTheSceneSwallowingTapsThenRemovesItself) {
 
     auto cloudAgent = loop.root()->createChild();
     bool done = false;
-    StageChange::create()->fin(cloudAgent, [&] { done = true; });
+    bool wantedInCallback = true;
+    StageChange::create()->fin(cloudAgent, [&] {
+        done = true;
+        wantedInCallback = host::freeMemoryWanted();
+    });
     EXPECT_EQ(stageCount(), 2u);
     EXPECT_EQ(builtLayouts.back(), "res://ani/effect/action/cloud/cloudLock.ccb");
     loop.step();
@@ -61,6 +66,11 @@ TEST_F(StageChangeTest, FinClosesOverTheSceneSwallowingTapsThenRemovesItself) {
     EXPECT_LE(frames, 30);
     EXPECT_EQ(stageCount(), 1u);
     EXPECT_EQ(cloudAgent->childCount(), 0u);
+    // Asked once the callback replaced the scene, not before.
+    EXPECT_FALSE(wantedInCallback);
+    EXPECT_TRUE(host::freeMemoryWanted());
+    host::returnFreeMemory();
+    EXPECT_FALSE(host::freeMemoryWanted());
     tap(200, 300);
     EXPECT_EQ(taps, 2);
     agent->remove();
