@@ -12,7 +12,7 @@ namespace host {
 void mapLargeBlocksApart();
 
 /// Asks the frame loop to give the allocator's free memory back on one of its next light frames:
-/// a scene change asks, once the old scene is gone, while the cloud transition covers the screen.
+/// a scene change asks once its new scene stands built and the cloud transition has parted.
 void returnFreeMemorySoon();
 /// Whether a return was asked and has not run since.
 bool freeMemoryWanted();

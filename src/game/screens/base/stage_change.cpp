@@ -28,8 +28,6 @@ void StageChange::fin(const std::shared_ptr<host::Agent>& rtAgent, std::function
             agent->remove();
             velm::display::removeStage(stage.get());
             if (callback) callback();
-            // The old scene is gone and the clouds still cover the screen.
-            host::returnFreeMemorySoon();
         });
     });
 }
@@ -55,6 +53,10 @@ void StageChange::open(std::function<void()> callback) {
     action_->playAction("fout", [self, callback = std::move(callback)] {
         self->rtAgent_->remove();
         velm::display::removeStage(self->stage2_.get());
+        // The new scene stands built: what the old one left free and the new one did not take
+        // goes back to the system. Asked only now, the scene's building reused those pages
+        // instead of faulting fresh ones in.
+        host::returnFreeMemorySoon();
         if (callback) callback();
     });
 }

@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(StageChangeTest, FinClosesOverTheSceneSwallowingTapsThenRemovesItselfAndAsksForFreeMemoryBack) {
+TEST_F(StageChangeTest, FinClosesOverTheSceneSwallowingTapsThenRemovesItself) {
     auto agent = loop.root()->createChild();
     auto screen = std::make_shared<game::UI>();
     screen->rtAgent = agent;
@@ -49,11 +49,7 @@ TEST_F(StageChangeTest, FinClosesOverTheSceneSwallowingTapsThenRemovesItselfAndA
 
     auto cloudAgent = loop.root()->createChild();
     bool done = false;
-    bool wantedInCallback = true;
-    StageChange::create()->fin(cloudAgent, [&] {
-        done = true;
-        wantedInCallback = host::freeMemoryWanted();
-    });
+    StageChange::create()->fin(cloudAgent, [&] { done = true; });
     EXPECT_EQ(stageCount(), 2u);
     EXPECT_EQ(builtLayouts.back(), "res://ani/effect/action/cloud/cloudLock.ccb");
     loop.step();
@@ -66,17 +62,12 @@ TEST_F(StageChangeTest, FinClosesOverTheSceneSwallowingTapsThenRemovesItselfAndA
     EXPECT_LE(frames, 30);
     EXPECT_EQ(stageCount(), 1u);
     EXPECT_EQ(cloudAgent->childCount(), 0u);
-    // Asked once the callback replaced the scene, not before.
-    EXPECT_FALSE(wantedInCallback);
-    EXPECT_TRUE(host::freeMemoryWanted());
-    host::returnFreeMemory();
-    EXPECT_FALSE(host::freeMemoryWanted());
     tap(200, 300);
     EXPECT_EQ(taps, 2);
     agent->remove();
 }
 
-TEST_F(StageChangeTest, InitReturnsStageOneBeforeItsCallbackAndOpenPartsTheClouds) {
+TEST_F(StageChangeTest, InitReturnsStageOneBeforeItsCallbackAndOpenPartsTheCloudsThenAsksForFreeMemoryBack) {
     auto agent = loop.root()->createChild();
     auto change = StageChange::create();
     std::shared_ptr<host::Stage2D> got1, got15;
@@ -102,8 +93,13 @@ TEST_F(StageChangeTest, InitReturnsStageOneBeforeItsCallbackAndOpenPartsTheCloud
     EXPECT_DOUBLE_EQ(clouds["layer_left_big"]->position().x, 0);  // closed
 
     bool opened = false;
-    change->open([&] { opened = true; });
+    bool wantedInCallback = false;
+    change->open([&] {
+        opened = true;
+        wantedInCallback = host::freeMemoryWanted();
+    });
     loop.run(5);
+    EXPECT_FALSE(host::freeMemoryWanted());
     EXPECT_LT(clouds["layer_left_big"]->position().x, 0);
     EXPECT_GT(clouds["layer_right_big"]->position().x, 0);
     EXPECT_GT(framesUntil(opened, 40), 0);
@@ -111,6 +107,10 @@ TEST_F(StageChangeTest, InitReturnsStageOneBeforeItsCallbackAndOpenPartsTheCloud
     EXPECT_DOUBLE_EQ(clouds["layer_right_small"]->position().y, 700);
     EXPECT_TRUE(change->rtAgent()->isRemoved());
     EXPECT_EQ(stageCount(), 2u);
+    // Asked once the clouds have parted, not while they cover the scene being built.
+    EXPECT_TRUE(wantedInCallback);
+    host::returnFreeMemory();
+    EXPECT_FALSE(host::freeMemoryWanted());
     agent->remove();
 }
 
