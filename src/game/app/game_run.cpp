@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "game/app/startup.h"
@@ -179,7 +180,9 @@ bool GameRun::frame(const std::function<void()>& beforeSwap) {
         if (!m.window->shown()) return true;
     }
     m.held.release();
-    double frameStart = host::threadCpuSeconds();
+    // The thread's clock is read only while a trim waits for a light frame.
+    std::optional<double> frameStart;
+    if (host::freeMemoryWanted()) frameStart = host::threadCpuSeconds();
     m.player->deliver(frames_);
     m.platform->display.setViewSize(m.window->width(), m.window->height());
     if (m.options.fixedStep) m.manual.advance(kFixedStep);
@@ -192,8 +195,7 @@ bool GameRun::frame(const std::function<void()>& beforeSwap) {
         if (m.timingRenderer) m.swapSeconds += host::threadCpuSeconds() - start;
     }
     // A trim asked for by a scene change runs at the end of a light frame.
-    if (host::freeMemoryWanted() && host::threadCpuSeconds() - frameStart < kLightFrame)
-        host::returnFreeMemory();
+    if (frameStart && host::threadCpuSeconds() - *frameStart < kLightFrame) host::returnFreeMemory();
     ++frames_;
     return true;
 }

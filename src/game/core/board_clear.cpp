@@ -42,11 +42,14 @@ struct ClearingLooks {
 };
 ClearingLooks& looks() { return context().states.get<ClearingLooks>(); }
 
-std::shared_ptr<velm::Font> pointFont() {
+/// The score numbers' font, kept in `held`: points pop one after another all through a level,
+/// and a held font (its glyph table and page) is not built again for each.
+const std::shared_ptr<velm::Font>& pointFont(std::shared_ptr<velm::Font>& held) {
+    if (held) return held;
     std::weak_ptr<velm::Font>& cached = looks().pointFont;
-    auto font = cached.lock();
-    if (!font) cached = font = velm::Font::newWithUri(kPointFont);
-    return font;
+    held = cached.lock();
+    if (!held) cached = held = velm::Font::newWithUri(kPointFont);
+    return held;
 }
 
 /// The break effect's particle image of a display name, from `brokencfg` (read once).
@@ -148,10 +151,7 @@ void Board::ignite(int from, int to) {
 
 void Board::addPoint(Box& piece, int points) {
     Point at = piece.getPosition();
-    // Points pop one after another all through a level: their font (its glyph table and page)
-    // is kept rather than built again for each.
-    if (!pointFont_) pointFont_ = pointFont();
-    auto node = velm::newText(*boxStage, pointFont_, velm::Value("+" + std::to_string(points)));
+    auto node = velm::newText(*boxStage, pointFont(pointFont_), velm::Value("+" + std::to_string(points)));
     node->setPosition(at.x, at.y);
     node->setMaskColor({243 / 255.0f, 152 / 255.0f, 0, 1});
     node->setScale(0.6);
@@ -174,8 +174,7 @@ void Board::addAward(std::string_view name, int num, double x, double y) {
     } catch (const velm::Error& e) {
         host::print(e.what());
     }
-    if (!pointFont_) pointFont_ = pointFont();
-    auto text = velm::newText(*node, pointFont_, velm::Value("X" + std::to_string(num)));
+    auto text = velm::newText(*node, pointFont(pointFont_), velm::Value("X" + std::to_string(num)));
     text->setPosition(80, 0);
     pointAction(node);
 }
